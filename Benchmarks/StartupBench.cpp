@@ -63,9 +63,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

@@ -16,8 +16,8 @@
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/content/TextureSetManager.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/BonusPercentLabel.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Tools/DataGen/services/ShopContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 

@@ -17,7 +17,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/creatures/CarrierCreature.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 #include "Tools/DataGen/art/SpriteSheetContent.h"

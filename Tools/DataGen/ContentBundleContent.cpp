@@ -20,7 +20,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Tools/DataGen/menus/ButtonContent.h"
 #include "Tools/DataGen/art/FontContent.h"
 #include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"

@@ -42,7 +42,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Tools/DataGen/art/SpriteArt.h"

@@ -16,7 +16,7 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 #include "Tools/DataGen/art/AudioContent.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/promo/HouseAdPopup.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
 namespace

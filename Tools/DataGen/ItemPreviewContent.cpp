@@ -20,10 +20,10 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/ItemPreview.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/menus/ItemPreview.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 

@@ -13,7 +13,7 @@
 #include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/PartCountIndicator.h"
 #include "Scripts/Game/level/LevelHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/art/LevelArt.h"

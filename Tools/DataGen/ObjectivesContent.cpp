@@ -18,8 +18,8 @@
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/dialogs/PopupController.h"
 #include "Tools/DataGen/art/FontContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 

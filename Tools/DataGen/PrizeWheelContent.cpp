@@ -1,5 +1,5 @@
 #include "Tools/DataGen/services/PrizeWheelContent.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 #include "Tools/DataGen/levels/CakeRaceContent.h"
 #include "Tools/DataGen/services/DailyContent.h"

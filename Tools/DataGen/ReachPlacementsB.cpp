@@ -12,7 +12,7 @@
 #include "Scripts/Game/scenery/AmbientBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/TapToCollect.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Tools/DataGen/services/DailyContent.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"

@@ -7,7 +7,7 @@
 #include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"

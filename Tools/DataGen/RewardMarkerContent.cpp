@@ -11,7 +11,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/creatures/StateEffects.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Tools/DataGen/services/DailyContent.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 #include "Tools/DataGen/art/SpriteArt.h"

@@ -11,8 +11,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/ItemShelf.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/menus/ItemShelf.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 

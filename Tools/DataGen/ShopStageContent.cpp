@@ -18,8 +18,8 @@
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/ClosePanelButton.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/ClosePanelButton.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
 #include <iterator>

@@ -6,8 +6,8 @@
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/FacebookConnectDialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/dialogs/FacebookConnectDialog.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <string>

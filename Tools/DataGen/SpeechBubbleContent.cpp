@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Tools/DataGen/art/SkeletonClipContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
-#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/sprites/SpriteFrameTable.h"
 
 #include <cstdio>
 #include <string>

@@ -16,8 +16,8 @@
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/MessageDialog.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 #include "Tools/DataGen/services/ShopContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 

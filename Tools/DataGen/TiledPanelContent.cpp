@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
 namespace TiledPanelArt

@@ -26,7 +26,7 @@
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/creatures/EyeController.h"
 #include "Scripts/Game/leveldata/LevelLoader.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"

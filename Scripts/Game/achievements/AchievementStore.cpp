@@ -21,8 +21,8 @@
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/Coroutine.h"
 
 #include <algorithm>

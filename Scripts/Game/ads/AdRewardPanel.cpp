@@ -21,7 +21,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

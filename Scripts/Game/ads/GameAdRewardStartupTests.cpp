@@ -28,7 +28,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LevelRewardOffers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

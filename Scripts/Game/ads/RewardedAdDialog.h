@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Content/Manifest/services/ServiceDocuments.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace ZizavEngine::Events
 {

@@ -32,12 +32,12 @@
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/ui/BootLoader.h"
-#include "Scripts/Game/ui/BootSequence.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/boot/BootLoader.h"
+#include "Scripts/Game/boot/BootSequence.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <httplib.h>

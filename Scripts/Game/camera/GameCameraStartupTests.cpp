@@ -50,7 +50,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"

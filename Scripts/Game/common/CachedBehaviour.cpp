@@ -15,7 +15,7 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 namespace Cobblecart
 {

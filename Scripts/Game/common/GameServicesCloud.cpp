@@ -42,7 +42,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "mln/session/IdentitySessionParameters.h"
 

@@ -38,10 +38,10 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SwitchPart.h"
-#include "Scripts/Game/ui/CountDialog.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/LanguageVariantSwap.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/dialogs/CountDialog.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/text/LanguageVariantSwap.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <openssl/evp.h>

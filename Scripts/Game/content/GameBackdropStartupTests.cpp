@@ -20,9 +20,9 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/flow/SceneLoader.h"
 #include "Scripts/Game/content/TextureSetManager.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MaterialFlash.h"
+#include "Scripts/Game/sprites/MaterialFlash.h"
 #include "Content/Manifest/menus/Flash.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 

@@ -42,7 +42,7 @@
 #include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -47,7 +47,7 @@
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/math/VectorMath.h"

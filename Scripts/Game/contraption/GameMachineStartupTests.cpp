@@ -79,7 +79,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Game/common/DebugCheck.h"

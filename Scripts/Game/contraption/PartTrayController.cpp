@@ -34,8 +34,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Game/ui/ScrollingItemTray.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
+#include "Scripts/Game/buildtray/ScrollingItemTray.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 

@@ -33,7 +33,7 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

@@ -21,7 +21,7 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

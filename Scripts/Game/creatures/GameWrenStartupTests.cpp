@@ -34,7 +34,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <string>
 

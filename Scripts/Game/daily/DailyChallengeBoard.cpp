@@ -17,7 +17,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

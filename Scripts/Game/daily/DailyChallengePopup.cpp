@@ -23,8 +23,8 @@
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/notify/NotificationService.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

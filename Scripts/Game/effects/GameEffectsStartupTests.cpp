@@ -42,7 +42,7 @@
 #include "Platform/UI/PhotoAlbum.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 

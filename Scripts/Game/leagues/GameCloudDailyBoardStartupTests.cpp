@@ -13,7 +13,7 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Tools/Backend/Codec.h"
 
 #include <nlohmann/json.hpp>

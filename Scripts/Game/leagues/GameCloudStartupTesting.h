@@ -53,7 +53,7 @@
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/credits/CreditsRoll.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "mln/core/Utils.h"
 #include "mln/session/IdentitySessionBase.h"
 #include "Scripts/Game/clocks/ServerClock.h"

@@ -17,7 +17,7 @@
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Scripts/Game/flow/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/screens/SlotPanel.h"

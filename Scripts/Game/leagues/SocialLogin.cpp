@@ -11,7 +11,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {

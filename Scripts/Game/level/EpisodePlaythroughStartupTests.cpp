@@ -24,9 +24,9 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

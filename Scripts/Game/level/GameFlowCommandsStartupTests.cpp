@@ -26,7 +26,7 @@
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Content/Manifest/menus/Screens.h"
 #include "Content/Manifest/menus/PauseCog.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"

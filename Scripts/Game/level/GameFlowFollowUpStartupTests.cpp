@@ -24,7 +24,7 @@
 #include "Scripts/Game/ui/TwoStateView.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 
 #include <functional>

@@ -36,7 +36,7 @@
 #include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"

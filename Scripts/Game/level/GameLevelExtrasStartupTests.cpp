@@ -65,15 +65,15 @@
 #include "Scripts/Game/screens/InputParticleBurst.h"
 #include "Scripts/Game/screens/OffscreenIndicator.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/ClosePanelButton.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/ClosePanelButton.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/MenuPrefabSpawner.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/menus/MenuPrefabSpawner.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/SmallRecords.h"
-#include "Scripts/Game/ui/TiledSpriteMesh.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
+#include "Scripts/Game/sprites/TiledSpriteMesh.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -38,9 +38,9 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/dialogs/PopupController.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart

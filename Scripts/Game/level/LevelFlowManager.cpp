@@ -34,7 +34,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/progress/SaveSettings.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
-#include "Scripts/Game/ui/ItemLayouts.h"
+#include "Scripts/Game/menus/ItemLayouts.h"
 #include "Scripts/Game/leveldata/PathRecordSet.h"
 #include "Scripts/Game/scene/PrefabSpawners.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -22,11 +22,11 @@
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/scene/HingedFlap.h"
 #include "Scripts/Game/level/LevelConditions.h"
-#include "Scripts/Game/ui/InlineSpriteText.h"
-#include "Scripts/Game/ui/MaterialTable.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
-#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/text/InlineSpriteText.h"
+#include "Scripts/Game/sprites/MaterialTable.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
+#include "Scripts/Game/sprites/SpriteFrameTable.h"
 
 DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
 DO2RUR_DEFINE(Cobblecart::CollectiblePlace, "Cobblecart.dll", "Cobblecart", "CollectiblePlace")

@@ -57,7 +57,7 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Engine/Time.h"
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/StartMarker.h"
-#include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Game/ui/ScrollingItemTray.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
+#include "Scripts/Game/buildtray/ScrollingItemTray.h"
 
 #include <algorithm>
 #include <string>

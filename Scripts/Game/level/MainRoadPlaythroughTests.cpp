@@ -57,12 +57,12 @@
 #include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/boot/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -15,7 +15,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/dialogs/Notice.h"
 
 namespace Cobblecart
 {

@@ -13,7 +13,7 @@
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <cmath>
 #include <ctime>

@@ -26,12 +26,12 @@
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/DragHandle.h"
-#include "Scripts/Game/ui/PartVariantPanel.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/SlotEventRelay.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
-#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Scripts/Game/buildtray/SlotEventRelay.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/VariantSlotBinder.h"
 
 DO2RUR_DEFINE(Cobblecart::EffectTriggerRelay, "Cobblecart.dll", "Cobblecart", "EffectTriggerRelay")
 DO2RUR_DEFINE(Cobblecart::CurveEffect, "Cobblecart.dll", "Cobblecart", "CurveEffect")

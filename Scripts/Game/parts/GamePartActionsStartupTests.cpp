@@ -62,7 +62,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Game/common/DebugCheck.h"

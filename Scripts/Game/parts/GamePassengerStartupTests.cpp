@@ -17,7 +17,7 @@
 #include "Scripts/Game/characters/PassengerCharacterPart.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/common/SharedResources.h"

@@ -19,7 +19,7 @@
 #include "Scripts/Game/creatures/EyeController.h"
 #include "Scripts/Game/characters/CharacterEvents.h"
 #include "Scripts/Game/characters/CharacterPart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <cmath>
 

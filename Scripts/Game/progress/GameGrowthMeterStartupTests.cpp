@@ -41,7 +41,7 @@
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>

@@ -34,8 +34,8 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/ModalBackdrop.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/dialogs/ModalBackdrop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,8 +27,8 @@
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 
 namespace Cobblecart
 {

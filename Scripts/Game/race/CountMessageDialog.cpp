@@ -6,7 +6,7 @@
 #include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/race/RaceHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

@@ -44,9 +44,9 @@
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Engine/rendering/Camera.h"
 

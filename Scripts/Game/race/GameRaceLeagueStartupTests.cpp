@@ -34,7 +34,7 @@
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Tools/Backend/Database.h"
 #include "mln/session/IdentitySessionParameters.h"
 

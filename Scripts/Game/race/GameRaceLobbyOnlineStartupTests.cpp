@@ -27,8 +27,8 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Tools/Backend/Database.h"
 #include "mln/session/IdentitySessionParameters.h"
 

@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart::RaceHelpers
 {

@@ -25,7 +25,7 @@
 #include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 

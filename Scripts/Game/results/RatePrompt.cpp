@@ -13,7 +13,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

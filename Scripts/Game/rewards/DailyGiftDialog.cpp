@@ -24,8 +24,8 @@
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 
 #include <algorithm>

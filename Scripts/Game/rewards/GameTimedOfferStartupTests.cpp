@@ -10,7 +10,7 @@
 #include <functional>
 #include <cmath>
 
-#include "Scripts/Game/ui/TimedOfferDialog.h"
+#include "Scripts/Game/dialogs/TimedOfferDialog.h"
 #include "Scripts/Game/clocks/OfferClock.h"
 #include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Content/Manifest/levels/StandardMode.h"

@@ -17,7 +17,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/screens/SlotPanel.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

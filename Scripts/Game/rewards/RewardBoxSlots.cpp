@@ -27,8 +27,8 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

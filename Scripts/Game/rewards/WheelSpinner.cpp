@@ -21,7 +21,7 @@
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Content/Manifest/services/Rewards.h"
 

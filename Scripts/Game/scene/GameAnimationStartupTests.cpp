@@ -24,7 +24,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/menus/TitleShine.h"
 
 #include <gtest/gtest.h>
 

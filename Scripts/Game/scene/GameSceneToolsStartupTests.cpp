@@ -46,7 +46,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -68,7 +68,7 @@
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Content/Manifest/parts/PartTypes.h"
 #include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Scripts/Game/common/TypedEvent.h"

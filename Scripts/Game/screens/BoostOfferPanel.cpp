@@ -22,8 +22,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/Cooldown.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

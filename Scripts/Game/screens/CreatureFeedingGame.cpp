@@ -28,7 +28,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/shop/PanelHost.h"
 

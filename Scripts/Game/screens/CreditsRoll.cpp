@@ -25,8 +25,8 @@
 #include "Scripts/Game/credits/CreditsSection.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/NamedPanel.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/dialogs/NamedPanel.h"
 
 namespace Cobblecart
 {

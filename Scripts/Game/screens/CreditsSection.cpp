@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/menus/TitleShine.h"
 
 namespace Cobblecart
 {

@@ -15,9 +15,9 @@
 #include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/TapToCollect.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/NamedPanel.h"
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/dialogs/NamedPanel.h"
+#include "Scripts/Game/menus/TitleShine.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PresentationTesting.h"
 

@@ -39,12 +39,12 @@
 #include "Scripts/Game/creatures/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/screens/BoostOfferPanel.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/services/SectionLoader.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

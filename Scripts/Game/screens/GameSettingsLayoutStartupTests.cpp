@@ -14,8 +14,8 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

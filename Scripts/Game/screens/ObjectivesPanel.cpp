@@ -18,7 +18,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {

@@ -10,8 +10,8 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

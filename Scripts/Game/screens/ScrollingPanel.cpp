@@ -16,7 +16,7 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

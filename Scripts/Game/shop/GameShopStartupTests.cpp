@@ -30,12 +30,12 @@
 #include "Content/Manifest/menus/MuteButton.h"
 #include "Content/Manifest/menus/Notices.h"
 #include "Scripts/Game/screens/InputParticleBurst.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/input/ScreenInput.h"
-#include "Scripts/Game/ui/MessageDialog.h"
-#include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
+#include "Scripts/Game/dialogs/Notice.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>

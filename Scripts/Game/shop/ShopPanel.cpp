@@ -25,7 +25,7 @@
 #include "Scripts/Game/shop/CloseCallbacks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

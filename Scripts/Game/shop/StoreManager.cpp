@@ -30,7 +30,7 @@
 #include "Scripts/Game/shop/StoreService.h"
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 
 #include <algorithm>
 #include <cctype>

@@ -19,7 +19,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

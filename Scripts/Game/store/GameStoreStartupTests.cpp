@@ -19,7 +19,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cstdio>

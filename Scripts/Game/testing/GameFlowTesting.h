@@ -52,7 +52,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"

@@ -57,8 +57,8 @@
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

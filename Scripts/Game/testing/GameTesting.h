@@ -18,7 +18,7 @@
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/scenery/HorizontalDrifter.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Game/common/GenericSingleton.h"

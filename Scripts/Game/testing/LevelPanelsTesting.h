@@ -22,8 +22,8 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/NewItemHighlighter.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/NewItemHighlighter.h"
 
 #include <gtest/gtest.h>
 

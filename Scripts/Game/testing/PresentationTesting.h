@@ -10,7 +10,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

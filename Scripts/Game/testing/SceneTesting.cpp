@@ -13,9 +13,9 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 GameObject* FindRoot(const char* name)
 {

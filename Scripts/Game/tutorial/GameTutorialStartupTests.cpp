@@ -44,9 +44,9 @@
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/PartVariantPanel.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
 
 #include "Content/Manifest/menus/Backdrop.h"
 #include "Platform/ScriptRuntime/Raise.h"

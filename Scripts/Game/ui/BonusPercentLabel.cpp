@@ -13,7 +13,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/StoreService.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 
 #include "Content/Manifest/services/Backend.h"
 #include "Content/Manifest/services/KeyedEntries.h"
@@ -29,7 +29,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/Application.h"
 
 #include <cstdio>

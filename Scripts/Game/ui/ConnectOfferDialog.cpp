@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ConnectOfferDialog.h"
+#include "Scripts/Game/dialogs/ConnectOfferDialog.h"
 
 #include <string>
 

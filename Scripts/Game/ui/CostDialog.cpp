@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/CostDialog.h"
+#include "Scripts/Game/dialogs/CostDialog.h"
 
 #include <string>
 

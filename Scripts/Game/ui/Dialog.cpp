@@ -1,8 +1,8 @@
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 #include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Game/ui/InlineSpriteText.h"
+#include "Scripts/Game/text/InlineSpriteText.h"
 
 #include "Content/Manifest/menus/Screens.h"
 #include "Platform/ScriptRuntime/Iterator.h"
@@ -17,8 +17,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
 
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"

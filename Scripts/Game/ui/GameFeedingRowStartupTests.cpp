@@ -3,7 +3,7 @@
 // Runs in a process of its own.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/creatures/GameFeedingTesting.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 
 #include <gtest/gtest.h>
 

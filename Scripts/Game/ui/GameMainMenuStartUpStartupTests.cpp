@@ -10,7 +10,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/menus/StartupHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/QuitPanel.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/QuitPanel.h"
 
 #include <gtest/gtest.h>
 

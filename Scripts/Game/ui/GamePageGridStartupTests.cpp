@@ -29,10 +29,10 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/ui/CellGridLayout.h"
-#include "Scripts/Game/ui/LevelGrid.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/PageDot.h"
-#include "Scripts/Game/ui/PageScroller.h"
+#include "Scripts/Game/levelselect/LevelGrid.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/PageDot.h"
+#include "Scripts/Game/levelselect/PageScroller.h"
 
 #include <gtest/gtest.h>
 

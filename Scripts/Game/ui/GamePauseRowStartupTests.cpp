@@ -19,8 +19,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/ItemShelf.h"
+#include "Scripts/Game/menus/ItemShelf.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
 #include <gtest/gtest.h>

@@ -39,7 +39,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

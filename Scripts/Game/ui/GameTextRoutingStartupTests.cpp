@@ -23,11 +23,11 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <string>
 #include <vector>

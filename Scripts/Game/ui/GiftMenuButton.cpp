@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/menus/GiftMenuButton.h"
 
 #include "Content/Manifest/services/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

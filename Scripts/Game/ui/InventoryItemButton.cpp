@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/InventoryItemButton.h"
+#include "Scripts/Game/menus/InventoryItemButton.h"
 
 #include <charconv>
 #include <cstdio>
@@ -21,7 +21,7 @@
 #include "Scripts/Game/shop/StoreItems.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountdownLabel.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ItemInfoDialog.h"
+#include "Scripts/Game/dialogs/ItemInfoDialog.h"
 
 #include <string>
 
@@ -12,9 +12,9 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ItemPreview.h"
+#include "Scripts/Game/menus/ItemPreview.h"
 
 #include "Content/Manifest/menus/ItemPreview.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -13,8 +13,8 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 
 #include "Content/Manifest/menus/Items.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -20,8 +20,8 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/ItemPreview.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/menus/ItemPreview.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LanguageVariantSwap.h"
+#include "Scripts/Game/text/LanguageVariantSwap.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/menus/Screens.h"
@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

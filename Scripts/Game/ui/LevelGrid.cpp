@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelGrid.h"
+#include "Scripts/Game/levelselect/LevelGrid.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
 namespace Cobblecart
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
 
 #include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -20,7 +20,7 @@
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +26,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 // A level's button on the select screen: its stars, best time and lock, and the unlock offer it

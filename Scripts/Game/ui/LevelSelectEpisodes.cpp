@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,9 +36,9 @@
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
 // An episode's pages of level buttons: their layout, cutscene buttons, paging by drag and keys, and
 // the presses that start a level.

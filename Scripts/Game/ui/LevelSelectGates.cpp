@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <cstdint>
 
@@ -17,8 +17,8 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 
 // The offers that open an episode's gated group of levels: their frames, prices and payment.
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 
 namespace Cobblecart
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include "Content/Manifest/menus/Screens.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LocalizedMeshSprite.h"
+#include "Scripts/Game/text/LocalizedMeshSprite.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
@@ -6,9 +6,9 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <string>
 

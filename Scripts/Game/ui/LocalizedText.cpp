@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
@@ -9,7 +9,7 @@
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LockedEntryButtons.h"
+#include "Scripts/Game/levelselect/LockedEntryButtons.h"
 
 #include "Content/Manifest/menus/LockedEntries.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -25,8 +25,8 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/CountInfoDialog.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/CountInfoDialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

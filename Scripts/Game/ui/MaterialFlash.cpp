@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/MaterialFlash.h"
+#include "Scripts/Game/sprites/MaterialFlash.h"
 
 #include "Content/Manifest/menus/Flash.h"
 #include "Scripts/Engine/math/Mathf.h"

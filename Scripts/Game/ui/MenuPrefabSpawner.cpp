@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Scripts/Game/menus/MenuPrefabSpawner.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

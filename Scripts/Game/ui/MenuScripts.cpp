@@ -16,15 +16,15 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
-#include "Scripts/Game/ui/BootLoader.h"
-#include "Scripts/Game/ui/BootSequence.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/boot/BootLoader.h"
+#include "Scripts/Game/boot/BootSequence.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/PageDot.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/PageDot.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/menus/TitleShine.h"
 
 DO2RUR_DEFINE(Cobblecart::CachedBehaviour, "Cobblecart.dll", "Cobblecart", "CachedBehaviour")
 DO2RUR_DEFINE(Cobblecart::PointerInput, "Cobblecart.dll", "Cobblecart", "PointerInput")

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/OfferBadge.h"
+#include "Scripts/Game/menus/OfferBadge.h"
 
 #include "Content/Manifest/menus/CostDialogs.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
 #include "Content/Manifest/menus/PageGrid.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PageScroller.h"
+#include "Scripts/Game/levelselect/PageScroller.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/levels/LevelArt.h"
@@ -32,8 +32,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/buildtray/TrayLabel.h"
 
 #include <algorithm>
 #include <climits>

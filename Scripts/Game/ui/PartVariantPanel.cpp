@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,16 +42,16 @@
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/ModalBackdrop.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/SlotEventRelay.h"
-#include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
-#include "Scripts/Game/ui/PartVariantPanelInternal.h"
-#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/dialogs/ModalBackdrop.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Scripts/Game/buildtray/SlotEventRelay.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/PartVariantPanelInternal.h"
+#include "Scripts/Game/buildtray/VariantSlotBinder.h"
 
 #include <algorithm>
 #include <cmath>

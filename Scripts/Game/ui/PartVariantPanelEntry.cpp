@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <cstdint>
 #include <string>
@@ -18,10 +18,10 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/tutorial/HintTarget.h"
-#include "Scripts/Game/ui/PartVariantPanelInternal.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
-#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/buildtray/PartVariantPanelInternal.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/VariantSlotBinder.h"
 
 // The panel's badges and markers, and the locked, tinted and grey looks of its slots.
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +21,11 @@
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PartVariantPanelInternal.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/PartVariantPanelInternal.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
 
 // The panel's pointer: taps on slots, badges and markers, dragging and snapping the scroll.
 namespace Cobblecart

@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <string>

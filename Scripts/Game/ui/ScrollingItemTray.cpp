@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ScrollingItemTray.h"
+#include "Scripts/Game/buildtray/ScrollingItemTray.h"
 
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -14,7 +14,7 @@
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/sprites/SpriteFrameTable.h"
 
 #include "Content/Manifest/menus/SpriteFrames.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

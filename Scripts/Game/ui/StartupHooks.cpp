@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/menus/StartupHooks.h"
 
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SceneManager.h"

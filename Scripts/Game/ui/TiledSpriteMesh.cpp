@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/TiledSpriteMesh.h"
+#include "Scripts/Game/sprites/TiledSpriteMesh.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 namespace Cobblecart
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/TimedOfferDialog.h"
+#include "Scripts/Game/dialogs/TimedOfferDialog.h"
 
 #include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Content/Manifest/levels/StandardMode.h"
@@ -13,8 +13,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/OfferClock.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 #include <cstdio>
 

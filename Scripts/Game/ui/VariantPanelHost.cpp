@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
 #include "Scripts/Game/level/LevelSetup.h"
 
 #include "Content/Manifest/parts/Variants.h"
@@ -19,8 +19,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PartVariantPanel.h"
-#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/VariantSlotBinder.h"
 
 namespace Cobblecart
 {

@@ -20,7 +20,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart::Menus
 {

@@ -20,8 +20,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

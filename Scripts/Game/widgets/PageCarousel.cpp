@@ -25,9 +25,9 @@
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

@@ -11,8 +11,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

@@ -9,8 +9,8 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <string>
 
