@@ -1190,5 +1190,105 @@ TEST_F(AnimatorStartup, BehaviourMessageMethodsAreCheckedOncePerScriptClass)
     for (auto& [name, cache] : caches)
         cache->Release();
 }
+
+// A clip of one second that holds the figure's torso at x.
+AnimationClip* TorsoHeldAt(float x)
+{
+    Vector3Curve curve;
+    curve.path = EngineString(S::kTorso);
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(x, 0, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(x, 0, 0))};
+    for (KeyframeTpl<Vector3f>& key : keys)
+        key.inSlope = key.outSlope = Vector3f(0, 0, 0);
+    curve.curve.Assign(keys, keys + 2);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetWrapMode(2);
+    clip->GetPositionCurves().push_back(curve);
+    clip->MarkRangeStale();
+    return clip;
+}
+
+// Blend trees of the three kinds on figures of the player's frames: a 1D tree at a quarter of
+// the way between its thresholds, a 2D freeform tree at one of its children's places and a
+// direct tree by its two parameters give their clips those weights, and the torso stands at
+// the weighted sum of the places the clips hold it at.
+TEST_F(AnimatorStartup, BlendTreesOfEachKindWeighTheirClipsByTheirParameters)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ASSERT_NE(nullptr, SignalmansScene());
+    using namespace vuzuriz::animation;
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+        std::vector<ParameterDesc> parameters;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {"Blend1DFigure", kBlend1D, {{"Blend", kFloatType, 0.25f}, {"Other", kFloatType, 0.0f}}, {0.75f, 0.25f, 0.0f}},
+        {"Blend2DFigure", kBlendFreeformCartesian2D, {{"Blend", kFloatType, 1.0f}, {"Other", kFloatType, 0.0f}}, {0.0f, 1.0f, 0.0f}},
+        {"DirectFigure", kBlendDirect, {{"Blend", kFloatType, 0.3f}, {"Other", kFloatType, 0.7f}}, {0.3f, 0.7f, 0.0f}},
+    };
+    const float places[3] = {2.0f, 6.0f, 20.0f};
+    for (const Case& c : cases)
+    {
+        ControllerDesc desc;
+        desc.parameters = c.parameters;
+        StateMachineDesc machine;
+        machine.name = "Blending";
+        StateDesc state;
+        state.name = "Blend";
+        BlendNodeDesc root;
+        root.type = c.type;
+        root.parameter = "Blend";
+        root.parameterY = "Other";
+        root.children = {1, 2, 3};
+        root.thresholds = {0, 1, 2};
+        root.positions = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
+        root.directParameters = {"Blend", "Other", "Unused"};
+        std::vector<BlendNodeDesc> nodes = {root};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            BlendNodeDesc leaf;
+            leaf.clip = i;
+            nodes.push_back(leaf);
+        }
+        state.motions = {nodes};
+        machine.states = {state};
+        desc.stateMachines = {machine};
+        desc.layers = {LayerDesc {}};
+        desc.parameters.push_back({"Unused", kFloatType, 0.0f});
+        AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+        controller->SetName(c.name);
+        controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+        std::vector<int32_t> clipIDs;
+        for (float x : places)
+        {
+            AnimationClip* clip = TorsoHeldAt(x);
+            clipIDs.push_back(clip->GetInstanceID());
+            controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+        }
+        Figure figure;
+        ASSERT_TRUE(harness.Step([&] { figure = MakeFigure(c.name, controller, false, false, Hidden()); }));
+        ASSERT_TRUE(harness.Frames(3));
+        std::vector<AnimatorClipInfo> clips;
+        ASSERT_TRUE(figure.animator->GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, clips)) << c.name;
+        float expected = 0.0f;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            float weight = 0.0f;
+            for (const AnimatorClipInfo& info : clips)
+                if (info.clipInstanceID == clipIDs[i])
+                    weight += info.weight;
+            EXPECT_NEAR(c.weights[i], weight, 1e-4f) << c.name << " clip " << i;
+            expected += c.weights[i] * places[i];
+        }
+        EXPECT_NEAR(expected, figure.torso->GetLocalPosition().x, 1e-3f) << c.name;
+        ASSERT_TRUE(harness.Step([&] {
+            DestroyGameObjectHierarchy(*figure.root);
+            DestroySingleObject(controller);
+        }));
+    }
+}
 }
 }
