@@ -336,6 +336,31 @@ TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedW
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
 }
 
+// With the settings' compression on, the web request and WWW connections send each body as a gzip
+// stream under the two encoding headers, and the backend reads it: the sign-in and a session call
+// succeed (the backend's HTTP server unpacks a gzip body before the service reads it, and refuses
+// one that is no gzip stream). The worker-thread connection sends the plain text whatever the
+// setting.
+TEST_P(GameBackendClientStartup, WithCompressionOnTheBodiesGoAsGzipAndTheCallsSucceed)
+{
+    const bool compressing = GetParam() != 1;
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->compressRequests = true; }));
+    ASSERT_TRUE(SignIn("device-gzip"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Zip"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    EXPECT_EQ("Zip", s_Seen.displayName);
+    for (const char* path : {BackendClientApi::PathOf(76), BackendClientApi::PathOf(127)})
+    {
+        const LocalHttpServer::Request sent = RequestsTo(path).back();
+        EXPECT_EQ(compressing ? "gzip" : "", sent.Header("Content-Encoding")) << path;
+        EXPECT_EQ(compressing ? "gzip" : "", sent.Header("Accept-Encoding")) << path;
+        EXPECT_TRUE(Json::parse(sent.body).is_object()) << path;
+    }
+    EXPECT_EQ("Zip", Json::parse(RequestsTo(BackendClientApi::PathOf(127)).back().body).value("displayName", ""));
+}
+
 TEST_P(GameBackendClientStartup, AnEmptyApplicationIdentifierRefusesEveryCall)
 {
     ASSERT_TRUE(s_Harness->Step([] {
