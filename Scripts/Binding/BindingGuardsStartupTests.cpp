@@ -1,0 +1,156 @@
+// The binding's guards on the booted game, signed in against the backend program: proxies made
+// over the game's own session refuse every member once disposed, what the native side refuses
+// comes back from the member that made the call as the matching exception, the answer
+// dispatchers refuse a missing delegate and raise a failure left pending before they call
+// anything, and text crosses the native boundary as UTF-8. Afterwards the game's own session
+// still answers and nothing is left pending. A source of its own, as every booted case.
+#include "Scripts/Binding/MlnSdkDict.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/SignedInStartupTesting.h"
+#include "Scripts/Binding/Variant.h"
+#include "Scripts/Binding/Version.h"
+#include "Scripts/Binding/engagement/PushNotifications.h"
+#include "Scripts/Binding/privacy/Summary.h"
+#include "Scripts/Binding/privacy/TosDialog.h"
+#include "Scripts/Binding/session/Player.h"
+#include "Scripts/Binding/session/Session.h"
+#include "Scripts/Binding/social/OtherPlayer.h"
+#include "Scripts/Binding/storage/Storage.h"
+#include "mln/binding/BindingRuntime.h"
+
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace binding_guards_startup_tests
+{
+namespace
+{
+using Cobblecart::GameServices;
+using namespace MlnBinding;
+
+std::string text(System::String* value) { return value != nullptr ? value->ToUtf8() : std::string(); }
+
+// The failure of one call as "disposed:<object>", "null:<message>", "callback", "range:<parameter>",
+// "pending" (the failure left before the call), "other:<what>" or "" (none).
+std::string outcome(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ObjectDisposedError& error)
+    {
+        auto* disposed = error.As<System::ObjectDisposedException>();
+        return "disposed:" + (disposed != nullptr ? text(disposed->get_ObjectName()) : std::string("?"));
+    }
+    catch (const ArgumentNullError& error)
+    {
+        return error.ParamName() == "callback" ? "callback" : "null:" + std::string(error.what());
+    }
+    catch (const ArgumentOutOfRangeError& error)
+    {
+        return "range:" + error.ParamName();
+    }
+    catch (const ArgumentError& error)
+    {
+        return error.ParamName() == "earlier" ? "pending" : "argument:" + std::string(error.what());
+    }
+    catch (const std::exception& error)
+    {
+        return "other:" + std::string(error.what());
+    }
+    return "";
+}
+
+class BindingGuardsStartup : public SignedInPlayerStartup
+{
+protected:
+    void SetUp() override { SignIn("/tmp/cobble-binding-guards-XXXXXX"); }
+    void TearDown() override
+    {
+        SignOut([] {});
+    }
+};
+
+TEST_F(BindingGuardsStartup, TheGamesProxiesRefuseUseAfterDisposalAndRaiseWhatTheNativeSideRefused)
+{
+    const std::string player = GameServices::get_Session()->PlayerId();
+    ASSERT_FALSE(player.empty());
+    int called = 0;
+    struct Row
+    {
+        const char* what;
+        std::string expected;
+        std::function<void()> call;
+    };
+    ASSERT_TRUE(harness->Step([&] {
+        const Session& session = *GameServices::get_Session();
+        const auto failed = [](auto...) {};
+        const Row rows[] = {
+            {"Storage.Get after Dispose", "disposed:Storage",
+                [&] {
+                    Storage storage(session);
+                    storage.Dispose();
+                    storage.Dispose();
+                    storage.Get(
+                        "k", [&](const std::string&, const std::string&) { ++called; }, Storage::GetErrorCallback(failed));
+                }},
+            {"Summary.RequestSummary after Dispose", "disposed:Summary",
+                [&] {
+                    Summary summary(session);
+                    summary.Dispose();
+                    summary.RequestSummary([&](const Summary::Response&) { ++called; }, [&](Summary::ErrorCode, const std::string&) { ++called; });
+                }},
+            {"TosDialog.GetTosState after Dispose", "disposed:TosDialog",
+                [&] {
+                    TosDialog dialog(session);
+                    dialog.Dispose();
+                    dialog.GetTosState();
+                }},
+            {"PushNotifications.GetDeviceToken after Dispose", "disposed:PushNotifications",
+                [&] {
+                    PushNotifications push(session, "device");
+                    push.Dispose();
+                    push.GetDeviceToken();
+                }},
+            {"Player.GetPlayerId after Dispose", "disposed:Player",
+                [&] {
+                    std::unique_ptr<Player> current = session.GetCurrentPlayer();
+                    current->Dispose();
+                    current->GetPlayerId();
+                }},
+            {"Version.SetString with null", "null:null string", [] { Version().SetString(nullptr); }},
+            {"Variant from a null text", "null:null string", [] { Variant value(static_cast<const char*>(nullptr)); }},
+            {"StringDict.Get of an absent key", "range:key not found", [] { StringDict().Get("absent"); }},
+            {"Storage.OnDataSetCallback without a delegate", "callback", [] { Storage::OnDataSetCallback(nullptr, "k"); }},
+            {"Session.OnFindPlayersSuccessCallback with a failure pending", "pending",
+                [&] {
+                    mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "left before", "earlier");
+                    Session::OnFindPlayersSuccessCallback([&](const Session::Players&) { ++called; }, Session::Players());
+                }},
+            {"a live player proxy of the game's session", "", [&] { EXPECT_EQ(player, session.GetCurrentPlayer()->GetPlayerId()); }},
+        };
+        for (const Row& row : rows)
+        {
+            EXPECT_EQ(row.expected, outcome(row.call)) << row.what;
+            EXPECT_FALSE(MlnSdkPendingException::Pending()) << row.what;
+            MlnSdkPendingException::Clear();
+        }
+        // Text goes to the native side and back as UTF-8.
+        Version version;
+        version.SetString("5.1 \xE2\x80\x93 \xC3\xBC");
+        EXPECT_EQ("5.1 \xE2\x80\x93 \xC3\xBC", version.GetString());
+    }));
+    EXPECT_EQ(0, called);
+    // The game's session and its sign-in are untouched.
+    ASSERT_TRUE(harness->Frames(30));
+    EXPECT_TRUE(GameServices::get_IsReady());
+    EXPECT_EQ(player, GameServices::get_Session()->PlayerId());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
+}
+}
+}
