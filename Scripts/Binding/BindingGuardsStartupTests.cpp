@@ -1,15 +1,30 @@
-// The binding's guards on the booted game, signed in against the backend program: proxies made
-// over the game's own session refuse every member once disposed, what the native side refuses
-// comes back from the member that made the call as the matching exception, the answer
-// dispatchers refuse a missing delegate and raise a failure left pending before they call
-// anything, and text crosses the native boundary as UTF-8. Afterwards the game's own session
-// still answers and nothing is left pending. A source of its own, as every booted case.
+// The binding's guards on the booted game, signed in against the backend program: proxies of
+// every group made over the game's own session refuse every member once disposed, what the native
+// side refuses comes back from the member that made the call as the matching exception, the
+// answer dispatchers refuse a missing delegate and raise a failure left pending before they call
+// anything, the module reads the SDK's versions, and text crosses the native boundary as UTF-8.
+// Afterwards the game's own session still answers and nothing is left pending. A source of its
+// own, as every booted case.
 #include "Scripts/Binding/MlnSdkDict.h"
+#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Binding/Variant.h"
 #include "Scripts/Binding/Version.h"
+#include "Scripts/Binding/commerce/Ads.h"
+#include "Scripts/Binding/commerce/Billing.h"
+#include "Scripts/Binding/engagement/Analytics.h"
+#include "Scripts/Binding/engagement/Attribution.h"
+#include "Scripts/Binding/engagement/GameLogs.h"
 #include "Scripts/Binding/engagement/PushNotifications.h"
+#include "Scripts/Binding/privacy/Consents.h"
+#include "Scripts/Binding/privacy/Eraser.h"
+#include "Scripts/Binding/privacy/ErasureDialog.h"
+#include "Scripts/Binding/session/AppConfiguration.h"
+#include "Scripts/Binding/session/NetworkTime.h"
+#include "Scripts/Binding/social/OfflineMatchmaker.h"
+#include "Scripts/Binding/storage/Assets.h"
 #include "Scripts/Binding/privacy/Summary.h"
 #include "Scripts/Binding/privacy/TosDialog.h"
 #include "Scripts/Binding/session/Player.h"
@@ -64,6 +79,18 @@ std::string outcome(const std::function<void()>& call)
         return "other:" + std::string(error.what());
     }
     return "";
+}
+
+// A proxy of the service over the session, disposed twice, then used.
+template<class Proxy, class Use>
+std::function<void()> disposedThen(const Session& session, Use use)
+{
+    return [&session, use] {
+        Proxy proxy(session);
+        proxy.Dispose();
+        proxy.Dispose();
+        use(proxy);
+    };
 }
 
 class BindingGuardsStartup : public SignedInPlayerStartup
@@ -123,9 +150,58 @@ TEST_F(BindingGuardsStartup, TheGamesProxiesRefuseUseAfterDisposalAndRaiseWhatTh
                     current->Dispose();
                     current->GetPlayerId();
                 }},
+            // Every service proxy over the game's session, disposed before its member.
+            {"Ads.StartSession after Dispose", "disposed:Ads", disposedThen<Ads>(session, [](Ads& ads) { ads.StartSession(); })},
+            {"Analytics.Log after Dispose", "disposed:Analytics", disposedThen<Analytics>(session, [](Analytics& analytics) { analytics.Log("event"); })},
+            {"AppConfiguration.GetSignature after Dispose", "disposed:AppConfiguration",
+                disposedThen<AppConfiguration>(session, [](AppConfiguration& configuration) { configuration.GetSignature(); })},
+            {"Assets.Get after Dispose", "disposed:Assets", disposedThen<Assets>(session, [](Assets& assets) { assets.Get("a"); })},
+            {"Attribution.SetDeferredDeepLinkHandler after Dispose", "disposed:Attribution",
+                disposedThen<Attribution>(session, [&](Attribution& attribution) { attribution.SetDeferredDeepLinkHandler([&](auto...) { ++called; }); })},
+            {"Billing.IsInitialized after Dispose", "disposed:Billing",
+                [&] {
+                    Billing billing(session, Billing::Default);
+                    billing.Dispose();
+                    billing.IsInitialized();
+                }},
+            {"Consents.GetConsents after Dispose", "disposed:Consents",
+                disposedThen<Consents>(session, [&](Consents& consents) {
+                    consents.GetConsents("en", [&](auto...) { ++called; }, [&](auto...) { ++called; });
+                })},
+            {"Eraser.GetErasureState after Dispose", "disposed:Eraser",
+                disposedThen<Eraser>(session, [&](Eraser& eraser) { eraser.GetErasureState([&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
+            {"ErasureDialog.GetErasureCompleted after Dispose", "disposed:ErasureDialog",
+                disposedThen<ErasureDialog>(session, [](ErasureDialog& dialog) { dialog.GetErasureCompleted(); })},
+            {"GameLogs.Post after Dispose", "disposed:GameLogs",
+                disposedThen<GameLogs>(session, [&](GameLogs& logs) { logs.Post("d", {}, [&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
+            {"NetworkTime.IsSync after Dispose", "disposed:NetworkTime", disposedThen<NetworkTime>(session, [](NetworkTime& time) { time.IsSync(); })},
+            {"OfflineMatchmaker.GetAttributes after Dispose", "disposed:OfflineMatchmaker",
+                disposedThen<OfflineMatchmaker>(session, [&](OfflineMatchmaker& matchmaker) { matchmaker.GetAttributes([&](auto...) { ++called; }); })},
+            {"Billing.Price.CurrencyCode after Dispose", "disposed:Price",
+                [] {
+                    Billing::Price price;
+                    price.Dispose();
+                    price.CurrencyCode();
+                }},
+            // The SDK's versions, read through the version proxy of the module.
+            {"the SDK's and the engine's versions", "",
+                [] {
+                    ASSERT_TRUE(MlnSdkModule::SdkVersion().has_value());
+                    EXPECT_EQ("5.1.1.0", MlnSdkModule::SdkVersion()->GetString());
+                    ASSERT_TRUE(MlnSdkModule::EngineVersion().has_value());
+                    EXPECT_EQ("1.6.33.0", MlnSdkModule::EngineVersion()->GetString());
+                    EXPECT_EQ(5010100, MlnSdkModule::SignetSdkVersion());
+                }},
             {"Version.SetString with null", "null:null string", [] { Version().SetString(nullptr); }},
             {"Variant from a null text", "null:null string", [] { Variant value(static_cast<const char*>(nullptr)); }},
             {"StringDict.Get of an absent key", "range:key not found", [] { StringDict().Get("absent"); }},
+            {"StringDict.Add of a present key", "range:key already exists",
+                [] {
+                    StringDict map;
+                    map.Add("k", "1");
+                    map.Add("k", "2");
+                }},
+            {"StringList.Get past the end", "range:index", [] { StringList().Get(0); }},
             {"Storage.OnDataSetCallback without a delegate", "callback", [] { Storage::OnDataSetCallback(nullptr, "k"); }},
             {"Session.OnFindPlayersSuccessCallback with a failure pending", "pending",
                 [&] {
