@@ -509,6 +509,48 @@ TEST_P(GameBackendClientStartup, AnUploadRefusedAfterItsBodyWentOutIsItsError)
     EXPECT_EQ(1u, s_UploadErrors.size());
 }
 
+std::vector<std::string> s_Downloaded;
+void OnDownloaded(plat::do2rur::Array<std::uint8_t>* bytes)
+{
+    s_Downloaded.push_back(bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length())) : "");
+}
+void OnDownloadFailed(System::String* text) { s_Downloaded.push_back("error " + (text != nullptr ? text->ToUtf8() : std::string())); }
+
+// A plain download bypasses the call machinery: the whole body of a page comes back as bytes, and
+// a missing page or an unreachable host gives the failure callback its text, over each connection.
+// (The page answers every method: the web request connection downloads with the backend calls'
+// method.)
+TEST_P(GameBackendClientStartup, APlainDownloadHandsBackTheWholeBodyAndAFailureItsText)
+{
+    backend::Fault page;
+    page.kind = backend::Fault::Kind::Status;
+    page.path = "/download/page";
+    page.count = 1;
+    page.status = 200;
+    page.body = "<html><p id=\"page\">" + std::string(20000, 'p') + "</p></html>";
+    BackendProcess::Shared().AddFault(page);
+    s_Downloaded.clear();
+    const std::size_t eventsBefore = s_Seen.events.size();
+    for (const std::string& url : {BackendProcess::Shared().Url() + "/download/page", BackendProcess::Shared().Url() + "/legal/nowhere", std::string("http://127.0.0.1:1/closed")})
+    {
+        const std::size_t before = s_Downloaded.size();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            BackendHttpTransport::Download(S(url), BackendBytesCallback::Bind<&OnDownloaded>(), BackendTextCallback::Bind<&OnDownloadFailed>());
+        }));
+        ASSERT_TRUE(FramesUntil([&] { return s_Downloaded.size() > before; })) << url;
+    }
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_EQ(3u, s_Downloaded.size());
+    EXPECT_EQ(page.body, s_Downloaded[0]);
+    EXPECT_EQ(0u, s_Downloaded[1].rfind("error ", 0)) << s_Downloaded[1];
+    EXPECT_GT(s_Downloaded[1].size(), std::string("error ").size());
+    EXPECT_EQ(0u, s_Downloaded[2].rfind("error ", 0)) << s_Downloaded[2];
+    EXPECT_GT(s_Downloaded[2].size(), std::string("error ").size());
+    // No request event, failure event or error record.
+    EXPECT_EQ(eventsBefore, s_Seen.events.size());
+    EXPECT_EQ(0, s_Seen.errors);
+}
+
 TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)
 {
     if (GetParam() != 1)
