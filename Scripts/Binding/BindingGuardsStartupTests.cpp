@@ -2,7 +2,8 @@
 // every group made over the game's own session refuse every member once disposed, what the native
 // side refuses comes back from the member that made the call as the matching exception, the
 // answer dispatchers refuse a missing delegate and raise a failure left pending before they call
-// anything, the module reads the SDK's versions, and text crosses the native boundary as UTF-8.
+// anything, the lists refuse bad copies, capacities, ranges and enumeration states, the module
+// reads the SDK's versions, and text crosses the native boundary as UTF-8.
 // Afterwards the game's own session still answers and nothing is left pending. A source of its
 // own, as every booted case.
 #include "Scripts/Binding/MlnSdkDict.h"
@@ -73,6 +74,10 @@ std::string outcome(const std::function<void()>& call)
     catch (const ArgumentError& error)
     {
         return error.ParamName() == "earlier" ? "pending" : "argument:" + std::string(error.what());
+    }
+    catch (const InvalidOperationError& error)
+    {
+        return "operation:" + std::string(error.what());
     }
     catch (const std::exception& error)
     {
@@ -202,6 +207,26 @@ TEST_F(BindingGuardsStartup, TheGamesProxiesRefuseUseAfterDisposalAndRaiseWhatTh
                     map.Add("k", "2");
                 }},
             {"StringList.Get past the end", "range:index", [] { StringList().Get(0); }},
+            {"StringList.CopyTo a null array", "null:", [] { StringList().CopyTo(nullptr); }},
+            {"StringList.SetCapacity below the count", "range:Capacity",
+                [] {
+                    StringList list;
+                    list.Add(std::string("a"));
+                    list.Add(std::string("b"));
+                    list.SetCapacity(1);
+                }},
+            {"StringList.GetRange past the end", "argument:invalid range",
+                [] {
+                    StringList list;
+                    list.Add(std::string("a"));
+                    list.GetRange(1, 2);
+                }},
+            {"StringList enumerator before MoveNext", std::string("operation:") + MlnSdkListTexts::kNotStarted,
+                [] {
+                    StringList list;
+                    list.Add(std::string("a"));
+                    list.GetEnumerator().Current();
+                }},
             {"Storage.OnDataSetCallback without a delegate", "callback", [] { Storage::OnDataSetCallback(nullptr, "k"); }},
             {"Session.OnFindPlayersSuccessCallback with a failure pending", "pending",
                 [&] {
