@@ -24,6 +24,10 @@
 #include "Scripts/Binding/privacy/ErasureDialog.h"
 #include "Scripts/Binding/session/AppConfiguration.h"
 #include "Scripts/Binding/session/NetworkTime.h"
+#include "Scripts/Binding/social/Leaderboard.h"
+#include "Scripts/Binding/social/LeaderboardLists.h"
+#include "Scripts/Binding/social/Mailbox.h"
+#include "Scripts/Binding/social/Messaging.h"
 #include "Scripts/Binding/social/OfflineMatchmaker.h"
 #include "Scripts/Binding/storage/Assets.h"
 #include "Scripts/Binding/privacy/Summary.h"
@@ -182,6 +186,17 @@ TEST_F(BindingGuardsStartup, TheGamesProxiesRefuseUseAfterDisposalAndRaiseWhatTh
             {"NetworkTime.IsSync after Dispose", "disposed:NetworkTime", disposedThen<NetworkTime>(session, [](NetworkTime& time) { time.IsSync(); })},
             {"OfflineMatchmaker.GetAttributes after Dispose", "disposed:OfflineMatchmaker",
                 disposedThen<OfflineMatchmaker>(session, [&](OfflineMatchmaker& matchmaker) { matchmaker.GetAttributes([&](auto...) { ++called; }); })},
+            {"Leaderboard.FetchScore after Dispose", "disposed:Leaderboard",
+                disposedThen<Leaderboard>(session, [&](Leaderboard& board) { board.FetchScore("level", [&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
+            {"Mailbox.SetStateChangedCallback after Dispose", "disposed:Mailbox",
+                disposedThen<Mailbox>(session, [&](Mailbox& mailbox) { mailbox.SetStateChangedCallback([&](auto...) { ++called; }); })},
+            {"Messaging.GetServiceName after Dispose", "disposed:Messaging",
+                [&] {
+                    Messaging messaging(session, "messaging");
+                    messaging.Dispose();
+                    messaging.GetServiceName();
+                }},
+            {"LeaderboardScores.Get past the end", "range:index", [] { LeaderboardScores().Get(0); }},
             {"Billing.Price.CurrencyCode after Dispose", "disposed:Price",
                 [] {
                     Billing::Price price;
