@@ -5,7 +5,7 @@
 // game then reads back. A source of its own, as every booted case.
 #include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Binding/session/Session.h"
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/saves/CloudStorage.h"
 #include "Tools/Backend/Database.h"
 
 #include <gtest/gtest.h>
