@@ -244,12 +244,11 @@ std::string Session::GetRefreshToken() const
     return MlnSdkPInvoke::Mln_Session_GetRefreshToken(nativePtr);
 }
 
-mln::AccessToken Session::GetAccessToken() const
+AccessToken Session::GetAccessToken() const
 {
     CheckSessionDisposed();
     // The export's heap copy: each call gives a token of the caller's own.
-    const std::unique_ptr<mln::AccessToken> made(static_cast<mln::AccessToken*>(MlnSdkPInvoke::Mln_Session_GetAccessToken(nativePtr)));
-    return *made;
+    return AccessToken(MlnSdkPInvoke::Mln_Session_GetAccessToken(nativePtr), true);
 }
 
 void Session::UpdateAccessToken(const AccessTokenCallback& onSuccess, const ErrorCallback& onError)
@@ -440,12 +439,12 @@ void Session::OnNewSessionSuccessCallback(const SuccessCallback& callback)
     callback();
 }
 
-void Session::OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const mln::AccessToken& token)
+void Session::OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const AccessToken& token)
 {
     MlnSdkPendingException::ThrowIfPending();
     session_proxy::Present(callback);
-    const mln::AccessToken copy = token;
-    callback(copy);
+    // The SDK's token lives only during its answer: the callback gets an owning copy.
+    callback(AccessToken(&token));
 }
 
 std::string Session::OnAttachedTokenUpdateRequestedCallback(const TokenRequestCallback& callback)
@@ -476,7 +475,7 @@ void Session::DirectorOnNewSessionSuccessCallback(void* handle)
 void Session::DirectorOnUpdateAccessTokenCallback(void* handle, void* token)
 {
     Dispatch<AccessTokenCallback>(handle, session_proxy::kTag, [token](const AccessTokenCallback& callback) {
-        OnUpdateAccessTokenCallback(callback, *static_cast<const mln::AccessToken*>(token));
+        OnUpdateAccessTokenCallback(callback, AccessToken(token, false));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Binding/session/AccessToken.h"
 #include "Scripts/Binding/session/IdentitySession.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
@@ -12,11 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace mln
-{
-class AccessToken;
-}
 
 // The SDK's signed-in session as scripts hold it; every service proxy is built from it. Its
 // answers come inside Application::Update, each to the callbacks of its own call, and none
@@ -55,8 +51,8 @@ public:
     using ErrorCallback = std::function<void(ErrorCode code)>;
     // The players are the callback's own copies.
     using FindPlayersCallback = std::function<void(const Players& players)>;
-    // The token is the callback's own copy.
-    using AccessTokenCallback = std::function<void(const mln::AccessToken& token)>;
+    // The token is the callback's own copy, an owning proxy it may keep and dispose.
+    using AccessTokenCallback = std::function<void(AccessToken token)>;
     using TokenRequestCallback = std::function<std::string()>;
     // The native director's five callbacks, in its connection order.
     using DirectorFailureDelegate = void (*)(void* handle, int code);
@@ -91,7 +87,8 @@ public:
     void FindPlayers(IdType type, const std::vector<std::string>& ids, const FindPlayersCallback& onSuccess,
         const ErrorCallback& onError);
     std::string GetRefreshToken() const;
-    mln::AccessToken GetAccessToken() const;
+    // A new owning token each call.
+    AccessToken GetAccessToken() const;
     void UpdateAccessToken(const AccessTokenCallback& onSuccess, const ErrorCallback& onError);
     // The same renewal; its outcome reaches no callback.
     void UpdateAccessToken();
@@ -123,7 +120,7 @@ public:
     static void OnFailureCallback(const ErrorCallback& callback, std::int32_t code);
     static void OnFindPlayersSuccessCallback(const FindPlayersCallback& callback, const Players& players);
     static void OnNewSessionSuccessCallback(const SuccessCallback& callback);
-    static void OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const mln::AccessToken& token);
+    static void OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const AccessToken& token);
     static std::string OnAttachedTokenUpdateRequestedCallback(const TokenRequestCallback& callback);
 
     struct Guard;

@@ -193,7 +193,7 @@ TEST_F(SessionProxy, ASessionGoneWithCallsOnTheirWayHearsNothingOfThem)
         Session session(Parameters());
         session.RegisterPlayer(heard.Success(), heard.Error());
         session.Restore("no-such-token", heard.Success(), heard.Error());
-        session.UpdateAccessToken([&](const mln::AccessToken&) { ++heard.successes; }, heard.Error());
+        session.UpdateAccessToken([&](AccessToken) { ++heard.successes; }, heard.Error());
     }
     PumpFor(std::chrono::milliseconds(400));
     EXPECT_EQ(0, heard.Answers());
@@ -301,16 +301,27 @@ TEST_F(SessionProxy, TokensAndParametersAreTheCallersOwnCopies)
     view.Dispose();
     EXPECT_EQ(Parameters().ClientId, session.IdentitySessionBase::GetParams().get_ClientId());
 
-    const mln::AccessToken token = session.GetAccessToken();
-    EXPECT_EQ(session.GetAccessTokenString(), token.getToken());
+    // Each read of the token is an owning token of its own: disposing one leaves the other.
+    AccessToken token = session.GetAccessToken();
+    AccessToken again = session.GetAccessToken();
+    EXPECT_EQ(session.GetAccessTokenString(), token.GetToken());
+    EXPECT_FALSE(token.IsExpired());
+    EXPECT_GT(token.ExpiresInMillis(), 0);
+    token.Dispose();
+    EXPECT_THROW(token.GetToken(), ObjectDisposedError);
+    EXPECT_EQ(session.GetAccessTokenString(), again.GetToken());
 
-    std::unique_ptr<mln::AccessToken> renewed;
+    // The renewed token is the callback's to keep after the answer, and to dispose.
+    std::unique_ptr<AccessToken> renewed;
     Heard failed;
-    session.UpdateAccessToken([&](const mln::AccessToken& given) { renewed = std::make_unique<mln::AccessToken>(given); },
-        failed.Error());
+    session.UpdateAccessToken([&](AccessToken given) { renewed = std::make_unique<AccessToken>(std::move(given)); }, failed.Error());
     ASSERT_TRUE(PumpUntil([&] { return renewed != nullptr || !failed.errors.empty(); }));
     ASSERT_NE(nullptr, renewed);
-    EXPECT_FALSE(renewed->getToken().empty());
+    PumpFor(std::chrono::milliseconds(30));
+    EXPECT_FALSE(renewed->GetToken().empty());
+    EXPECT_EQ(session.GetAccessTokenString(), renewed->GetToken());
+    renewed->Dispose();
+    EXPECT_EQ(session.GetAccessTokenString(), session.GetAccessToken().GetToken());
     EXPECT_EQ(0u, session.PendingCallbackCount());
 }
 
@@ -455,7 +466,7 @@ TEST_F(SessionProxy, RefusedCallsStartNothingAndKeepNoCallbacks)
     }
     EXPECT_THROW(session.RegisterPlayer(nullptr, heard.Error()), ArgumentNullError);
     EXPECT_THROW(session.FindPlayers(Session::Id, {"a"}, nullptr, heard.Error()), ArgumentNullError);
-    EXPECT_THROW(session.UpdateAccessToken([](const mln::AccessToken&) {}, nullptr), ArgumentNullError);
+    EXPECT_THROW(session.UpdateAccessToken([](AccessToken) {}, nullptr), ArgumentNullError);
     EXPECT_EQ(0u, session.PendingCallbackCount());
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(0, heard.Answers());

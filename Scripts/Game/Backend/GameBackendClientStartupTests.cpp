@@ -336,6 +336,31 @@ TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedW
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
 }
 
+// With the settings' compression on, the web request and WWW connections send each body as a gzip
+// stream under the two encoding headers, and the backend reads it: the sign-in and a session call
+// succeed (the backend's HTTP server unpacks a gzip body before the service reads it, and refuses
+// one that is no gzip stream). The worker-thread connection sends the plain text whatever the
+// setting.
+TEST_P(GameBackendClientStartup, WithCompressionOnTheBodiesGoAsGzipAndTheCallsSucceed)
+{
+    const bool compressing = GetParam() != 1;
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->compressRequests = true; }));
+    ASSERT_TRUE(SignIn("device-gzip"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Zip"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    EXPECT_EQ("Zip", s_Seen.displayName);
+    for (const char* path : {BackendClientApi::PathOf(76), BackendClientApi::PathOf(127)})
+    {
+        const LocalHttpServer::Request sent = RequestsTo(path).back();
+        EXPECT_EQ(compressing ? "gzip" : "", sent.Header("Content-Encoding")) << path;
+        EXPECT_EQ(compressing ? "gzip" : "", sent.Header("Accept-Encoding")) << path;
+        EXPECT_TRUE(Json::parse(sent.body).is_object()) << path;
+    }
+    EXPECT_EQ("Zip", Json::parse(RequestsTo(BackendClientApi::PathOf(127)).back().body).value("displayName", ""));
+}
+
 TEST_P(GameBackendClientStartup, AnEmptyApplicationIdentifierRefusesEveryCall)
 {
     ASSERT_TRUE(s_Harness->Step([] {
@@ -482,6 +507,48 @@ TEST_P(GameBackendClientStartup, AnUploadRefusedAfterItsBodyWentOutIsItsError)
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(0, s_Uploaded);
     EXPECT_EQ(1u, s_UploadErrors.size());
+}
+
+std::vector<std::string> s_Downloaded;
+void OnDownloaded(plat::do2rur::Array<std::uint8_t>* bytes)
+{
+    s_Downloaded.push_back(bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length())) : "");
+}
+void OnDownloadFailed(System::String* text) { s_Downloaded.push_back("error " + (text != nullptr ? text->ToUtf8() : std::string())); }
+
+// A plain download bypasses the call machinery: the whole body of a page comes back as bytes, and
+// a missing page or an unreachable host gives the failure callback its text, over each connection.
+// (The page answers every method: the web request connection downloads with the backend calls'
+// method.)
+TEST_P(GameBackendClientStartup, APlainDownloadHandsBackTheWholeBodyAndAFailureItsText)
+{
+    backend::Fault page;
+    page.kind = backend::Fault::Kind::Status;
+    page.path = "/download/page";
+    page.count = 1;
+    page.status = 200;
+    page.body = "<html><p id=\"page\">" + std::string(20000, 'p') + "</p></html>";
+    BackendProcess::Shared().AddFault(page);
+    s_Downloaded.clear();
+    const std::size_t eventsBefore = s_Seen.events.size();
+    for (const std::string& url : {BackendProcess::Shared().Url() + "/download/page", BackendProcess::Shared().Url() + "/legal/nowhere", std::string("http://127.0.0.1:1/closed")})
+    {
+        const std::size_t before = s_Downloaded.size();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            BackendHttpTransport::Download(S(url), BackendBytesCallback::Bind<&OnDownloaded>(), BackendTextCallback::Bind<&OnDownloadFailed>());
+        }));
+        ASSERT_TRUE(FramesUntil([&] { return s_Downloaded.size() > before; })) << url;
+    }
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_EQ(3u, s_Downloaded.size());
+    EXPECT_EQ(page.body, s_Downloaded[0]);
+    EXPECT_EQ(0u, s_Downloaded[1].rfind("error ", 0)) << s_Downloaded[1];
+    EXPECT_GT(s_Downloaded[1].size(), std::string("error ").size());
+    EXPECT_EQ(0u, s_Downloaded[2].rfind("error ", 0)) << s_Downloaded[2];
+    EXPECT_GT(s_Downloaded[2].size(), std::string("error ").size());
+    // No request event, failure event or error record.
+    EXPECT_EQ(eventsBefore, s_Seen.events.size());
+    EXPECT_EQ(0, s_Seen.errors);
 }
 
 TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)

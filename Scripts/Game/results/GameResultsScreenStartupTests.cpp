@@ -3,6 +3,8 @@
 // leaderboard score a level with a leaderboard reports, its lowered third entry, and its star
 // chimes, result tune and held item.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/audio/LevelMusic.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Engine/modules/AudioModule.h"
