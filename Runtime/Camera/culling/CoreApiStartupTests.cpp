@@ -214,6 +214,45 @@ TEST_F(CoreApiStartup, TheBootRegisteredTheInternalCallsAndScriptMembersFindThem
     EXPECT_EQ(onNullName.message, "(null)");
 }
 
+// The scene's objects through their wrappers: one wrapper for each engine object, carrying its
+// instance ID; a clone is a new object named after its source, found by type beside it; the
+// destroyed clone's wrapper equals null and the type search no longer finds it.
+TEST_F(CoreApiStartup, EachSceneObjectHasOneWrapperAndAClonesWrapperEqualsNullOnceItIsDestroyed)
+{
+    GameObject* ground = frameprobe::FindSceneRoot(Manifest::Garage::kGround);
+    ASSERT_NE(ground, nullptr);
+    std::int32_t wrapperID = 0;
+    bool sameWrapper = false, cloneDistinct = false, cloneEqualsNullAfter = false, foundBefore = false, foundAfter = true;
+    std::string cloneName;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(ground));
+        sameWrapper = wrapper != nullptr && Scripting::ScriptingWrapperFor(ground) == wrapper;
+        wrapperID = wrapper->GetInstanceID();
+        auto* clone = ZizavEngine::Object::Instantiate(wrapper);
+        cloneDistinct = clone != nullptr && !ZizavEngine::Object::op_Equality(clone, wrapper) && clone->GetInstanceID() != wrapperID;
+        cloneName = clone->get_name()->ToUtf8();
+        System::Type* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::GameObject::StaticClass()->type));
+        const auto findsClone = [&] {
+            plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(type);
+            for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+                if ((*found)[i] == clone)
+                    return true;
+            return false;
+        };
+        foundBefore = findsClone();
+        ZizavEngine::Object::DestroyImmediate(clone);
+        cloneEqualsNullAfter = ZizavEngine::Object::op_Equality(clone, nullptr);
+        foundAfter = findsClone();
+    }));
+    EXPECT_TRUE(sameWrapper);
+    EXPECT_EQ(wrapperID, ground->GetInstanceID());
+    EXPECT_TRUE(cloneDistinct);
+    EXPECT_EQ(cloneName, std::string(Manifest::Garage::kGround) + "(Clone)");
+    EXPECT_TRUE(foundBefore);
+    EXPECT_TRUE(cloneEqualsNullAfter);
+    EXPECT_FALSE(foundAfter);
+}
+
 // By class name: the lamp's bulb first, then the lamp; a second lamp is refused, and so is a
 // class that does not exist.
 TEST_F(CoreApiStartup, AComponentAddedByClassNameBringsTheClassItRequiresAndASecondIsRefused)
