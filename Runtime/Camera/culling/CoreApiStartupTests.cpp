@@ -7,7 +7,7 @@
 // arguments forbid. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
