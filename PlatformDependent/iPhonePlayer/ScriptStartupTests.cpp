@@ -1,6 +1,6 @@
 // The shell and the engine on the default data set with the game's script content: the cart's
-// script component wakes with the first scene and runs its life cycle and its coroutine in the
-// player loop. The engine starts once per process; CTest runs this suite on its own.
+// script component wakes with the first scene and runs its life cycle (enabling, the three
+// update passes, disabling and destruction) and its coroutine in the player loop. The engine starts once per process; CTest runs this suite on its own.
 #include "Platform/ScriptRuntime/Api.h"
 #include "Classes/ShellMain.h"
 #include "Classes/PlayerBootTesting.h"
@@ -11,6 +11,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -54,6 +56,10 @@ TEST(ScriptStartup, TheCartScriptWakesStartsUpdatesAndStepsItsCoroutineInTheRigh
         // Awake with the scene, Start before the first update.
         EXPECT_EQ(journal.awakeCalls, 1);
         EXPECT_EQ(journal.updatesAtAwake, 0);
+        // Enabled once, after Awake and before Start.
+        EXPECT_EQ(journal.enableCalls, 1);
+        EXPECT_EQ(journal.awakesAtEnable, 1);
+        EXPECT_EQ(journal.startsAtEnable, 0);
 
         const int firstFrame = GetTimeManager().GetFrameCount();
         const int updatesBefore = journal.updates;
@@ -61,8 +67,10 @@ TEST(ScriptStartup, TheCartScriptWakesStartsUpdatesAndStepsItsCoroutineInTheRigh
         EXPECT_EQ(journal.startCalls, 1);
         EXPECT_EQ(journal.updatesAtStart, 0);
         EXPECT_GE(GetTimeManager().GetFrameCount() - firstFrame, 3);
-        // One update per frame since.
+        // One update per frame since, each followed by the frame's late update.
         EXPECT_EQ(journal.updates - updatesBefore, GetTimeManager().GetFrameCount() - firstFrame);
+        EXPECT_EQ(journal.lateUpdates, journal.updates);
+        EXPECT_EQ(journal.lateUpdatesOutOfStep, 0);
 
         // The coroutine: its first step inside Start; after the frame wait it resumes once the
         // next frame's update ran; the end-of-frame wait ends in that same frame.
@@ -73,12 +81,40 @@ TEST(ScriptStartup, TheCartScriptWakesStartsUpdatesAndStepsItsCoroutineInTheRigh
 
         // The wait of game time: at 60 frames a second, the quarter second takes 15 frames.
         EXPECT_EQ(journal.pulseSteps, 3);
+        const int fixedBefore = journal.fixedUpdates;
+        const double fixedTimeBefore = GetTimeManager().GetFixedTime();
         ASSERT_TRUE(harness.Frames(20));
         ASSERT_EQ(journal.pulseSteps, 4);
         const int waited = journal.updatesAtPulse[3] - journal.updatesAtPulse[2];
         EXPECT_GE(waited, 15);
         EXPECT_LE(waited, 16);
         EXPECT_EQ(script->GetCoroutineCount(), 0);
+        // One fixed update per fixed step of game time.
+        const long fixedSteps = std::lround((GetTimeManager().GetFixedTime() - fixedTimeBefore) / GetTimeManager().GetFixedDeltaTime());
+        EXPECT_GT(fixedSteps, 0);
+        EXPECT_EQ(journal.fixedUpdates - fixedBefore, fixedSteps);
+        EXPECT_EQ(journal.lateUpdates, journal.updates);
+        EXPECT_EQ(journal.lateUpdatesOutOfStep, 0);
+
+        // Disabled: OnDisable once, and none of the three passes reaches it any more.
+        ASSERT_TRUE(harness.Step([&] { script->SetEnabled(false); }));
+        EXPECT_EQ(journal.disableCalls, 1);
+        const int updates = journal.updates, lateUpdates = journal.lateUpdates, fixedUpdates = journal.fixedUpdates;
+        EXPECT_EQ(journal.updatesAtDisable, updates);
+        ASSERT_TRUE(harness.Frames(5));
+        EXPECT_EQ(journal.updates, updates);
+        EXPECT_EQ(journal.lateUpdates, lateUpdates);
+        EXPECT_EQ(journal.fixedUpdates, fixedUpdates);
+        // Destroyed with its game object: OnDestroy once, without a second OnDisable.
+        GameObject* cart = script->GetGameObjectPtr();
+        ASSERT_NE(cart, nullptr);
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*cart); }));
+        EXPECT_EQ(journal.destroyCalls, 1);
+        EXPECT_EQ(journal.disablesAtDestroy, 1);
+        EXPECT_EQ(FindCartScript(), nullptr);
+        EXPECT_EQ(journal.awakeCalls, 1);
+        EXPECT_EQ(journal.enableCalls, 1);
+        EXPECT_EQ(journal.startCalls, 1);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -65,6 +65,14 @@ void CartHeartbeat::Awake()
     journal.updatesAtAwake = journal.updates;
 }
 
+void CartHeartbeat::OnEnable()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    ++journal.enableCalls;
+    journal.awakesAtEnable = journal.awakeCalls;
+    journal.startsAtEnable = journal.startCalls;
+}
+
 void CartHeartbeat::Start()
 {
     HeartbeatJournal& journal = GetHeartbeatJournal();
@@ -76,6 +84,33 @@ void CartHeartbeat::Start()
 void CartHeartbeat::Update()
 {
     ++GetHeartbeatJournal().updates;
+}
+
+void CartHeartbeat::LateUpdate()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    ++journal.lateUpdates;
+    if (journal.lateUpdates != journal.updates)
+        ++journal.lateUpdatesOutOfStep;
+}
+
+void CartHeartbeat::FixedUpdate()
+{
+    ++GetHeartbeatJournal().fixedUpdates;
+}
+
+void CartHeartbeat::OnDisable()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    ++journal.disableCalls;
+    journal.updatesAtDisable = journal.updates;
+}
+
+void CartHeartbeat::OnDestroy()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    ++journal.destroyCalls;
+    journal.disablesAtDestroy = journal.disableCalls;
 }
 
 BootJournal& GetBootJournal()

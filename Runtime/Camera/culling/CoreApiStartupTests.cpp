@@ -1,5 +1,7 @@
-// The player on the default data set with the garage's core API probe: a component added by
-// its script class's name brings the class it requires and refuses a second one; the engine's
+// The player on the default data set with the garage's core API probe: the boot registered the
+// engine's internal calls by name, and script members find them by signature and keep their
+// conventions; a component added by its script class's name brings the class it requires and
+// refuses a second one; the engine's
 // calls by name reach the player connection, the layout measure callbacks and a culling group
 // over the scene camera, whose visibility changes the probe hears; each refuses what its
 // arguments forbid. Runs in a process of its own (the engine starts once).
@@ -7,6 +9,9 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/engine/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -19,7 +24,9 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/ApiProbe.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/layout/CSSLayout.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/rendering/CullingGroup.h"
 #include "Scripts/Engine/ZizavAction.h"
 
@@ -52,6 +59,28 @@ std::string RaisedBy(ScriptCall& call)
     ScriptingExceptionPtr exception = nullptr;
     call.Invoke(&exception);
     return exception != nullptr ? do2rur_class_get_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(exception))) : "";
+}
+
+struct Raised
+{
+    std::string className;
+    std::string message;
+};
+
+// What a script-side call raised: class name and message, or empty for none.
+template<class F>
+Raised RaisedFrom(F call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        return {do2rur_class_get_name(do2rur_object_get_class(e.Get())), message != nullptr ? message->ToUtf8() : std::string()};
+    }
+    return {};
 }
 
 ScriptingMethodPtr EngineEntry(const char* nameSpace, const char* className, const char* method)
@@ -129,6 +158,99 @@ TEST_F(CoreApiStartup, TheProbeStartsOnceAndItsRayHitsTheGroundsTopFace)
     EXPECT_EQ(journal.starts, 1);
     EXPECT_EQ(journal.planeHit, 1);
     EXPECT_FLOAT_EQ(journal.planeEnter, 0.5f);
+}
+
+// The boot registered the internal calls of the core module and of the feature modules by name;
+// a script member's full signature finds the call registered under its bare name, one that
+// nothing registered raises MissingMethodException carrying the signature. On the booted scene
+// the members keep the binding conventions: a name that is no layer gives -1, a destroyed game
+// object's wrapper equals null and raises NullReferenceException with an empty message, a
+// required argument that is null raises it with "(null)".
+TEST_F(CoreApiStartup, TheBootRegisteredTheInternalCallsAndScriptMembersFindThemBySignatureAndKeepTheirConventions)
+{
+    const struct
+    {
+        const char* name;
+        const char* signature;
+    } calls[] = {
+        {"ZizavEngine.LayerMask::NameToLayer", "ZizavEngine.LayerMask::NameToLayer(System.String)"},
+        {"ZizavEngine.GameObject::get_activeSelf", "ZizavEngine.GameObject::get_activeSelf()"},
+        {"ZizavEngine.Object::Internal_CloneSingle", "ZizavEngine.Object::Internal_CloneSingle(ZizavEngine.Object)"},
+        {"ZizavEngine.Transform::INTERNAL_get_position", "ZizavEngine.Transform::INTERNAL_get_position(ZizavEngine.Vector3&)"},
+        {"ZizavEngine.Time::get_deltaTime", "ZizavEngine.Time::get_deltaTime()"},
+        {"ZizavEngine.Physics::INTERNAL_CALL_Internal_Raycast", "ZizavEngine.Physics::INTERNAL_CALL_Internal_Raycast(ZizavEngine.Vector3&,ZizavEngine.Vector3&,ZizavEngine.RaycastHit&,System.Single,System.Int32,ZizavEngine.QueryTriggerInteraction)"},
+        {"ZizavEngine.ImageConversion::LoadImage", "ZizavEngine.ImageConversion::LoadImage(ZizavEngine.Texture2D,System.Byte[],System.Boolean)"},
+    };
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE(call.name);
+        const void* function = do2rur_resolve_internal_call(call.name);
+        EXPECT_NE(function, nullptr);
+        EXPECT_EQ(do2rur_resolve_internal_call(call.signature), function);
+    }
+    const char* unknown = "ZizavEngine.GameObject::NoSuchCall(System.Int32)";
+    const Raised missing = RaisedFrom([&] { plat::do2rur::ResolveInternalCallOrRaise(unknown); });
+    EXPECT_EQ(missing.className, "MissingMethodException");
+    EXPECT_EQ(missing.message, unknown);
+
+    Raised onDestroyed, onNullName;
+    std::int32_t defaultLayer = -2, noLayer = -2;
+    bool destroyedEqualsNull = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        defaultLayer = ZizavEngine::LayerMask::NameToLayer(System::String::New("Default"));
+        noLayer = ZizavEngine::LayerMask::NameToLayer(System::String::New("No Such Layer"));
+        auto* doomed = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Doomed"));
+        ZizavEngine::Object::DestroyImmediate(doomed);
+        destroyedEqualsNull = ZizavEngine::Object::op_Equality(doomed, nullptr);
+        onDestroyed = RaisedFrom([&] { doomed->get_activeSelf(); });
+        onNullName = RaisedFrom([] { ZizavEngine::GameObject::Find(nullptr); });
+    }));
+    EXPECT_EQ(defaultLayer, 0);
+    EXPECT_EQ(noLayer, -1);
+    EXPECT_TRUE(destroyedEqualsNull);
+    EXPECT_EQ(onDestroyed.className, "NullReferenceException");
+    EXPECT_EQ(onDestroyed.message, "");
+    EXPECT_EQ(onNullName.className, "NullReferenceException");
+    EXPECT_EQ(onNullName.message, "(null)");
+}
+
+// The scene's objects through their wrappers: one wrapper for each engine object, carrying its
+// instance ID; a clone is a new object named after its source, found by type beside it; the
+// destroyed clone's wrapper equals null and the type search no longer finds it.
+TEST_F(CoreApiStartup, EachSceneObjectHasOneWrapperAndAClonesWrapperEqualsNullOnceItIsDestroyed)
+{
+    GameObject* ground = frameprobe::FindSceneRoot(Manifest::Garage::kGround);
+    ASSERT_NE(ground, nullptr);
+    std::int32_t wrapperID = 0;
+    bool sameWrapper = false, cloneDistinct = false, cloneEqualsNullAfter = false, foundBefore = false, foundAfter = true;
+    std::string cloneName;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(ground));
+        sameWrapper = wrapper != nullptr && Scripting::ScriptingWrapperFor(ground) == wrapper;
+        wrapperID = wrapper->GetInstanceID();
+        auto* clone = ZizavEngine::Object::Instantiate(wrapper);
+        cloneDistinct = clone != nullptr && !ZizavEngine::Object::op_Equality(clone, wrapper) && clone->GetInstanceID() != wrapperID;
+        cloneName = clone->get_name()->ToUtf8();
+        System::Type* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::GameObject::StaticClass()->type));
+        const auto findsClone = [&] {
+            plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(type);
+            for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+                if ((*found)[i] == clone)
+                    return true;
+            return false;
+        };
+        foundBefore = findsClone();
+        ZizavEngine::Object::DestroyImmediate(clone);
+        cloneEqualsNullAfter = ZizavEngine::Object::op_Equality(clone, nullptr);
+        foundAfter = findsClone();
+    }));
+    EXPECT_TRUE(sameWrapper);
+    EXPECT_EQ(wrapperID, ground->GetInstanceID());
+    EXPECT_TRUE(cloneDistinct);
+    EXPECT_EQ(cloneName, std::string(Manifest::Garage::kGround) + "(Clone)");
+    EXPECT_TRUE(foundBefore);
+    EXPECT_TRUE(cloneEqualsNullAfter);
+    EXPECT_FALSE(foundAfter);
 }
 
 // By class name: the lamp's bulb first, then the lamp; a second lamp is refused, and so is a

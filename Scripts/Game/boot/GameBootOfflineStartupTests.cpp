@@ -1,5 +1,9 @@
 // A start of the boot scene, in a process of its own: the other boot cases have sources of
 // their own (the engine starts once per process).
+#include "Content/Manifest/Project.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -17,6 +21,24 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
 {
     Boot(nullptr);
     ASSERT_EQ(Menus::kBootScene, ActiveScene());
+    // The first scene is the data set's first, read from "level0" with its shared assets from
+    // "sharedassets0.assets".
+    {
+        RuntimeScene* first = GetSceneManager().GetActiveScene();
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(0, first->GetBuildIndex());
+        EXPECT_EQ(EngineString(Manifest::kScenePaths[0]), first->GetPath());
+        PersistentManager& persistent = GetPersistentManager();
+        EXPECT_TRUE(persistent.IsStreamLoaded("level0"));
+        EXPECT_TRUE(persistent.IsStreamLoaded("sharedassets0.assets"));
+        // Objects of the shared file live: the scene's assets were read from it.
+        SerializedFile* sharedFile = persistent.SerializedFileForPath("sharedassets0.assets");
+        ASSERT_NE(nullptr, sharedFile);
+        int live = 0;
+        for (const auto& entry : sharedFile->GetObjects())
+            live += Object::IDToPointer(persistent.InstanceIDForPathAndPathID("sharedassets0.assets", entry.pathID)) != nullptr ? 1 : 0;
+        EXPECT_GT(live, 0);
+    }
     ASSERT_TRUE(WaitForStage(Cobblecart::BootSequence::kStageSplashes));
     Cobblecart::BootSequence* boot = FirstOf<Cobblecart::BootSequence>();
     ASSERT_NE(nullptr, boot);
