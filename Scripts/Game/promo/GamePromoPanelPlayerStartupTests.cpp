@@ -25,6 +25,7 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/testing/PromoTesting.h"
+#include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Content/Manifest/menus/Credits.h"
 #include "Content/Manifest/menus/MenuLinks.h"
 #include "Content/Manifest/menus/MuteButton.h"
@@ -925,6 +926,73 @@ TEST_F(GamePromoPanelStartup, APanelThatUnloadedFailedContentDimsTheScreenAgainW
     EXPECT_GT(panel->dimMaterial->GetColor(System::String::New(Manifest::Promo::kDimProperty)).a, 0.0f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// A load stopped midway (its panel destroyed while a sheet's picture is on its way, or while it
+// has only just read its content) leaves no native state behind once its frames are collected:
+// the leak checker of the sanitized build fails this program on any.
+TEST_F(GamePromoPanelStartup, ALoadStoppedMidwayLeavesNothingBehindOnceCollected)
+{
+    using P = Cobblecart::PromoPanel;
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
+    plat::testing::Gate picture;
+    const std::string sheetPng = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kPanelSheetImage);
+    server->Handle("GET", "/promo/sheet.png", [&](const plat::testing::LocalHttpServer::Request&) {
+        picture.Pass();
+        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "image/png"}}, sheetPng};
+    });
+    std::error_code ignored;
+    std::filesystem::remove_all(P::CacheFolder(), ignored);
+    const auto make = [&] {
+        P* panel = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
+            panel = Cobblecart::AddComponentTo<P>(holder);
+        }));
+        return panel;
+    };
+    const auto destroy = [&](P* panel) {
+        EXPECT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+
+    // Stopped while the sheet's picture downloads.
+    P* panel = make();
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->contentUrl = System::String::New(server->URL("/promo/content.json").c_str()); }));
+    const auto asked = [&] {
+        for (const auto& request : server->Requests())
+            if (request.path == "/promo/sheet.png")
+                return true;
+        return false;
+    };
+    for (int frame = 0; frame < 3000 && !asked(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.001);
+    }
+    ASSERT_TRUE(asked());
+    EXPECT_FALSE(panel->contentReady);
+    EXPECT_EQ(1u, panel->PendingLoadCount());
+    destroy(panel);
+    picture.Open();
+    ASSERT_TRUE(s_Harness->Frames(5));
+
+    // Stopped right after it read its content, before its first yield returned.
+    panel = make();
+    ASSERT_NE(nullptr, panel);
+    const std::string content = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kPanelSheetFile);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->contentUrl = nullptr;
+        panel->StopAllCoroutines();
+        panel->StartCoroutine(panel->LoadContent(System::String::New(content.c_str())));
+    }));
+    EXPECT_TRUE(panel->contentBlocked);
+    destroy(panel);
+    plat::do2rur::CollectNow();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    std::filesystem::remove_all(P::CacheFolder(), ignored);
 }
 }
 }

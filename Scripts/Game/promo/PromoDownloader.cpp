@@ -114,21 +114,21 @@ bool PromoDownloader::WriteCachedText(const std::string& name, const std::string
     return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-plat::do2rur::Iterator PromoDownloader::Download(std::string url)
+bool PromoDownloader::BeginDownload(const std::string& url)
 {
     m_Error.clear();
     m_Bytes.clear();
     m_FromCache = false;
-    const std::string name = FileNameForUrl(url);
     std::vector<std::uint8_t> cached;
-    if (Read(name, cached))
-    {
-        m_Bytes = std::move(cached);
-        m_FromCache = true;
-        co_return;
-    }
-    auto* request = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(url.c_str()));
-    co_yield request;
+    if (!Read(FileNameForUrl(url), cached))
+        return false;
+    m_Bytes = std::move(cached);
+    m_FromCache = true;
+    return true;
+}
+
+void PromoDownloader::EndDownload(const std::string& url, ZizavEngine::WWW* request)
+{
     System::String* error = request->get_error();
     const std::string errorText = error != nullptr ? error->ToUtf8() : std::string();
     plat::do2rur::Array<std::uint8_t>* fetched = request->get_bytes();
@@ -139,10 +139,20 @@ plat::do2rur::Iterator PromoDownloader::Download(std::string url)
     if (!errorText.empty() || bytes.empty())
     {
         m_Error = errorText.empty() ? Manifest::Promo::kEmptyDownloadError : errorText;
-        co_return;
+        return;
     }
-    Write(name, bytes);
+    Write(FileNameForUrl(url), bytes);
     m_Bytes = std::move(bytes);
+}
+
+plat::do2rur::Iterator PromoDownloader::Download(System::String* url)
+{
+    // The native work is in calls of their own: no native local lives across the yield.
+    if (BeginDownload(url->ToUtf8()))
+        co_return;
+    auto* request = plat::do2rur::New<ZizavEngine::WWW>(url);
+    co_yield request;
+    EndDownload(url->ToUtf8(), request);
 }
 
 void PromoDownloader::PruneCache()

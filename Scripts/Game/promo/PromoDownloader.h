@@ -9,6 +9,14 @@ namespace plat::do2rur
 {
 class Iterator;
 } // namespace plat::do2rur
+namespace System
+{
+class String;
+}
+namespace ZizavEngine
+{
+class WWW;
+}
 
 // The promotion panel's downloader: the files of the current content under one cache folder,
 // named by the Base64 text of their URL. Each file is written atomically (a temporary file,
@@ -41,7 +49,7 @@ public:
     // Fetches the URL's bytes, from a sound cached copy when there is one, else over the
     // network; the result stays here for the caller. A download that failed or came back empty
     // is not kept, so the next load asks again.
-    plat::do2rur::Iterator Download(std::string url);
+    plat::do2rur::Iterator Download(System::String* url);
     // Empty after a successful download.
     const std::string& get_Error() const { return m_Error; }
     const std::vector<std::uint8_t>& get_Bytes() const { return m_Bytes; }
@@ -53,6 +61,9 @@ public:
     static std::string UrlForFileName(const std::string& name);
 
 private:
+    // Download's native steps: the cached copy (true when it serves), then the request's answer.
+    bool BeginDownload(const std::string& url);
+    void EndDownload(const std::string& url, ZizavEngine::WWW* request);
     std::string m_CacheFolder;
     std::set<std::string> m_UsedNames;
     std::string m_Error;

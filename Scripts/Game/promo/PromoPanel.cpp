@@ -246,12 +246,17 @@ plat::do2rur::Iterator PromoPanel::LoadFromUrl()
     auto* request = plat::do2rur::New<ZizavEngine::WWW>(contentUrl);
     co_yield request;
     ++networkFetches;
-    std::string content;
-    if (Utf8(request->get_error()).empty())
-        if (plat::do2rur::Array<std::uint8_t>* bytes = request->get_bytes())
-            content.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
+    System::String* content = nullptr;
+    {
+        // Scoped: no native local may live across a yield.
+        std::string text;
+        if (Utf8(request->get_error()).empty())
+            if (plat::do2rur::Array<std::uint8_t>* bytes = request->get_bytes())
+                text.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
+        content = System::String::New(text.c_str());
+    }
     request->Dispose();
-    co_yield StartCoroutine(LoadContent(System::String::New(content.c_str())));
+    co_yield StartCoroutine(LoadContent(content));
 }
 
 void PromoPanel::CountDownload()
@@ -309,28 +314,33 @@ bool PromoPanel::RegisterPlacement()
     return true;
 }
 
-plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames)
+plat::do2rur::Iterator PromoPanel::LoadSheets(PendingLoad* load)
 {
-    for (const auto& [descriptionUrl, imageUrl] : *entries)
+    // By index: the load's entries stay put while the downloads run.
+    for (std::size_t entry = 0; entry < load->parsed.sheets.size(); ++entry)
     {
-        co_yield StartCoroutine(Downloader().Download(descriptionUrl));
+        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.sheets[entry].first.c_str())));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
-        const std::string description = Downloader().get_Text();
-        co_yield StartCoroutine(Downloader().Download(imageUrl));
+        load->entryBytes = Downloader().get_Bytes();
+        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.sheets[entry].second.c_str())));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
+        const std::string& imageUrl = load->parsed.sheets[entry].second;
+        std::map<std::string, PromoFrameInfo>* sprites = &load->sprites;
+        const std::set<std::string>* usedNames = &load->usedNames;
         ZizavEngine::Texture2D* texture = nullptr;
         std::map<std::string, PromoFrameInfo> frames;
-        if (!TakeTexture(texture) || !ParsePromoSheet(description, float(texture->get_width()), float(texture->get_height()), frames))
+        if (!TakeTexture(texture) ||
+            !ParsePromoSheet(std::string(load->entryBytes.begin(), load->entryBytes.end()), float(texture->get_width()), float(texture->get_height()), frames))
         {
             // A picture that does not decode is not kept for the next load.
             std::error_code ignored;
@@ -352,28 +362,30 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
     }
 }
 
-plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font)
+plat::do2rur::Iterator PromoPanel::LoadFonts(PendingLoad* load)
 {
-    for (const auto& [dataUrl, imageUrl] : *fonts)
+    for (std::size_t entry = 0; entry < load->parsed.fonts.size(); ++entry)
     {
-        co_yield StartCoroutine(Downloader().Download(dataUrl));
+        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.fonts[entry].first.c_str())));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
-        const std::vector<std::uint8_t> data = Downloader().get_Bytes();
-        co_yield StartCoroutine(Downloader().Download(imageUrl));
+        load->entryBytes = Downloader().get_Bytes();
+        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.fonts[entry].second.c_str())));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
+        const std::string& imageUrl = load->parsed.fonts[entry].second;
+        PromoFont* font = &load->font;
         ZizavEngine::Texture2D* texture = nullptr;
         *font = PromoFont();
-        if (!TakeTexture(texture) || !font->Load(data, float(texture->get_width()), float(texture->get_height())))
+        if (!TakeTexture(texture) || !font->Load(load->entryBytes, float(texture->get_width()), float(texture->get_height())))
         {
             std::error_code ignored;
             std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
@@ -440,65 +452,73 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     contentBlocked = true;
     loadFailed = false;
     loadIncomplete = false;
-    std::string content = Utf8(contentText);
-    const std::string cached = Downloader().ReadCachedText(Promo::kContentFile);
-    if (content.empty() && cached.empty())
+    PendingLoad* load = BeginLoad();
     {
-        loadFailed = true;
-        ReportLoadFailure();
-        contentBlocked = false;
-        co_return;
+        // Scoped: no native local may live across a yield.
+        load->content = Utf8(contentText);
+        const std::string cached = Downloader().ReadCachedText(Promo::kContentFile);
+        if (load->content.empty() && cached.empty())
+        {
+            EndLoad(load);
+            loadFailed = true;
+            ReportLoadFailure();
+            contentBlocked = false;
+            co_return;
+        }
+        if (load->content.empty())
+            load->content = cached;
+        else if (load->content != cached)
+            Downloader().WriteCachedText(Promo::kContentFile, load->content);
     }
-    if (content.empty())
-        content = cached;
-    else if (content != cached)
-        Downloader().WriteCachedText(Promo::kContentFile, content);
     co_yield nullptr;
-    // The shared runner outlives a panel destroyed meanwhile.
+    // The shared runner outlives a panel destroyed meanwhile (its loads went with it).
     if (!IsAlive(this))
         co_return;
-    PromoParsedContent parsed;
-    if (!PromoParseContent(content, parsed, Loaded().nameCounts))
+    if (!PromoParseContent(load->content, load->parsed, Loaded().nameCounts))
     {
+        EndLoad(load);
         loadFailed = true;
         ReportLoadFailure();
         co_return;
     }
-    if (!parsed.itemsIsArray)
+    if (!load->parsed.itemsIsArray)
     {
+        EndLoad(load);
         rebuildPending = false;
         Unload();
         co_return;
     }
-    std::set<std::string> usedNames;
-    for (const PromoItem& item : parsed.items)
-        usedNames.insert({item.data.installedImage, item.data.otherVersionImage, item.data.newImage});
-    std::map<std::string, PromoFrameInfo> sprites;
-    // The sheets of the previous unfinished load go; this one's take their place.
-    plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
-    DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
-    co_yield StartCoroutine(LoadSheets(&sprites, &parsed.sheets, &usedNames));
+    for (const PromoItem& item : load->parsed.items)
+        load->usedNames.insert({item.data.installedImage, item.data.otherVersionImage, item.data.newImage});
+    {
+        // The sheets of the previous unfinished load go; this one's take their place.
+        plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
+        DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
+    }
+    co_yield StartCoroutine(LoadSheets(load));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
     {
+        EndLoad(load);
         ReportLoadFailure();
         co_return;
     }
-    PromoFont font;
-    co_yield StartCoroutine(LoadFonts(&parsed.fonts, &font));
+    co_yield StartCoroutine(LoadFonts(load));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
     {
+        EndLoad(load);
         ReportLoadFailure();
         co_return;
     }
     LoadedContent& loaded = Loaded();
-    loaded.items = parsed.items;
-    loaded.sprites = sprites;
-    loaded.font = font;
-    ApplyPromoLayout(*this, parsed.layout);
+    loaded.items = load->parsed.items;
+    loaded.sprites = load->sprites;
+    loaded.font = load->font;
+    ApplyPromoLayout(*this, load->parsed.layout);
+    EndLoad(load);
     // The sprites are made now so that the check below sees what the drawing will use.
     MakePromoSprites(*this);
     if (!HasAllSprites())
@@ -512,6 +532,24 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     Downloader().MarkUsed(Promo::kContentFile);
     Downloader().PruneCache();
     contentBlocked = false;
+}
+
+PromoPanel::PendingLoad* PromoPanel::BeginLoad()
+{
+    std::vector<std::unique_ptr<PendingLoad>>& loads = Loaded().loads;
+    loads.push_back(std::make_unique<PendingLoad>());
+    return loads.back().get();
+}
+
+void PromoPanel::EndLoad(PendingLoad* load)
+{
+    std::vector<std::unique_ptr<PendingLoad>>& loads = Loaded().loads;
+    loads.erase(std::remove_if(loads.begin(), loads.end(), [&](const std::unique_ptr<PendingLoad>& each) { return each.get() == load; }), loads.end());
+}
+
+std::size_t PromoPanel::PendingLoadCount()
+{
+    return Loaded().loads.size();
 }
 
 namespace

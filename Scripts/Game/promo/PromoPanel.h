@@ -327,11 +327,26 @@ public:
     // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
     // on an app, with its value); none once that service has gone with its session.
     void TrackPlacementEvent(std::int32_t kind, const std::string* value);
-    // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
-    // frame and per further use of its name; stops at the first failure with its flag set.
-    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
-    // Each font entry (data, image) in turn; the last one loaded is the badge's.
-    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
+    // The native state of one content load, kept outside its coroutine frames: a frame is
+    // collected, never destroyed, so a load abandoned midway would leak what its locals hold.
+    struct PendingLoad
+    {
+        std::string content;
+        PromoParsedContent parsed;
+        std::set<std::string> usedNames;
+        std::map<std::string, PromoFrameInfo> sprites;
+        PromoFont font;
+        // The sheet description or the font data of the entry whose picture is downloading.
+        std::vector<std::uint8_t> entryBytes;
+    };
+    // One sheet per entry (description, image) of the load, into `pendingTextures`, and a sprite
+    // per frame and per further use of its name; stops at the first failure with its flag set.
+    plat::do2rur::Iterator LoadSheets(PendingLoad* load);
+    // Each font entry (data, image) of the load in turn; the last one loaded is the badge's.
+    plat::do2rur::Iterator LoadFonts(PendingLoad* load);
+    // The loads of this panel under way (several may run at once), dropped as each ends or with
+    // the panel; a load that was stopped keeps its state until then.
+    std::size_t PendingLoadCount();
 
     // What this panel's last successful load left for drawing: its apps, its sheets' frames by
     // sprite name and its badge font.
@@ -366,7 +381,10 @@ private:
         std::u16string badgeDigits;
         // The uses of each picture name the last content's items made, behind their unique names.
         std::map<std::string, std::int32_t> nameCounts;
+        std::vector<std::unique_ptr<PendingLoad>> loads;
     };
+    PendingLoad* BeginLoad();
+    void EndLoad(PendingLoad* load);
     LoadedContent& Loaded();
     static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
     // Static data is a root of the collector.
