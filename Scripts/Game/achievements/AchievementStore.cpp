@@ -314,13 +314,15 @@ plat::do2rur::Iterator AchievementBanner::ShowEach()
     AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     if (!IsAlive(store))
         co_return;
-    // The ids are copied: the loop outlives no map iterator across its waits.
-    std::vector<std::string> ids;
+    // The ids are copied, as script strings: the loop outlives no map iterator across its
+    // waits, and a native copy would outlive a banner stopped during one.
+    auto* ids = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(store->get_Definitions().size()));
+    std::int32_t count = 0;
     for (const auto& [id, index] : store->get_Definitions())
-        ids.push_back(id);
-    for (const std::string& id : ids)
+        (*ids)[count++] = System::String::New(id.c_str());
+    for (std::int32_t i = 0; i < ids->Length(); ++i)
     {
-        Show(System::String::New(id.c_str()));
+        Show((*ids)[i]);
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
     }
 }

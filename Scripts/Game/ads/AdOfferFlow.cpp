@@ -136,12 +136,14 @@ void AdOfferFlow::OnConnectivityForPrepare(System::Object* target, bool online)
 plat::do2rur::Iterator AdOfferFlow::WaitForReady()
 {
     float waited = 0.0f;
-    const std::string name = placement != nullptr ? placement->ToUtf8() : std::string();
-    while (!AdPlacements::IsReady(name) && state != kIdle && !isDisposed)
+    // A script string: a native one would outlive a flow stopped during a wait.
+    System::String* name = placement != nullptr ? placement : System::String::New("");
+    while (!AdPlacements::IsReady(name->ToUtf8()) && state != kIdle && !isDisposed)
     {
         if (waited > kTimeLimitSeconds)
         {
-            OnPlacementStateEvent(this, AdStateChangedEvent {&name, 4});
+            const std::string text = name->ToUtf8();
+            OnPlacementStateEvent(this, AdStateChangedEvent {&text, 4});
             co_return;
         }
         co_yield nullptr;

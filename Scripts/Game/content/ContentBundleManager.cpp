@@ -557,17 +557,22 @@ plat::do2rur::Iterator ContentBundleManager::LoadBundleRoutine(System::String* n
         co_return;
     }
     record->State = ContentBundle::kLoading;
-    std::string url = Utf8(record->Path);
-    if (!url.starts_with(BundleNames::kFileScheme) && !url.starts_with(BundleNames::kRemoteScheme))
-        url = BundleNames::kFileScheme + url;
-    auto* request = plat::do2rur::New<ZizavEngine::WWW>(ScriptString(url));
+    System::String* url = nullptr;
+    {
+        // Scoped: no native local may live across a yield.
+        std::string text = Utf8(record->Path);
+        if (!text.starts_with(BundleNames::kFileScheme) && !text.starts_with(BundleNames::kRemoteScheme))
+            text = BundleNames::kFileScheme + text;
+        url = ScriptString(text);
+    }
+    auto* request = plat::do2rur::New<ZizavEngine::WWW>(url);
     co_yield request;
     ZizavEngine::AssetBundle* bundle = nullptr;
     if (request->get_error() == nullptr)
         bundle = request->get_assetBundle();
     if (!IsAlive(bundle))
     {
-        ZizavEngine::Debug::LogWarning(ScriptString("Content bundle could not be loaded from " + url));
+        ZizavEngine::Debug::LogWarning(ScriptString("Content bundle could not be loaded from " + Utf8(url)));
         request->Dispose();
         record->State = ContentBundle::kNoFile;
         co_return;

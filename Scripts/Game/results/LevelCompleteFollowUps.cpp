@@ -139,8 +139,7 @@ plat::do2rur::Iterator OpenPage(float delay, System::String* pageName, ZizavEngi
         co_return;
     if (TwoStateView* part = ViewAt(root, FollowUp::kPartView); IsAlive(part))
         part->HideBoth();
-    const std::string name = Utf8(pageName);
-    TwoStateView* view = ViewAt(root, name.c_str());
+    TwoStateView* view = ViewAt(root, Utf8(pageName).c_str());
     if (!IsAlive(view))
         co_return;
     if (view->HasAlternate())

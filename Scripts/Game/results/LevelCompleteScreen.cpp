@@ -264,8 +264,11 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     doublerActive = Cooldown::get_IsActive();
 
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    const std::string name = IsAlive(level) ? LevelSetup::Of(level)->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
-    ShowTimeDisplay(level, name);
+    // A script string: a native one would outlive a screen left during the wait below.
+    System::String* name = IsAlive(level) ? LevelSetup::Of(level)->GetLevelName() : System::String::New(Manifest::Level::kSceneName);
+    if (name == nullptr)
+        name = System::String::New("");
+    ShowTimeDisplay(level, name->ToUtf8());
 
     for (std::int32_t i = 0; starObjects != nullptr && i < starObjects->Length(); ++i)
         if (IsAlive((*starObjects)[i]))
@@ -320,13 +323,13 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     StartCoroutine(RevealEpisodeReward(T2 + 2.0f));
     if (IsAlive(level))
     {
-        LogResult(name, level);
+        LogResult(name->ToUtf8(), level);
         level->ReportCompletionMilestones();
         level->ReportContraptionAchievements();
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             ReportAchievements();
     }
-    ShowResultTexts(level, name);
+    ShowResultTexts(level, name->ToUtf8());
     ShowShareOrRate(states);
     if (IsAlive(levelUiPanel))
         levelUiPanel->RefreshAll();
