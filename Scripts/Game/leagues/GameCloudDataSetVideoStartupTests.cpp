@@ -20,24 +20,6 @@ namespace
 {
 namespace Docs = Manifest::ServiceDocuments;
 
-// The ads and their content files of the data set's backend documents, as `./cobble run` seeds
-// its backend with them.
-void SeedTheDataSetsAds(plat::testing::CloudServicesFake& backend)
-{
-    std::filesystem::path* copy = CopyDataSetBundle("/tmp/cobble-video-XXXXXX");
-    const std::string text = FileBytes((*copy / "Data" / Manifest::Shop::kCatalogDocumentsFile).string());
-    RemoveBundle(copy);
-    const nlohmann::json documents = nlohmann::json::parse(text);
-    for (const nlohmann::json& document : documents)
-    {
-        const std::string collection = document.value("collection", "");
-        if (collection == "ads")
-            backend.SetAd(document.value("key", ""), document["value"].dump());
-        else if (collection == "adContents")
-            backend.SetAdContent(document.value("key", ""), backend::Base64UrlDecode(document["value"].value("bytes", "")));
-    }
-}
-
 // The frame number's high bits as the video layer shows them: the clip is fitted into the
 // screen-sized picture, its bottom quarter holds the number's bits as white or black cells,
 // most significant first; the last two cells lie under the skip control and are not read.

@@ -10,6 +10,8 @@
 #include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/services/Progress.h"
 #include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
@@ -44,6 +46,9 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PromoTesting.h"
+#include "Tools/Backend/Codec.h"
+
+#include <nlohmann/json.hpp>
 // After the boot helpers: the preferences need the runtime's exception class.
 #include "Scripts/Game/saves/CloudStorage.h"
 #include "Scripts/Game/services/SectionLoader.h"
@@ -252,6 +257,24 @@ inline std::string FileBytes(const std::string& path)
 
 namespace cloud_testing
 {
+// The ads and their content files of the data set's backend documents, as `./cobble run` seeds
+// its backend with them.
+inline void SeedTheDataSetsAds(plat::testing::CloudServicesFake& backend)
+{
+    std::filesystem::path* copy = CopyDataSetBundle("/tmp/cobble-ads-XXXXXX");
+    const std::string text = FileBytes((*copy / "Data" / Manifest::Shop::kCatalogDocumentsFile).string());
+    RemoveBundle(copy);
+    const nlohmann::json documents = nlohmann::json::parse(text);
+    for (const nlohmann::json& document : documents)
+    {
+        const std::string collection = document.value("collection", "");
+        if (collection == "ads")
+            backend.SetAd(document.value("key", ""), document["value"].dump());
+        else if (collection == "adContents")
+            backend.SetAdContent(document.value("key", ""), backend::Base64UrlDecode(document["value"].value("bytes", "")));
+    }
+}
+
 // The promotion panel's pictures and font come from a local server; its content is the ad of its
 // placement, which the ad server hands out with a content address of the cloud fake. Answers the
 // content.

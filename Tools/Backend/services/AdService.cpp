@@ -18,7 +18,7 @@ std::string fieldOf(const std::vector<std::pair<std::string, std::string>>& fiel
     return std::string();
 }
 
-// "{content}/" in an ad or a text content file stands for this server's content address, and
+// "{content}/" in an ad or a text, XML or JSON content file stands for this server's content address, and
 // "{tracking}/" for its tracking pixels' address, which stored documents cannot know (the port is
 // chosen at start).
 std::string withContentAddress(std::string text, const std::string& baseUrl)
@@ -88,6 +88,8 @@ const char* contentTypeOf(const std::string& name)
         return "video/mp4";
     if (extension == "xml")
         return "application/xml";
+    if (extension == "json")
+        return "application/json";
     return "application/octet-stream";
 }
 
@@ -98,7 +100,8 @@ Response adContent(Exchange& ex)
         return Error(404, "no ad content");
     const char* type = contentTypeOf(ex.Group(1));
     std::string bytes = Base64UrlDecode(content->value("bytes", ""));
-    if (std::string(type).rfind("text/", 0) == 0 || std::string(type) == "application/xml")
+    const std::string kind = type;
+    if (kind.rfind("text/", 0) == 0 || kind == "application/xml" || kind == "application/json")
         bytes = withContentAddress(std::move(bytes), ex.baseUrl);
     return Text(200, type, bytes);
 }

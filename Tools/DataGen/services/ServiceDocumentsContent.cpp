@@ -3,6 +3,7 @@
 #include "Content/Manifest/services/Daily.h"
 #include "Content/Manifest/services/KeyedEntries.h"
 #include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Content/Manifest/services/Sections.h"
 #include "Content/Manifest/services/ServiceDocuments.h"
 #include "Content/Manifest/services/Shop.h"
@@ -68,6 +69,26 @@ std::string CatalogueText()
     return nlohmann::ordered_json {{Entries::kListKey, list}}.dump();
 }
 
+// The promotion panel's content: its layout over the panel's sheet, the apps on offer and the
+// addresses of the sheet and the badge font among the ad content ("{content}/").
+std::string PromoContent()
+{
+    nlohmann::ordered_json layout = {{"columns", 2}, {"rowSpacing", 1.0}, {"rows", 1}, {"slideTime", 0.3}, {"spareA", 0.0}, {"dimColor", "#00000099"},
+        {"heightFraction", 0.5}, {"verticalPlacement", 1.0}, {"backgroundSprite", "panel_background"}, {"tabDecorationPrefix", "panel_tab_stripe"},
+        {"tabSprite", "panel_tab"}, {"badgeSprite", "panel_badge"}, {"newOverlaySprite", "overlay_new"}, {"otherVersionOverlaySprite", "overlay_update"},
+        {"spareSprite", nullptr}, {"pageDotSprite", "page_dot"}, {"currentPageDotSprite", "page_dot_current"}, {"pageDotSpacing", 1.5}, {"scrollEasing", 12.0},
+        {"spareB", 0.0}};
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const Docs::PromoApp& app : Docs::kPromoApps)
+        items.push_back({{"id", app.id}, {"installed", app.sprite}, {"other", app.sprite}, {"new", app.sprite}, {"scheme", app.scheme}, {"suffix", ""},
+            {"store", app.store}, {"click", std::string("click-") + app.id}});
+    const std::string content = "{content}/";
+    nlohmann::ordered_json resources = {
+        {"sheets", nlohmann::ordered_json::array({{{"description", content + Docs::kPromoSheetDescription}, {"image", content + Docs::kPromoSheetImage}}})},
+        {"fonts", {{"badge", {{"data", content + Docs::kPromoFontData}, {"image", content + Docs::kPromoFontImage}}}}}};
+    return nlohmann::ordered_json {{"layout", layout}, {"items", items}, {"resources", resources}}.dump();
+}
+
 std::string Tracking(const char* event)
 {
     return std::string("{tracking}/") + event;
@@ -112,7 +133,29 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
         {"nextAvailableSeconds", "1"},
         {"content", std::string("<VAST version=\"3.0\"><Ad><Wrapper><AdSystem>Cobblecart</AdSystem><VASTAdTagURI>{content}/") + Docs::kRewardedInline +
                         "</VASTAdTagURI></Wrapper></Ad></VAST>"}};
+    // The promotion panel's placement: a banner whose content is the panel's JSON, with the
+    // panel's sheet and badge font beside it.
+    namespace Promo = Manifest::Promo;
+    const auto fileBytes = [&](const char* path) -> const std::string* {
+        auto file = std::find_if(files.begin(), files.end(), [&](const auto& entry) { return entry.first == path; });
+        return file != files.end() ? &file->second : nullptr;
+    };
+    const std::string* promoFiles[4] = {fileBytes(Promo::kPanelSheetFile), fileBytes(Promo::kPanelSheetImage), fileBytes(Promo::kBadgeFontFile), fileBytes(Promo::kBadgeFontImage)};
+    for (const std::string* file : promoFiles)
+        if (file == nullptr)
+        {
+            error = "the promotion panel's sheet and font are not made yet";
+            return false;
+        }
+    nlohmann::ordered_json promoAd = {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"content", std::string("{content}/") + Docs::kPromoContent},
+        {"adId", Docs::kPromoAdId}};
     const nlohmann::ordered_json added[] = {
+        Document("ads", Promo::kPlacement, promoAd),
+        Document("adContents", Docs::kPromoContent, {{"bytes", Base64Url(PromoContent())}}),
+        Document("adContents", Docs::kPromoSheetDescription, {{"bytes", Base64Url(*promoFiles[0])}}),
+        Document("adContents", Docs::kPromoSheetImage, {{"bytes", Base64Url(*promoFiles[1])}}),
+        Document("adContents", Docs::kPromoFontData, {{"bytes", Base64Url(*promoFiles[2])}}),
+        Document("adContents", Docs::kPromoFontImage, {{"bytes", Base64Url(*promoFiles[3])}}),
         Document("assets", Entries::kSectionPath, {{"bytes", Base64Url(sealed)}, {"size", sealed.size()}, {"hash", Md5Hex(sealed)}}),
         Document("ads", Cobblecart::AdPlacements::kP3, ad),
         Document("adContents", Docs::kRewardedInline, {{"bytes", Base64Url(InlineAd())}}),
