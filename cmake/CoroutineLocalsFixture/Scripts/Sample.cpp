@@ -20,6 +20,7 @@ plat::do2rur::Iterator Locals()
 {
     const std::map<std::string, int> counts;
     Owner owner;
+    std::vector<int> listed {1, 2};
     for (int i = 0; i < 3; ++i)
         co_yield nullptr;
     for (const std::string id : Names())
