@@ -343,6 +343,8 @@ public:
     bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
     static PromoDownloader& Downloader();
     static std::string CacheFolder();
+    // Loads of every panel that have not ended yet.
+    static std::size_t PendingLoadCount();
     DO2RUR_END
 
 private:
@@ -369,6 +371,24 @@ private:
     };
     LoadedContent& Loaded();
     static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
+    // What a running load keeps across its waits, outside its frame (frames are collected, never
+    // destroyed): one record per load, freed as the load ends or with the panel.
+    struct PendingLoad
+    {
+        std::string content;
+        std::string cached;
+        PromoParsedContent parsed;
+        std::set<std::string> usedNames;
+        std::map<std::string, PromoFrameInfo> sprites;
+        PromoFont font;
+        std::string description;
+        std::vector<std::uint8_t> fontData;
+    };
+    PendingLoad* BeginLoad();
+    void EndLoad(PendingLoad* load);
+    // The panel's newest running load, or none.
+    PendingLoad* LatestLoad();
+    static inline std::map<const PromoPanel*, std::vector<std::unique_ptr<PendingLoad>>> s_Pending;
     // Static data is a root of the collector.
     static inline PromoPanel* s_PlacementPanel = nullptr;
 };
