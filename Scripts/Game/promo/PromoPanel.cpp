@@ -313,7 +313,8 @@ bool PromoPanel::RegisterPlacement()
     return true;
 }
 
-plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames)
+plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames,
+    std::string* description)
 {
     for (const auto& [descriptionUrl, imageUrl] : *entries)
     {
@@ -325,10 +326,7 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
             co_return;
         }
         // Kept in the load's record: the frame holds nothing that needs destroying.
-        PendingLoad* load = LatestLoad();
-        if (load == nullptr)
-            co_return;
-        load->description = Downloader().get_Text();
+        *description = Downloader().get_Text();
         co_yield StartCoroutine(Downloader().Download(imageUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
@@ -338,7 +336,7 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
         }
         ZizavEngine::Texture2D* texture = nullptr;
         std::map<std::string, PromoFrameInfo> frames;
-        if (!TakeTexture(texture) || !ParsePromoSheet(load->description, float(texture->get_width()), float(texture->get_height()), frames))
+        if (!TakeTexture(texture) || !ParsePromoSheet(*description, float(texture->get_width()), float(texture->get_height()), frames))
         {
             // A picture that does not decode is not kept for the next load.
             std::error_code ignored;
@@ -360,7 +358,7 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
     }
 }
 
-plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font)
+plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font, std::vector<std::uint8_t>* data)
 {
     for (const auto& [dataUrl, imageUrl] : *fonts)
     {
@@ -371,10 +369,7 @@ plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::st
             loadIncomplete = true;
             co_return;
         }
-        PendingLoad* load = LatestLoad();
-        if (load == nullptr)
-            co_return;
-        load->fontData = Downloader().get_Bytes();
+        *data = Downloader().get_Bytes();
         co_yield StartCoroutine(Downloader().Download(imageUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
@@ -384,7 +379,7 @@ plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::st
         }
         ZizavEngine::Texture2D* texture = nullptr;
         *font = PromoFont();
-        if (!TakeTexture(texture) || !font->Load(load->fontData, float(texture->get_width()), float(texture->get_height())))
+        if (!TakeTexture(texture) || !font->Load(*data, float(texture->get_width()), float(texture->get_height())))
         {
             std::error_code ignored;
             std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
@@ -493,7 +488,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
         DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
     }
-    co_yield StartCoroutine(LoadSheets(&load->sprites, &load->parsed.sheets, &load->usedNames));
+    co_yield StartCoroutine(LoadSheets(&load->sprites, &load->parsed.sheets, &load->usedNames, &load->description));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
@@ -502,7 +497,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         ReportLoadFailure();
         co_return;
     }
-    co_yield StartCoroutine(LoadFonts(&load->parsed.fonts, &load->font));
+    co_yield StartCoroutine(LoadFonts(&load->parsed.fonts, &load->font, &load->fontData));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
@@ -680,12 +675,6 @@ void PromoPanel::OnDestroy()
         Unload();
     s_Loaded.erase(this);
     s_Pending.erase(this);
-}
-
-PromoPanel::PendingLoad* PromoPanel::LatestLoad()
-{
-    auto panel = s_Pending.find(this);
-    return panel == s_Pending.end() || panel->second.empty() ? nullptr : panel->second.back().get();
 }
 
 PromoPanel::LoadedContent& PromoPanel::Loaded()

@@ -329,9 +329,12 @@ public:
     void TrackPlacementEvent(std::int32_t kind, const std::string* value);
     // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
-    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
+    // `description` holds each sheet's description while its picture downloads.
+    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames,
+        std::string* description);
     // Each font entry (data, image) in turn; the last one loaded is the badge's.
-    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
+    // `data` holds each font's file while its picture downloads.
+    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font, std::vector<std::uint8_t>* data);
 
     // What this panel's last successful load left for drawing: its apps, its sheets' frames by
     // sprite name and its badge font.
@@ -386,8 +389,6 @@ private:
     };
     PendingLoad* BeginLoad();
     void EndLoad(PendingLoad* load);
-    // The panel's newest running load, or none.
-    PendingLoad* LatestLoad();
     static inline std::map<const PromoPanel*, std::vector<std::unique_ptr<PendingLoad>>> s_Pending;
     // Static data is a root of the collector.
     static inline PromoPanel* s_PlacementPanel = nullptr;
