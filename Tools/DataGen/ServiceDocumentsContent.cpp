@@ -1,17 +1,17 @@
-#include "Tools/DataGen/ServiceDocumentsContent.h"
+#include "Tools/DataGen/services/ServiceDocumentsContent.h"
 
-#include "Content/Manifest/Daily.h"
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/Sections.h"
-#include "Content/Manifest/ServiceDocuments.h"
-#include "Content/Manifest/Shop.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/services/Daily.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
-#include "Tools/DataGen/PromoSheetContent.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
+#include "Tools/DataGen/art/PromoSheetContent.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

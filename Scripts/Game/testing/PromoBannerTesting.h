@@ -2,8 +2,8 @@
 // set's own documents, whose banner answers the panel's placement.
 #pragma once
 
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/ServiceDocuments.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
