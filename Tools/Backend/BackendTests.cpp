@@ -61,6 +61,7 @@ struct Answer
 {
     int status = 0;
     std::string body;
+    std::string type;
     json Json() const { return json::parse(body, nullptr, false); }
 };
 
@@ -76,7 +77,7 @@ Answer call(const std::string& url, const std::string& method, const std::string
                              : method == "DELETE" ? client.Delete(path.c_str(), headers, body, type.c_str())
                                                   : client.Post(path.c_str(), headers, body, type.c_str());
     // No answer: status 0, and the transport's error as the body.
-    return result ? Answer {result->status, result->body} : Answer {0, httplib::to_string(result.error())};
+    return result ? Answer {result->status, result->body, result->get_header_value("Content-Type")} : Answer {0, httplib::to_string(result.error()), {}};
 }
 
 struct SignedIn
@@ -499,6 +500,31 @@ TEST_F(CobbleBackendTests, AnAdsTrackingPixelsAreNamedInItsContentAnsweredAndKep
     EXPECT_EQ(1, kept);
 }
 
+// A JSON ad content is a record the client reads: served as JSON, with "{content}/" standing for
+// this server's content address; opaque bytes are served as they are stored.
+TEST_F(CobbleBackendTests, AJsonAdContentIsServedAsJsonWithTheContentAddress)
+{
+    const struct
+    {
+        const char* name;
+        const char* stored;
+        const char* type;
+        std::string served;
+    } cases[] = {
+        {"panel.json", R"({"image": "{content}/sheet.png"})", "application/json", R"({"image": ")" + url + R"(/adcontent/sheet.png"})"},
+        {"font.bin", "{content}/sheet.png", "application/octet-stream", "{content}/sheet.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        process.Control("PUT", "documents", json {{"collection", "adContents"}, {"key", c.name}, {"key2", ""}, {"value", {{"bytes", backend::Base64Url(c.stored, true)}}}});
+        const Answer content = call(url, "GET", std::string("/adcontent/") + c.name);
+        EXPECT_EQ(200, content.status);
+        EXPECT_EQ(c.served, content.body);
+        EXPECT_EQ(c.type, content.type);
+    }
+}
+
 TEST_F(CobbleBackendTests, ControlEndpointsNeedTheControlToken)
 {
     EXPECT_EQ(401, call(url, "GET", "/_backend/health").status);
@@ -513,7 +539,7 @@ TEST_F(CobbleBackendTests, FaultsApplyToTheirRequestsOnce)
     auto fault = [&](const json& set) { process.Control("POST", "faults", set); };
 
     fault({{"kind", "status"}, {"path", "/time"}, {"status", 503}, {"body", "{\"error\":\"busy\"}"}, {"count", 1}});
-    EXPECT_EQ((Answer {503, "{\"error\":\"busy\"}"}.body), call(url, "GET", time).body);
+    EXPECT_EQ((Answer {503, "{\"error\":\"busy\"}", {}}.body), call(url, "GET", time).body);
     EXPECT_EQ(200, call(url, "GET", time).status);
 
     fault({{"kind", "malformed"}, {"path", "/time"}, {"count", 1}});

@@ -114,21 +114,33 @@ bool PromoDownloader::WriteCachedText(const std::string& name, const std::string
     return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-plat::do2rur::Iterator PromoDownloader::Download(std::string url)
+plat::do2rur::Iterator PromoDownloader::Download(const std::string& url)
+{
+    // The frame holds nothing that needs destroying (frames are collected, never destroyed):
+    // the name and the bytes stay in the downloader.
+    if (StartDownload(url))
+        co_return;
+    auto* request = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(url.c_str()));
+    co_yield request;
+    FinishDownload(request);
+}
+
+bool PromoDownloader::StartDownload(const std::string& url)
 {
     m_Error.clear();
     m_Bytes.clear();
     m_FromCache = false;
-    const std::string name = FileNameForUrl(url);
+    m_Name = FileNameForUrl(url);
     std::vector<std::uint8_t> cached;
-    if (Read(name, cached))
-    {
-        m_Bytes = std::move(cached);
-        m_FromCache = true;
-        co_return;
-    }
-    auto* request = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(url.c_str()));
-    co_yield request;
+    if (!Read(m_Name, cached))
+        return false;
+    m_Bytes = std::move(cached);
+    m_FromCache = true;
+    return true;
+}
+
+void PromoDownloader::FinishDownload(ZizavEngine::WWW* request)
+{
     System::String* error = request->get_error();
     const std::string errorText = error != nullptr ? error->ToUtf8() : std::string();
     plat::do2rur::Array<std::uint8_t>* fetched = request->get_bytes();
@@ -139,9 +151,9 @@ plat::do2rur::Iterator PromoDownloader::Download(std::string url)
     if (!errorText.empty() || bytes.empty())
     {
         m_Error = errorText.empty() ? Manifest::Promo::kEmptyDownloadError : errorText;
-        co_return;
+        return;
     }
-    Write(name, bytes);
+    Write(m_Name, bytes);
     m_Bytes = std::move(bytes);
 }
 

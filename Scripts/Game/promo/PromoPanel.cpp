@@ -246,12 +246,16 @@ plat::do2rur::Iterator PromoPanel::LoadFromUrl()
     auto* request = plat::do2rur::New<ZizavEngine::WWW>(contentUrl);
     co_yield request;
     ++networkFetches;
-    std::string content;
-    if (Utf8(request->get_error()).empty())
-        if (plat::do2rur::Array<std::uint8_t>* bytes = request->get_bytes())
-            content.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
+    System::String* text = nullptr;
+    {
+        std::string content;
+        if (Utf8(request->get_error()).empty())
+            if (plat::do2rur::Array<std::uint8_t>* bytes = request->get_bytes())
+                content.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
+        text = System::String::New(content.c_str());
+    }
     request->Dispose();
-    co_yield StartCoroutine(LoadContent(System::String::New(content.c_str())));
+    co_yield StartCoroutine(LoadContent(text));
 }
 
 void PromoPanel::CountDownload()
@@ -309,7 +313,8 @@ bool PromoPanel::RegisterPlacement()
     return true;
 }
 
-plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames)
+plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames,
+    std::string* description)
 {
     for (const auto& [descriptionUrl, imageUrl] : *entries)
     {
@@ -320,7 +325,8 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
             loadIncomplete = true;
             co_return;
         }
-        const std::string description = Downloader().get_Text();
+        // Kept in the load's record: the frame holds nothing that needs destroying.
+        *description = Downloader().get_Text();
         co_yield StartCoroutine(Downloader().Download(imageUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
@@ -330,7 +336,7 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
         }
         ZizavEngine::Texture2D* texture = nullptr;
         std::map<std::string, PromoFrameInfo> frames;
-        if (!TakeTexture(texture) || !ParsePromoSheet(description, float(texture->get_width()), float(texture->get_height()), frames))
+        if (!TakeTexture(texture) || !ParsePromoSheet(*description, float(texture->get_width()), float(texture->get_height()), frames))
         {
             // A picture that does not decode is not kept for the next load.
             std::error_code ignored;
@@ -352,7 +358,7 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameIn
     }
 }
 
-plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font)
+plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font, std::vector<std::uint8_t>* data)
 {
     for (const auto& [dataUrl, imageUrl] : *fonts)
     {
@@ -363,7 +369,7 @@ plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::st
             loadIncomplete = true;
             co_return;
         }
-        const std::vector<std::uint8_t> data = Downloader().get_Bytes();
+        *data = Downloader().get_Bytes();
         co_yield StartCoroutine(Downloader().Download(imageUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
@@ -373,7 +379,7 @@ plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::st
         }
         ZizavEngine::Texture2D* texture = nullptr;
         *font = PromoFont();
-        if (!TakeTexture(texture) || !font->Load(data, float(texture->get_width()), float(texture->get_height())))
+        if (!TakeTexture(texture) || !font->Load(*data, float(texture->get_width()), float(texture->get_height())))
         {
             std::error_code ignored;
             std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
@@ -440,65 +446,74 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     contentBlocked = true;
     loadFailed = false;
     loadIncomplete = false;
-    std::string content = Utf8(contentText);
-    const std::string cached = Downloader().ReadCachedText(Promo::kContentFile);
-    if (content.empty() && cached.empty())
+    // A frame is never destroyed, only collected: what the load keeps across its waits lives in
+    // its record, which the load's end or the panel's destruction frees.
+    PendingLoad* load = BeginLoad();
+    load->content = Utf8(contentText);
+    load->cached = Downloader().ReadCachedText(Promo::kContentFile);
+    if (load->content.empty() && load->cached.empty())
     {
+        EndLoad(load);
         loadFailed = true;
         ReportLoadFailure();
         contentBlocked = false;
         co_return;
     }
-    if (content.empty())
-        content = cached;
-    else if (content != cached)
-        Downloader().WriteCachedText(Promo::kContentFile, content);
+    if (load->content.empty())
+        load->content = load->cached;
+    else if (load->content != load->cached)
+        Downloader().WriteCachedText(Promo::kContentFile, load->content);
     co_yield nullptr;
     // The shared runner outlives a panel destroyed meanwhile.
     if (!IsAlive(this))
         co_return;
-    PromoParsedContent parsed;
-    if (!PromoParseContent(content, parsed, Loaded().nameCounts))
+    if (!PromoParseContent(load->content, load->parsed, Loaded().nameCounts))
     {
+        EndLoad(load);
         loadFailed = true;
         ReportLoadFailure();
         co_return;
     }
-    if (!parsed.itemsIsArray)
+    if (!load->parsed.itemsIsArray)
     {
+        EndLoad(load);
         rebuildPending = false;
         Unload();
         co_return;
     }
-    std::set<std::string> usedNames;
-    for (const PromoItem& item : parsed.items)
-        usedNames.insert({item.data.installedImage, item.data.otherVersionImage, item.data.newImage});
-    std::map<std::string, PromoFrameInfo> sprites;
-    // The sheets of the previous unfinished load go; this one's take their place.
-    plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
-    DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
-    co_yield StartCoroutine(LoadSheets(&sprites, &parsed.sheets, &usedNames));
+    for (const PromoItem& item : load->parsed.items)
+        load->usedNames.insert({item.data.installedImage, item.data.otherVersionImage, item.data.newImage});
+    {
+        // The sheets of the previous unfinished load go; this one's take their place.
+        plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
+        DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
+    }
+    co_yield StartCoroutine(LoadSheets(&load->sprites, &load->parsed.sheets, &load->usedNames, &load->description));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
     {
+        EndLoad(load);
         ReportLoadFailure();
         co_return;
     }
-    PromoFont font;
-    co_yield StartCoroutine(LoadFonts(&parsed.fonts, &font));
+    co_yield StartCoroutine(LoadFonts(&load->parsed.fonts, &load->font, &load->fontData));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
     {
+        EndLoad(load);
         ReportLoadFailure();
         co_return;
     }
-    LoadedContent& loaded = Loaded();
-    loaded.items = parsed.items;
-    loaded.sprites = sprites;
-    loaded.font = font;
-    ApplyPromoLayout(*this, parsed.layout);
+    {
+        LoadedContent& loaded = Loaded();
+        loaded.items = load->parsed.items;
+        loaded.sprites = load->sprites;
+        loaded.font = load->font;
+        ApplyPromoLayout(*this, load->parsed.layout);
+        EndLoad(load);
+    }
     // The sprites are made now so that the check below sees what the drawing will use.
     MakePromoSprites(*this);
     if (!HasAllSprites())
@@ -512,6 +527,32 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     Downloader().MarkUsed(Promo::kContentFile);
     Downloader().PruneCache();
     contentBlocked = false;
+}
+
+PromoPanel::PendingLoad* PromoPanel::BeginLoad()
+{
+    std::vector<std::unique_ptr<PendingLoad>>& loads = s_Pending[this];
+    loads.push_back(std::make_unique<PendingLoad>());
+    return loads.back().get();
+}
+
+void PromoPanel::EndLoad(PendingLoad* load)
+{
+    auto panel = s_Pending.find(this);
+    if (panel == s_Pending.end())
+        return;
+    std::vector<std::unique_ptr<PendingLoad>>& loads = panel->second;
+    loads.erase(std::remove_if(loads.begin(), loads.end(), [load](const std::unique_ptr<PendingLoad>& kept) { return kept.get() == load; }), loads.end());
+    if (loads.empty())
+        s_Pending.erase(panel);
+}
+
+std::size_t PromoPanel::PendingLoadCount()
+{
+    std::size_t count = 0;
+    for (const auto& [panel, loads] : s_Pending)
+        count += loads.size();
+    return count;
 }
 
 namespace
@@ -633,6 +674,7 @@ void PromoPanel::OnDestroy()
     if (contentReady)
         Unload();
     s_Loaded.erase(this);
+    s_Pending.erase(this);
 }
 
 PromoPanel::LoadedContent& PromoPanel::Loaded()

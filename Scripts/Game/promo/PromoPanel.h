@@ -329,9 +329,12 @@ public:
     void TrackPlacementEvent(std::int32_t kind, const std::string* value);
     // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
-    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
+    // `description` holds each sheet's description while its picture downloads.
+    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames,
+        std::string* description);
     // Each font entry (data, image) in turn; the last one loaded is the badge's.
-    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
+    // `data` holds each font's file while its picture downloads.
+    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font, std::vector<std::uint8_t>* data);
 
     // What this panel's last successful load left for drawing: its apps, its sheets' frames by
     // sprite name and its badge font.
@@ -343,6 +346,8 @@ public:
     bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
     static PromoDownloader& Downloader();
     static std::string CacheFolder();
+    // Loads of every panel that have not ended yet.
+    static std::size_t PendingLoadCount();
     DO2RUR_END
 
 private:
@@ -369,6 +374,22 @@ private:
     };
     LoadedContent& Loaded();
     static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
+    // What a running load keeps across its waits, outside its frame (frames are collected, never
+    // destroyed): one record per load, freed as the load ends or with the panel.
+    struct PendingLoad
+    {
+        std::string content;
+        std::string cached;
+        PromoParsedContent parsed;
+        std::set<std::string> usedNames;
+        std::map<std::string, PromoFrameInfo> sprites;
+        PromoFont font;
+        std::string description;
+        std::vector<std::uint8_t> fontData;
+    };
+    PendingLoad* BeginLoad();
+    void EndLoad(PendingLoad* load);
+    static inline std::map<const PromoPanel*, std::vector<std::unique_ptr<PendingLoad>>> s_Pending;
     // Static data is a root of the collector.
     static inline PromoPanel* s_PlacementPanel = nullptr;
 };

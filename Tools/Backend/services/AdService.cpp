@@ -71,7 +71,8 @@ Response adServer(Exchange& ex)
     return Error(404, "not found");
 }
 
-// The type a web view needs to show a page or an image; bytes of any other kind stay opaque.
+// The type a web view needs to show a page or an image, or a client to read a record; bytes of
+// any other kind stay opaque.
 const char* contentTypeOf(const std::string& name)
 {
     const size_t dot = name.rfind('.');
@@ -88,6 +89,8 @@ const char* contentTypeOf(const std::string& name)
         return "video/mp4";
     if (extension == "xml")
         return "application/xml";
+    if (extension == "json")
+        return "application/json";
     return "application/octet-stream";
 }
 
@@ -98,7 +101,7 @@ Response adContent(Exchange& ex)
         return Error(404, "no ad content");
     const char* type = contentTypeOf(ex.Group(1));
     std::string bytes = Base64UrlDecode(content->value("bytes", ""));
-    if (std::string(type).rfind("text/", 0) == 0 || std::string(type) == "application/xml")
+    if (std::string(type).rfind("text/", 0) == 0 || std::string(type) == "application/xml" || std::string(type) == "application/json")
         bytes = withContentAddress(std::move(bytes), ex.baseUrl);
     return Text(200, type, bytes);
 }

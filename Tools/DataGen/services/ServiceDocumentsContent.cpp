@@ -3,6 +3,7 @@
 #include "Content/Manifest/services/Daily.h"
 #include "Content/Manifest/services/KeyedEntries.h"
 #include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Content/Manifest/services/Sections.h"
 #include "Content/Manifest/services/ServiceDocuments.h"
 #include "Content/Manifest/services/Shop.h"
@@ -10,6 +11,7 @@
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/saves/SaveDataCipher.h"
+#include "Tools/DataGen/art/PromoSheetContent.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -66,6 +68,29 @@ std::string CatalogueText()
         list.push_back({{Entries::kNameKey, Store::kShopPanelPackEntries[i]}, {Entries::kTextKey, Store::kShopPanelPackTexts[i]}, {Entries::kKindKey, "Product"},
             {Entries::kNumberKey, std::to_string(Store::kShopPanelPackPrices[i])}, {Entries::kTableKey, {{"Coins", std::to_string(Store::kShopPanelPackAmounts[i])}}}});
     return nlohmann::ordered_json {{Entries::kListKey, list}}.dump();
+}
+
+// The promotion panel's content record: the layout, the apps it offers, and its sheet and badge
+// font by their addresses among the backend's ad contents.
+std::string PromoContentText()
+{
+    namespace Promo = Manifest::Promo;
+    const std::string at = "{content}/";
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const Docs::PromoApp& app : Docs::kPromoApps)
+    {
+        nlohmann::ordered_json item;
+        const char* values[8] = {app.id, app.picture, app.picture, app.picture, app.scheme, "", app.store, app.id};
+        for (int i = 0; i < 8; ++i)
+            item[Promo::kItemKeys[i]] = values[i];
+        items.push_back(item);
+    }
+    nlohmann::ordered_json content;
+    content[Promo::kLayoutKey] = nlohmann::ordered_json::parse(PromoLayoutText());
+    content[Promo::kItemsKey] = items;
+    content[Promo::kResourcesKey] = {{"sheets", nlohmann::ordered_json::array({{{"description", at + Docs::kPromoSheetFile}, {"image", at + Docs::kPromoSheetImage}}})},
+        {"fonts", {{Docs::kPromoFontName, {{"data", at + Docs::kPromoFontFile}, {"image", at + Docs::kPromoFontImage}}}}}};
+    return content.dump();
 }
 
 std::string Tracking(const char* event)
@@ -126,6 +151,26 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
     std::string more;
     for (const nlohmann::ordered_json& document : added)
         more += ",\n  " + document.dump();
+    // The promotion panel's banner: its content record and the sheet and font it names, which
+    // the backend serves among the ad contents.
+    const std::pair<const char*, const char*> promoFiles[] = {{Docs::kPromoSheetFile, Manifest::Promo::kPanelSheetFile},
+        {Docs::kPromoSheetImage, Manifest::Promo::kPanelSheetImage}, {Docs::kPromoFontFile, Manifest::Promo::kBadgeFontFile},
+        {Docs::kPromoFontImage, Manifest::Promo::kBadgeFontImage}};
+    for (const auto& [name, path] : promoFiles)
+    {
+        const auto file = std::find_if(files.begin(), files.end(), [path = path](const auto& made) { return made.first == path; });
+        if (file == files.end())
+        {
+            error = std::string("the promotion panel's file is not made yet: ") + path;
+            return false;
+        }
+        more += ",\n  " + Document("adContents", name, {{"bytes", Base64Url(file->second)}}).dump();
+    }
+    more += ",\n  " + Document("adContents", Docs::kPromoContent, {{"bytes", Base64Url(PromoContentText())}}).dump();
+    more += ",\n  " + Document("ads", Manifest::Promo::kPlacement,
+                          {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"adId", Docs::kPromoAdId},
+                              {"content", std::string("{content}/") + Docs::kPromoContent}})
+                          .dump();
     // The daily challenges' pictures, which the game asks the asset service for by challenge name.
     const std::string pictureFolder = Manifest::Daily::kPictureFolder, pictureSuffix = Manifest::Daily::kPictureSuffix;
     for (const auto& [path, bytes] : files)
