@@ -1,0 +1,123 @@
+// The player booted on the default data set serves memory by label: once the memory manager is
+// set up, a block comes from the allocator of its label, not the bootstrap one; the main thread and each job worker have temporary stacks of
+// their own sizes, whose temporary blocks they serve; memory handed to jobs may live four frames,
+// and a block kept longer is reported. Runs in a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/CurrentThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace
+{
+constexpr const char* kOldJobMemory = "JobTempAlloc has allocations that are more than 4 frames old";
+constexpr int kJobs = 64;
+
+struct StackSeen
+{
+    std::atomic<bool> ran {false};
+    bool mainThread = false;
+    size_t reserved = 0;
+    bool ownsTemporaryBlock = false;
+};
+
+StackSeen s_Seen[kJobs];
+
+void RecordStack(void*, unsigned index)
+{
+    StackSeen& seen = s_Seen[index];
+    seen.mainThread = CurrentThread::IsMainThread();
+    if (StackAllocator* stack = t_ThreadStackAllocator)
+    {
+        seen.reserved = stack->GetReservedBytes();
+        void* block = MemAlloc(64, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+        seen.ownsTemporaryBlock = block != nullptr && stack->OwnsBlock(block);
+        MemFree(block, kMemTempAlloc);
+    }
+    seen.ran.store(true);
+}
+
+size_t Occurrences(const std::string& text, const char* what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(LabelledMemoryStartup, BlocksComeByLabelFromTheirThreadsStacksAndOldJobMemoryIsReported)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootPlayer(harness));
+    ASSERT_TRUE(harness.Frames(3));
+
+    // Once the manager is ready, a label's block is its own allocator's.
+    MemoryManager& manager = GetMemoryManager();
+    ASSERT_TRUE(manager.IsReady());
+    BaseAllocator* bootstrap = manager.GetBootstrapAllocator();
+    ASSERT_NE(bootstrap, nullptr);
+    for (MemLabelId label : {kMemDefault, kMemPermanent, kMemPhysics})
+    {
+        void* block = MemAlloc(48, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+        ASSERT_NE(block, nullptr) << GetMemLabelName(label);
+        BaseAllocator* owner = manager.FindOwningAllocator(block);
+        EXPECT_EQ(owner, manager.GetAllocatorForLabel(label)) << GetMemLabelName(label);
+        EXPECT_NE(owner, bootstrap) << GetMemLabelName(label);
+        MemFree(block, label);
+    }
+
+    // The main thread's temporary stack is 1 MiB, each job worker's 256 KiB; each thread's
+    // temporary blocks come from its own stack.
+    StackAllocator* mainStack = t_ThreadStackAllocator;
+    ASSERT_NE(mainStack, nullptr);
+    EXPECT_EQ(mainStack->GetReservedBytes(), size_t(1024 * 1024));
+    ASSERT_GT(GetJobQueueWorkerCount(), 0);
+    JobFence fence;
+    ScheduleJobRange(fence, &RecordStack, nullptr, kJobs, nullptr);
+    CompleteFence(fence);
+    int onWorkers = 0;
+    for (int i = 0; i < kJobs; ++i)
+    {
+        const StackSeen& seen = s_Seen[i];
+        ASSERT_TRUE(seen.ran.load()) << i;
+        EXPECT_TRUE(seen.ownsTemporaryBlock) << i;
+        if (seen.mainThread)
+            continue;
+        ++onWorkers;
+        EXPECT_EQ(seen.reserved, size_t(kJobQueueTempAllocatorSize)) << i;
+    }
+    EXPECT_GT(onWorkers, 0);
+
+    // Job memory freed within four frames passes unremarked; a block held past them is reported.
+    void* brief = nullptr;
+    ASSERT_TRUE(harness.Step([&] { brief = MemAlloc(256, 16, kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__); }));
+    ASSERT_NE(brief, nullptr);
+    ASSERT_TRUE(harness.Frames(3));
+    ASSERT_TRUE(harness.Step([&] { MemFree(brief, kMemTempJobAlloc); }));
+    ASSERT_TRUE(harness.Frames(6));
+    EXPECT_EQ(Occurrences(harness.StdoutText(), kOldJobMemory), 0u);
+
+    void* kept = nullptr;
+    ASSERT_TRUE(harness.Step([&] { kept = MemAlloc(256, 16, kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__); }));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(harness.Frames(6));
+    EXPECT_EQ(Occurrences(harness.StdoutText(), kOldJobMemory), 1u);
+    ASSERT_TRUE(harness.Step([&] { MemFree(kept, kMemTempJobAlloc); }));
+    ASSERT_TRUE(harness.Frames(6));
+    EXPECT_EQ(Occurrences(harness.StdoutText(), kOldJobMemory), 1u);
+
+    ASSERT_TRUE(harness.ResignActive());
+    harness.Terminate();
+    EXPECT_FALSE(harness.AbortReason().has_value());
+}
+}
