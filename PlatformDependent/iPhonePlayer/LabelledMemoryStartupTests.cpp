@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -82,21 +83,21 @@ TEST(LabelledMemoryStartup, BlocksComeByLabelFromTheirThreadsStacksAndOldJobMemo
     ASSERT_NE(mainStack, nullptr);
     EXPECT_EQ(mainStack->GetReservedBytes(), size_t(1024 * 1024));
     ASSERT_GT(GetJobQueueWorkerCount(), 0);
+    // The main thread only looks at the fence, so that it runs none of the jobs itself.
     JobFence fence;
     ScheduleJobRange(fence, &RecordStack, nullptr, kJobs, nullptr);
+    for (int i = 0; i < 20000 && !IsFenceDone(fence); ++i)
+        Thread::Sleep(0.0005);
+    ASSERT_TRUE(IsFenceDone(fence));
     CompleteFence(fence);
-    int onWorkers = 0;
     for (int i = 0; i < kJobs; ++i)
     {
         const StackSeen& seen = s_Seen[i];
         ASSERT_TRUE(seen.ran.load()) << i;
+        EXPECT_FALSE(seen.mainThread) << i;
         EXPECT_TRUE(seen.ownsTemporaryBlock) << i;
-        if (seen.mainThread)
-            continue;
-        ++onWorkers;
         EXPECT_EQ(seen.reserved, size_t(kJobQueueTempAllocatorSize)) << i;
     }
-    EXPECT_GT(onWorkers, 0);
 
     // Job memory freed within four frames passes unremarked; a block held past them is reported.
     void* brief = nullptr;
