@@ -6,6 +6,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
