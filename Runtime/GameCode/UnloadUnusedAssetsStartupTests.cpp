@@ -1,11 +1,13 @@
 // The player booted on the default data set unloads the assets nothing reaches: a mesh made and
-// left goes, the meshes the scene's filters show stay, a mesh flagged to stay stays, and the
-// collection writes its count and timing lines. Runs in a process of its own (the engine starts
+// left goes, the meshes the scene's filters show stay, a mesh flagged to stay stays, a mesh held
+// only by its instance ID stays until the reference goes, and the collection writes its count and
+// timing lines. Runs in a process of its own (the engine starts
 // once).
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/AssetReferenceStorage.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -51,17 +53,22 @@ TEST(UnloadUnusedAssetsStartup, AMeshNothingReachesIsUnloadedAndTheScenesAndAKep
 
     int32_t loose = 0;
     int32_t kept = 0;
+    int32_t counted = 0;
+    AssetReference reference;
     ASSERT_TRUE(harness.Step([&] {
         loose = CreateObjectOfType<Mesh>()->GetInstanceID();
         Mesh* flagged = CreateObjectOfType<Mesh>();
         flagged->SetHideFlags(kHideFlagDontUnloadUnusedAsset);
         kept = flagged->GetInstanceID();
+        counted = CreateObjectOfType<Mesh>()->GetInstanceID();
+        reference.Hold(counted);
     }));
     ASSERT_TRUE(Alive(loose));
     harness.ClearObservations();
     ASSERT_TRUE(harness.Step([] { CollectUnusedAssets(false); }));
     EXPECT_FALSE(Alive(loose));
     EXPECT_TRUE(Alive(kept));
+    EXPECT_TRUE(Alive(counted));
     EXPECT_TRUE(Alive(shown));
     EXPECT_EQ(filter->GetSharedMesh(), Object::IDToPointer(shown));
     const std::string out = harness.StdoutText();
@@ -71,6 +78,14 @@ TEST(UnloadUnusedAssetsStartup, AMeshNothingReachesIsUnloadedAndTheScenesAndAKep
 
     // The scene still draws its crate after the collection.
     ASSERT_TRUE(harness.Frames(2));
+    EXPECT_TRUE(Alive(shown));
+
+    // Once its reference goes, the counted mesh is one more asset nothing reaches.
+    ASSERT_TRUE(harness.Step([&] {
+        reference.Hold(0);
+        CollectUnusedAssets(false);
+    }));
+    EXPECT_FALSE(Alive(counted));
     EXPECT_TRUE(Alive(shown));
 
     ASSERT_TRUE(harness.ResignActive());
