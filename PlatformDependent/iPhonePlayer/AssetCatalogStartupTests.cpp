@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace asset_catalog_startup_tests
+{
 namespace
 {
 TEST(AssetCatalogStartup, ResPathsReadTheCatalogsAssetsThroughTheEnginesFiles)
@@ -52,5 +54,6 @@ TEST(AssetCatalogStartup, ResPathsReadTheCatalogsAssetsThroughTheEnginesFiles)
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
     EXPECT_EQ(GetEngineAssetCatalogHandler(), nullptr);
+}
 }
 }

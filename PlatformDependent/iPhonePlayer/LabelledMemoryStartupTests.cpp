@@ -18,6 +18,8 @@
 #include <atomic>
 #include <string>
 
+namespace labelled_memory_startup_tests
+{
 namespace
 {
 constexpr const char* kOldJobMemory = "JobTempAlloc has allocations that are more than 4 frames old";
@@ -120,5 +122,6 @@ TEST(LabelledMemoryStartup, BlocksComeByLabelFromTheirThreadsStacksAndOldJobMemo
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

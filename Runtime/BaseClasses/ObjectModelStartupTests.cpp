@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace object_model_startup_tests
+{
 namespace
 {
 void Collect(Transform& transform, std::vector<GameObject*>& out)
@@ -162,5 +164,6 @@ TEST(ObjectModelStartup, TheDataSetsObjectsAreNumberedWholeAndReachTheirClassesH
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+namespace behaviour_managers_startup_tests
+{
 namespace
 {
 NuboBehaviour* FindCartScript()
@@ -113,5 +115,6 @@ TEST(BehaviourManagersStartup, AnEnabledScriptOnAnActiveObjectUpdatesInItsSlotAn
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

@@ -18,6 +18,8 @@
 
 #include <string>
 
+namespace unload_unused_assets_startup_tests
+{
 namespace
 {
 MeshFilter* FindFilter(RuntimeScene& scene, const char* name)
@@ -91,5 +93,6 @@ TEST(UnloadUnusedAssetsStartup, AMeshNothingReachesIsUnloadedAndTheScenesAndAKep
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

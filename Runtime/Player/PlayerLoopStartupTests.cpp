@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace player_loop_startup_tests
+{
 namespace
 {
 constexpr int kSlots = PlayerLoopCallbacks::kSlotCount;
@@ -144,5 +146,6 @@ TEST(PlayerLoopStartup, AFrameRunsItsFilledSlotsInOrderWithTheFixedBlockPerDueSt
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

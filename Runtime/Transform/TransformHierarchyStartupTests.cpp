@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace transform_hierarchy_startup_tests
+{
 namespace
 {
 void DepthFirst(Transform& transform, std::vector<Transform*>& out)
@@ -151,5 +153,6 @@ TEST(TransformHierarchyStartup, TreesArePackedDepthFirstMoveWithTheirParentAndTe
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }
