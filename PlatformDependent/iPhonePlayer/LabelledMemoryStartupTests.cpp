@@ -1,5 +1,6 @@
 // The player booted on the default data set serves memory by label: once the memory manager is
-// set up, a block comes from the allocator of its label, not the bootstrap one; the main thread and each job worker have temporary stacks of
+// set up, each label is served by its allocator and a block comes from it, not from the
+// bootstrap one; the main thread and each job worker have temporary stacks of
 // their own sizes, whose temporary blocks they serve; memory handed to jobs may live four frames,
 // and a block kept longer is reported. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 
 namespace labelled_memory_startup_tests
@@ -64,9 +66,42 @@ TEST(LabelledMemoryStartup, BlocksComeByLabelFromTheirThreadsStacksAndOldJobMemo
     ASSERT_TRUE(BootPlayer(harness));
     ASSERT_TRUE(harness.Frames(3));
 
-    // Once the manager is ready, a label's block is its own allocator's.
     MemoryManager& manager = GetMemoryManager();
     ASSERT_TRUE(manager.IsReady());
+    // Each label is served by its allocator; the bootstrap allocator keeps one label only.
+    struct Assignment
+    {
+        MemLabelId label;
+        const char* allocator;
+    };
+    const Assignment assignments[] = {
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
+        {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
+        {kMemTempBackgroundJobAlloc, "ALLOC_TEMP_BACKGROUND_JOB"},
+        {kMemNewDelete, "IOS new_delete"},
+        {kMemDynamicGeometry, "ALLOC_GFX"},
+        {kMemTexture, "ALLOC_GFX"},
+        {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+        {kMemDefault, "ALLOC_DEFAULT"},
+        {kMemPermanent, "ALLOC_DEFAULT"},
+        {kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemPhysics, "ALLOC_DEFAULT"},
+    };
+    for (const Assignment& a : assignments)
+    {
+        BaseAllocator* allocator = manager.GetAllocatorForLabel(a.label);
+        ASSERT_NE(allocator, nullptr) << GetMemLabelName(a.label);
+        EXPECT_STREQ(allocator->GetName(), a.allocator) << GetMemLabelName(a.label);
+        EXPECT_NE(allocator, manager.GetBootstrapAllocator()) << GetMemLabelName(a.label);
+    }
+    EXPECT_EQ(manager.GetAllocatorForLabel(MemLabelId(126)), manager.GetBootstrapAllocator());
+    EXPECT_EQ(manager.GetSubstituteLabel(kMemTempAlloc), kMemTempJobAlloc);
+    const char* const created[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "ALLOC_TEMP_BACKGROUND_JOB", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
+    ASSERT_EQ(manager.GetAllocatorCount(), int(std::size(created)));
+    for (int i = 0; i < manager.GetAllocatorCount(); ++i)
+        EXPECT_STREQ(manager.GetAllocator(i)->GetName(), created[i]) << i;
+
+    // Once the manager is ready, a label's block is its own allocator's.
     BaseAllocator* bootstrap = manager.GetBootstrapAllocator();
     ASSERT_NE(bootstrap, nullptr);
     for (MemLabelId label : {kMemDefault, kMemPermanent, kMemPhysics})
