@@ -1,13 +1,18 @@
 // The player booted on the default data set keeps each tree of the scene's transforms in one
 // packed storage, its entries chained in depth-first order; re-parenting a tree under another
 // moves its entries into the other's storage and back out again; and a system that asked about
-// positions learns which transforms a move changed, by a direct query and in jobs. Runs in a
+// positions learns which transforms a move changed, by a direct query and in jobs; a rect
+// transform's move folds into its anchored position in the frame's rect-transform step. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -149,6 +154,25 @@ TEST(TransformHierarchyStartup, TreesArePackedDepthFirstMoveWithTheirParentAndTe
         dispatch.UnregisterSystem(system);
     }));
     ASSERT_TRUE(harness.Frames(2));
+
+    // A rect transform moved through its transform folds the move into its anchored position in
+    // the frame's rect-transform step (slot 80), whether or not anything reads it.
+    EXPECT_EQ(gPlayerLoopCallbacks.entries[80], &UI::RectTransform::UpdateRectTransforms);
+    GameObject* panel = nullptr;
+    ASSERT_TRUE(harness.Step([&] { panel = &CreateGameObjectWithComponents("BootedTestPanel", "RectTransform", nullptr); }));
+    auto* rect = static_cast<UI::RectTransform*>(panel->QueryTransform());
+    ASSERT_TRUE(rect->Is<UI::RectTransform>());
+    ASSERT_TRUE(harness.Frames(1));
+    const uint64_t rectBit = 1ull << UI::RectTransform::GetRectChangeSystem();
+    auto pending = [&] { return (rect->GetHierarchyInternal()->changedMask[rect->GetHierarchyIndexInternal()] & rectBit) != 0; };
+    ASSERT_TRUE(harness.Step([&] { rect->SetPosition(Vector3f(3.0f, 4.0f, 0.0f)); }));
+    EXPECT_TRUE(pending());
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(pending());
+    EXPECT_NEAR(rect->GetAnchoredPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(rect->GetAnchoredPosition().y, 4.0f, 1e-4f);
+    ASSERT_TRUE(harness.Step([&] { DestroyObjectImmediate(panel); }));
+    ASSERT_TRUE(harness.Frames(1));
 
     ASSERT_TRUE(harness.ResignActive());
     harness.Terminate();
