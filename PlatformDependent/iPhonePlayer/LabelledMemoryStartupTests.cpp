@@ -1,8 +1,8 @@
 // The player booted on the default data set serves memory by label: once the memory manager is
 // set up, each label is served by its allocator and a block comes from it, not from the
-// bootstrap one; the main thread and each job worker have temporary stacks of
-// their own sizes, whose temporary blocks they serve; memory handed to jobs may live four frames,
-// and a block kept longer is reported. Runs in a process of its own (the engine starts once).
+// bootstrap one; the main thread and each job worker (a thread named "Worker Thread") have
+// temporary stacks of their own sizes, whose temporary blocks they serve; memory handed to jobs
+// may live four frames, and a block kept longer is reported. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <pthread.h>
 #include <iterator>
 #include <string>
 
@@ -33,6 +34,7 @@ struct StackSeen
     bool mainThread = false;
     size_t reserved = 0;
     bool ownsTemporaryBlock = false;
+    char threadName[16] = {};
 };
 
 StackSeen s_Seen[kJobs];
@@ -41,6 +43,7 @@ void RecordStack(void*, unsigned index)
 {
     StackSeen& seen = s_Seen[index];
     seen.mainThread = CurrentThread::IsMainThread();
+    pthread_getname_np(pthread_self(), seen.threadName, sizeof(seen.threadName));
     if (StackAllocator* stack = t_ThreadStackAllocator)
     {
         seen.reserved = stack->GetReservedBytes();
@@ -134,6 +137,7 @@ TEST(LabelledMemoryStartup, BlocksComeByLabelFromTheirThreadsStacksAndOldJobMemo
         EXPECT_FALSE(seen.mainThread) << i;
         EXPECT_TRUE(seen.ownsTemporaryBlock) << i;
         EXPECT_EQ(seen.reserved, size_t(kJobQueueTempAllocatorSize)) << i;
+        EXPECT_STREQ(seen.threadName, "Worker Thread") << i;
     }
 
     // Job memory freed within four frames passes unremarked; a block held past them is reported.

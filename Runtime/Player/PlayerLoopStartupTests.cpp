@@ -1,8 +1,8 @@
 // The player booted on the default data set runs each frame through its slots: the filled early
 // slots in their fixed order, the fixed-step block once for every fixed step the time manager
 // finds due, then the filled late slots; frame, fixed and scaled time move on by the frame; and
-// a logged message reaches the log callbacks, the log handlers and the console. Runs in a process
-// of its own (the engine starts once).
+// a logged message reaches the log callbacks (which know it came from the main thread), the log
+// handlers and the console. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Input/TimeManager.h"
@@ -72,14 +72,16 @@ void AppendFilled(const std::vector<int>& order, std::vector<int>& out)
 constexpr const char* kLine = "A line the frame core logs for its test";
 int s_CallbackHits = 0;
 LogType s_CallbackType = kLogTypeError;
+bool s_CallbackOnMainThread = false;
 int s_HandlerHits = 0;
 
-void OnLogEntry(const LogEntryData& entry, LogType type, bool)
+void OnLogEntry(const LogEntryData& entry, LogType type, bool isMainThread)
 {
     if (std::string(entry.message) == kLine)
     {
         ++s_CallbackHits;
         s_CallbackType = type;
+        s_CallbackOnMainThread = isMainThread;
     }
 }
 
@@ -139,6 +141,7 @@ TEST(PlayerLoopStartup, AFrameRunsItsFilledSlotsInOrderWithTheFixedBlockPerDueSt
     UnregisterLogCallback(&OnLogEntry);
     EXPECT_EQ(s_CallbackHits, 1);
     EXPECT_EQ(s_CallbackType, kLogTypeWarning);
+    EXPECT_TRUE(s_CallbackOnMainThread);
     EXPECT_EQ(s_HandlerHits, 1);
     EXPECT_NE(harness.StdoutText().find(kLine), std::string::npos);
 
