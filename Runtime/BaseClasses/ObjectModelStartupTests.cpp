@@ -5,7 +5,7 @@
 // one reaches the handler its component's class inherits. Runs in a process of its own (the
 // engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

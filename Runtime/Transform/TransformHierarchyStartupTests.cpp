@@ -5,7 +5,7 @@
 // transform's move folds into its anchored position in the frame's rect-transform step. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -8,7 +8,7 @@
 
 #include "Platform/Core/values/Json.h"
 
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
