@@ -1,5 +1,6 @@
 #include "Tools/DataGen/services/ServiceDocumentsContent.h"
 
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/services/Daily.h"
 #include "Content/Manifest/services/KeyedEntries.h"
 #include "Content/Manifest/menus/Menus.h"
@@ -93,6 +94,18 @@ std::string PromoContentText()
     return content.dump();
 }
 
+// The update check's configuration: the shipped version is both the latest and the lowest one
+// allowed, so the check, switched on, finds the installed app current and the boot goes on; a
+// release raises these two. Empty when the shipped build configuration names no version.
+std::string UpdateConfigText()
+{
+    const nlohmann::json build = nlohmann::json::parse(Manifest::Config::kAssetText, nullptr, false);
+    const std::string version = build.is_object() && build.contains("ClientVersion") && build["ClientVersion"].is_string() ? build["ClientVersion"].get<std::string>() : "";
+    if (version.empty())
+        return "";
+    return "{E:true, L:" + version + ", R:" + version + ", G:24}";
+}
+
 std::string Tracking(const char* event)
 {
     return std::string("{tracking}/") + event;
@@ -124,6 +137,13 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
     // The section is named after its first part in the login document and whole elsewhere.
     files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Entries::kSectionPath, sealed);
 
+    const std::string updateConfig = UpdateConfigText();
+    if (updateConfig.empty())
+    {
+        error = "the build configuration names no app version for the update check";
+        return false;
+    }
+
     plat::MediaClipLayout layout;
     layout.frameCount = Docs::kClipFrames;
     layout.framesPerSecond = Docs::kClipFramesPerSecond;
@@ -139,6 +159,7 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
                         "</VASTAdTagURI></Wrapper></Ad></VAST>"}};
     const nlohmann::ordered_json added[] = {
         Document("assets", Entries::kSectionPath, {{"bytes", Base64Url(sealed)}, {"size", sealed.size()}, {"hash", Md5Hex(sealed)}}),
+        Document("assets", Manifest::Menus::kUpdateConfigKey, {{"bytes", Base64Url(updateConfig)}, {"size", updateConfig.size()}, {"hash", Md5Hex(updateConfig)}}),
         Document("ads", Cobblecart::AdPlacements::kP3, ad),
         Document("adContents", Docs::kRewardedInline, {{"bytes", Base64Url(InlineAd())}}),
         Document("adContents", Docs::kRewardedClip, {{"bytes", Base64Url(clipBytes)}}),
