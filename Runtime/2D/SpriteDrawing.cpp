@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/TransformVertices.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
@@ -25,6 +26,8 @@ enum SpriteBatchFlags : uint32_t
     kSpriteFlipX = 1u << 6,
     kSpriteFlipY = 1u << 7,
 };
+// The flip bits are the vertex transformer's mirror bits.
+static_assert(uint32_t(kSpriteFlipX) == uint32_t(kTransformMirrorX) && uint32_t(kSpriteFlipY) == uint32_t(kTransformMirrorY));
 
 uint32_t SpriteIndexCount(const MeshSharedData& geometry)
 {
@@ -58,13 +61,19 @@ uint32_t SpriteBatchFlagsFor(const SpriteRenderNode& node, uint32_t wantedChanne
     return flags;
 }
 
-void TransformSpritePoint(const Matrix4x4f& m, const float in[3], float out[3], bool direction)
+// Offset of a channel inside the position's vertex, -1 when the vertex has none there.
+int OffsetFromPosition(const VertexData& vertices, const StrideIterator& positions, int channel)
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m.Get(r, 0) * in[0] + m.Get(r, 1) * in[1] + m.Get(r, 2) * in[2] + (direction ? 0.0f : m.Get(r, 3));
+    if (!vertices.HasChannel(channel))
+        return -1;
+    const StrideIterator at = vertices.GetChannelStrideIterator(channel);
+    if (at.stride != positions.stride || at.pointer < positions.pointer || at.pointer >= positions.pointer + positions.stride)
+        return -1;
+    return int(at.pointer - positions.pointer);
 }
 
-// Writes a node's vertices in the batch layout of mask: flipped, transformed, coloured.
+// Writes a node's vertices in the batch layout of mask through the engine's vertex
+// transformer: mirrored by the flip, transformed, coloured.
 void WriteSpriteVertices(const SpriteRenderNode& node, const Matrix4x4f& matrix, uint32_t mask, uint32_t flags, uint8_t* out)
 {
     const VertexData& vertices = node.geometry->vertexData;
@@ -72,43 +81,20 @@ void WriteSpriteVertices(const SpriteRenderNode& node, const Matrix4x4f& matrix,
     const StrideIterator uvs = vertices.HasChannel(kShaderChannelTexCoord0) ? vertices.GetChannelStrideIterator(kShaderChannelTexCoord0) : StrideIterator();
     uint8_t color[4];
     SetSpriteRendererColor(node.color, IsSpriteLinearColorSpace(), color);
-    const float flipX = (flags & kSpriteFlipX) != 0 ? -1.0f : 1.0f;
-    const float flipY = (flags & kSpriteFlipY) != 0 ? -1.0f : 1.0f;
-    const uint32_t stride = SpriteOutputStride(mask);
-    const float normal[3] = {0, 0, -1};
-    const float tangent[3] = {1, 0, 0};
-    for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v)
-    {
-        uint8_t* vertex = out + size_t(v) * stride;
-        float p[3];
-        memcpy(p, positions.pointer + size_t(v) * positions.stride, sizeof(p));
-        p[0] *= flipX;
-        p[1] *= flipY;
-        float world[3];
-        TransformSpritePoint(matrix, p, world, false);
-        memcpy(vertex, world, 12);
-        vertex += 12;
-        if ((mask & kShaderChannelsNormalBit) != 0)
-        {
-            float n[3];
-            TransformSpritePoint(matrix, normal, n, true);
-            memcpy(vertex, n, 12);
-            vertex += 12;
-        }
-        memcpy(vertex, color, 4);
-        vertex += 4;
-        float uv[2] = {0, 0};
-        if (uvs.pointer != nullptr)
-            memcpy(uv, uvs.pointer + size_t(v) * uvs.stride, sizeof(uv));
-        memcpy(vertex, uv, 8);
-        vertex += 8;
-        if ((mask & kShaderChannelsTangentBit) != 0)
-        {
-            float t[4] = {0, 0, 0, -1};
-            TransformSpritePoint(matrix, tangent, t, true);
-            memcpy(vertex, t, 16);
-        }
-    }
+    uint32_t packed;
+    memcpy(&packed, color, sizeof(packed));
+    const int normalOffset = (mask & kShaderChannelsNormalBit) != 0 ? OffsetFromPosition(vertices, positions, kShaderChannelNormal) : -1;
+    const int tangentOffset = (mask & kShaderChannelsTangentBit) != 0 ? OffsetFromPosition(vertices, positions, kShaderChannelTangent) : -1;
+    // Every batch layout carries colour and texture coordinates; what the mesh lacks is made.
+    uint32_t transform = kTransformSprite | kTransformWriteColor | (flags & (kSpriteFlipX | kSpriteFlipY));
+    if ((mask & kShaderChannelsNormalBit) != 0 && normalOffset < 0)
+        transform |= kTransformGenerateNormal;
+    if ((mask & kShaderChannelsTangentBit) != 0 && tangentOffset < 0)
+        transform |= kTransformGenerateTangent;
+    if (uvs.pointer == nullptr)
+        transform |= kTransformZeroBlock;
+    TransformVerticesStrided(out, matrix, vertices.GetVertexCount(), positions.pointer, normalOffset, tangentOffset, positions.stride, uvs.pointer,
+        uvs.stride, uvs.pointer != nullptr ? 8 : 0, transform, packed);
 }
 
 // Indices of a node, offset by the vertices written before it; answers the count written.

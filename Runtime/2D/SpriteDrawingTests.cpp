@@ -149,6 +149,35 @@ TEST_F(SpriteDrawingTests, VerticesCarryTheTintAndTheFlip)
     Release(nodes);
 }
 
+// A flipped sprite is mirrored in its matrix, so the tangent it is given for a pass that wants
+// normals and tangents turns with it, drawn alone or in a batch; the normal keeps facing -z.
+TEST_F(SpriteDrawingTests, FlippedSpritesTurnTheirMadeTangentsWithTheMirror)
+{
+    constexpr uint32_t kLitChannels = kSpriteDrawChannels | kShaderChannelsNormalBit | kShaderChannelsTangentBit;
+    constexpr size_t kLitStride = 52;
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16), 16.0f);
+    for (int count : {1, 2})
+    {
+        SCOPED_TRACE(count);
+        device.draws.clear();
+        std::vector<SpriteRenderNode> nodes = MakeNodes(sprite, count);
+        for (SpriteRenderNode& node : nodes)
+            node.flipX = 1;
+        ASSERT_EQ(1, SpriteDrawNodeRun(device, nodes.data(), count, kLitChannels, true));
+        const std::vector<uint8_t>& vertices = device.DrawnVertices(0);
+        ASSERT_EQ(size_t(count) * 4 * kLitStride, vertices.size());
+        float normal[3], tangent[4], position[3];
+        memcpy(position, vertices.data(), sizeof(position));
+        memcpy(normal, vertices.data() + 12, sizeof(normal));
+        memcpy(tangent, vertices.data() + 36, sizeof(tangent));
+        EXPECT_FLOAT_EQ(0.5f, position[0]);
+        EXPECT_EQ((std::vector<float> {0, 0, -1}), std::vector<float>(normal, normal + 3));
+        EXPECT_EQ((std::vector<float> {-1, 0, 0, -1}), std::vector<float>(tangent, tangent + 4));
+        Release(nodes);
+    }
+}
+
 TEST(SpriteRendererColorTests, LinearColourSpaceConvertsFromSRGB)
 {
     const float colour[4] = {0.5f, 0.02f, 1.0f, 0.5f};

@@ -5,11 +5,13 @@
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/GameCode/AssetReferenceStorage.h"
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/HashMap.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
@@ -174,6 +176,21 @@ private:
     ScriptingLivenessStatePtr m_Liveness = nullptr;
 };
 
+// What the root providers mark goes onto the collector's stack like any other reference.
+class RootMarker : public ObjectDependencyCollector
+{
+public:
+    explicit RootMarker(GenericSlowGarbageCollector& collector)
+        : m_Collector(collector) {}
+    void MarkInstanceID(int32_t instanceID) override { m_Collector.MarkInstanceID(instanceID); }
+
+private:
+    GenericSlowGarbageCollector& m_Collector;
+};
+
+// The counted instance IDs are a root provider from the runtime's start to its clean-up.
+RegisterRuntimeInitializeAndCleanup s_AssetReferenceStorageEntry([](void*) { AssetReferenceStorage::Create(); }, [](void*) { AssetReferenceStorage::Destroy(); }, 0);
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -262,6 +279,8 @@ void CollectUnusedAssets(bool includeScriptReferences)
         }
     for (Object* object : rootsOutsideTable)
         collector.MarkCandidateReferences(*object);
+    RootMarker rootMarker(collector);
+    GlobalCallbacks::Get().unusedAssetRoots.Invoke(rootMarker);
     if (scriptLiveness)
         collector.MarkFromScriptStatics();
     for (size_t index : roots)

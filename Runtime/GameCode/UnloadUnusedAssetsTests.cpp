@@ -1,4 +1,5 @@
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/GameCode/AssetReferenceStorage.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Script.h"
@@ -287,5 +288,67 @@ TEST_F(UnloadUnusedAssetsTests, AnUnreferencedPrefabGoesWithItsComponentsAndARef
         for (int32_t id : parts)
             EXPECT_EQ(c.referencedFromScene, Alive(id)) << c.name << " " << id;
     }
+}
+}
+
+namespace
+{
+TEST_F(UnloadUnusedAssetsTests, AnAssetCountedByItsInstanceIDStaysUntilItsLastReferenceGoes)
+{
+    AssetReferenceStorage* storage = AssetReferenceStorage::Get();
+    ASSERT_NE(storage, nullptr);
+    HeldAsset& asset = MakeAsset();
+    const int32_t id = asset.GetInstanceID();
+    AssetReference first;
+    first.Hold(id);
+    {
+        AssetReference second;
+        second.Hold(id);
+        EXPECT_EQ(AssetReferenceStorage::Count(storage, id), 2);
+        CollectUnusedAssets(false);
+        EXPECT_TRUE(Alive(id));
+    }
+    EXPECT_EQ(AssetReferenceStorage::Count(storage, id), 1);
+    CollectUnusedAssets(false);
+    EXPECT_TRUE(Alive(id));
+    EXPECT_NE(s_Console.find("\nUnloading 0 unused Assets"), std::string::npos) << s_Console;
+
+    first.Hold(0);
+    EXPECT_EQ(AssetReferenceStorage::Count(storage, id), 0);
+    s_Console.clear();
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(Alive(id));
+    EXPECT_NE(s_Console.find("\nUnloading 1 unused Assets"), std::string::npos) << s_Console;
+}
+
+TEST_F(UnloadUnusedAssetsTests, ReleasingWhatIsNotCountedAndCountingIDZeroChangeNothing)
+{
+    AssetReferenceStorage* storage = AssetReferenceStorage::Get();
+    ASSERT_NE(storage, nullptr);
+    struct Case
+    {
+        const char* name;
+        int32_t add;
+        int32_t release;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"ID 0 is never counted", 0, 0, 0},
+        {"an uncounted ID is released without effect", 0, 7001, 0},
+        {"another ID's release leaves the count", 7001, 7002, 1},
+    };
+    for (const Case& c : cases)
+    {
+        AssetReferenceStorage::Add(storage, c.add);
+        AssetReferenceStorage::Release(storage, c.release);
+        EXPECT_EQ(AssetReferenceStorage::Count(storage, c.add), c.expected) << c.name;
+        EXPECT_EQ(AssetReferenceStorage::Count(storage, c.release), c.release == c.add ? c.expected : 0) << c.name;
+        AssetReferenceStorage::Release(storage, c.add);
+        EXPECT_EQ(AssetReferenceStorage::Count(storage, c.add), 0) << c.name;
+    }
+    // Without the storage (outside the runtime's life) every call is a no-op.
+    AssetReferenceStorage::Add(nullptr, 7001);
+    AssetReferenceStorage::Release(nullptr, 7001);
+    EXPECT_EQ(AssetReferenceStorage::Count(nullptr, 7001), 0);
 }
 }

@@ -5,6 +5,7 @@
 class ActiveLightList;
 class Camera;
 class Matrix4x4f;
+class ObjectDependencyCollector;
 class Renderer;
 class RuntimeScene;
 struct SceneNodeListView;
@@ -65,6 +66,8 @@ public:
     CallbackArrayWith<int> playerPrefsDeleteAll;
     // Run before the objects nothing references any more are unloaded.
     CallbackArray beforeUnloadingUnusedAssets;
+    // The root providers of that collection: each marks the instance IDs it keeps alive.
+    CallbackArrayWith<ObjectDependencyCollector&> unusedAssetRoots;
     // The system warned that memory runs low; run before the scripts hear of it.
     CallbackArray lowMemory;
     // The player paused (true) or resumed (false), with the notice asked for.

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
@@ -23,6 +24,8 @@ IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
 
 namespace
 {
+// The rect-transform step of the player loop.
+constexpr int kRectTransformPlayerLoopSlot = 80;
 int s_RectChangeSystem = -1;
 int s_ParentHierarchySystem = -1;
 // Keeps nested rect updates (setters called from inside an update, the hierarchy callback,
@@ -91,11 +94,14 @@ void RectTransform::InitializeClass()
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForType("gRectTransformParentHierarchyChangeSystem",
         TypeOf<RectTransform>(), TransformHierarchyChangeDispatch::kInterestedInParentHierarchy, &OnParentHierarchyChanged);
     GetMessageHandler().RegisterMessageCallback(TypeOf<RectTransform>(), kOnBeforeTransformParentChanged, &OnBeforeParentChanged, nullptr);
+    // Each frame the moves of rect transforms fold into their anchored positions, read or not.
+    gPlayerLoopCallbacks.entries[kRectTransformPlayerLoopSlot] = &RectTransform::UpdateRectTransforms;
     InitializeRectTransformAnimationBinding();
 }
 
 void RectTransform::CleanupClass()
 {
+    gPlayerLoopCallbacks.entries[kRectTransformPlayerLoopSlot] = nullptr;
     GetTransformChangeDispatch().UnregisterSystem(s_RectChangeSystem);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);
     CleanupRectTransformAnimationBinding();

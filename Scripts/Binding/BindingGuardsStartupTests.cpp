@@ -175,79 +175,68 @@ TEST_F(BindingGuardsStartup, TheGamesProxiesRefuseUseAfterDisposalAndRaiseWhatTh
                 }},
             {"Consents.GetConsents after Dispose", "disposed:Consents",
                 disposedThen<Consents>(session, [&](Consents& consents) {
-                    consents.GetConsents("en", [&](auto...) { ++called; }, [&](auto...) { ++called; });
+                    consents.GetConsents(
+                        "en", [&](auto...) { ++called; }, [&](auto...) { ++called; });
                 })},
-            {"Eraser.GetErasureState after Dispose", "disposed:Eraser",
-                disposedThen<Eraser>(session, [&](Eraser& eraser) { eraser.GetErasureState([&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
-            {"ErasureDialog.GetErasureCompleted after Dispose", "disposed:ErasureDialog",
-                disposedThen<ErasureDialog>(session, [](ErasureDialog& dialog) { dialog.GetErasureCompleted(); })},
-            {"GameLogs.Post after Dispose", "disposed:GameLogs",
-                disposedThen<GameLogs>(session, [&](GameLogs& logs) { logs.Post("d", {}, [&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
+            {"Eraser.GetErasureState after Dispose", "disposed:Eraser", disposedThen<Eraser>(session, [&](Eraser& eraser) { eraser.GetErasureState([&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
+            {"ErasureDialog.GetErasureCompleted after Dispose", "disposed:ErasureDialog", disposedThen<ErasureDialog>(session, [](ErasureDialog& dialog) { dialog.GetErasureCompleted(); })},
+            {"GameLogs.Post after Dispose", "disposed:GameLogs", disposedThen<GameLogs>(session, [&](GameLogs& logs) { logs.Post(
+                                                                                                                           "d", {}, [&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
             {"NetworkTime.IsSync after Dispose", "disposed:NetworkTime", disposedThen<NetworkTime>(session, [](NetworkTime& time) { time.IsSync(); })},
-            {"OfflineMatchmaker.GetAttributes after Dispose", "disposed:OfflineMatchmaker",
-                disposedThen<OfflineMatchmaker>(session, [&](OfflineMatchmaker& matchmaker) { matchmaker.GetAttributes([&](auto...) { ++called; }); })},
-            {"Leaderboard.FetchScore after Dispose", "disposed:Leaderboard",
-                disposedThen<Leaderboard>(session, [&](Leaderboard& board) { board.FetchScore("level", [&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
-            {"Mailbox.SetStateChangedCallback after Dispose", "disposed:Mailbox",
-                disposedThen<Mailbox>(session, [&](Mailbox& mailbox) { mailbox.SetStateChangedCallback([&](auto...) { ++called; }); })},
-            {"Messaging.GetServiceName after Dispose", "disposed:Messaging",
-                [&] {
-                    Messaging messaging(session, "messaging");
-                    messaging.Dispose();
-                    messaging.GetServiceName();
-                }},
+            {"OfflineMatchmaker.GetAttributes after Dispose", "disposed:OfflineMatchmaker", disposedThen<OfflineMatchmaker>(session, [&](OfflineMatchmaker& matchmaker) { matchmaker.GetAttributes([&](auto...) { ++called; }); })},
+            {"Leaderboard.FetchScore after Dispose", "disposed:Leaderboard", disposedThen<Leaderboard>(session, [&](Leaderboard& board) { board.FetchScore(
+                                                                                                                                              "level", [&](auto...) { ++called; }, [&](auto...) { ++called; }); })},
+            {"Mailbox.SetStateChangedCallback after Dispose", "disposed:Mailbox", disposedThen<Mailbox>(session, [&](Mailbox& mailbox) { mailbox.SetStateChangedCallback([&](auto...) { ++called; }); })},
+            {"Messaging.GetServiceName after Dispose", "disposed:Messaging", [&] {
+                 Messaging messaging(session, "messaging");
+                 messaging.Dispose();
+                 messaging.GetServiceName();
+             }},
             {"LeaderboardScores.Get past the end", "range:index", [] { LeaderboardScores().Get(0); }},
-            {"Billing.Price.CurrencyCode after Dispose", "disposed:Price",
-                [] {
-                    Billing::Price price;
-                    price.Dispose();
-                    price.CurrencyCode();
-                }},
+            {"Billing.Price.CurrencyCode after Dispose", "disposed:Price", [] {
+                 Billing::Price price;
+                 price.Dispose();
+                 price.CurrencyCode();
+             }},
             // The SDK's versions, read through the version proxy of the module.
-            {"the SDK's and the engine's versions", "",
-                [] {
-                    ASSERT_TRUE(MlnSdkModule::SdkVersion().has_value());
-                    EXPECT_EQ("5.1.1.0", MlnSdkModule::SdkVersion()->GetString());
-                    ASSERT_TRUE(MlnSdkModule::EngineVersion().has_value());
-                    EXPECT_EQ("1.6.33.0", MlnSdkModule::EngineVersion()->GetString());
-                    EXPECT_EQ(5010100, MlnSdkModule::SignetSdkVersion());
-                }},
+            {"the SDK's and the engine's versions", "", [] {
+                 ASSERT_TRUE(MlnSdkModule::SdkVersion().has_value());
+                 EXPECT_EQ("5.1.1.0", MlnSdkModule::SdkVersion()->GetString());
+                 ASSERT_TRUE(MlnSdkModule::EngineVersion().has_value());
+                 EXPECT_EQ("1.6.33.0", MlnSdkModule::EngineVersion()->GetString());
+                 EXPECT_EQ(5010100, MlnSdkModule::SignetSdkVersion());
+             }},
             {"Version.SetString with null", "null:null string", [] { Version().SetString(nullptr); }},
             {"Variant from a null text", "null:null string", [] { Variant value(static_cast<const char*>(nullptr)); }},
             {"StringDict.Get of an absent key", "range:key not found", [] { StringDict().Get("absent"); }},
-            {"StringDict.Add of a present key", "range:key already exists",
-                [] {
-                    StringDict map;
-                    map.Add("k", "1");
-                    map.Add("k", "2");
-                }},
+            {"StringDict.Add of a present key", "range:key already exists", [] {
+                 StringDict map;
+                 map.Add("k", "1");
+                 map.Add("k", "2");
+             }},
             {"StringList.Get past the end", "range:index", [] { StringList().Get(0); }},
             {"StringList.CopyTo a null array", "null:", [] { StringList().CopyTo(nullptr); }},
-            {"StringList.SetCapacity below the count", "range:Capacity",
-                [] {
-                    StringList list;
-                    list.Add(std::string("a"));
-                    list.Add(std::string("b"));
-                    list.SetCapacity(1);
-                }},
-            {"StringList.GetRange past the end", "argument:invalid range",
-                [] {
-                    StringList list;
-                    list.Add(std::string("a"));
-                    list.GetRange(1, 2);
-                }},
-            {"StringList enumerator before MoveNext", std::string("operation:") + MlnSdkListTexts::kNotStarted,
-                [] {
-                    StringList list;
-                    list.Add(std::string("a"));
-                    list.GetEnumerator().Current();
-                }},
+            {"StringList.SetCapacity below the count", "range:Capacity", [] {
+                 StringList list;
+                 list.Add(std::string("a"));
+                 list.Add(std::string("b"));
+                 list.SetCapacity(1);
+             }},
+            {"StringList.GetRange past the end", "argument:invalid range", [] {
+                 StringList list;
+                 list.Add(std::string("a"));
+                 list.GetRange(1, 2);
+             }},
+            {"StringList enumerator before MoveNext", std::string("operation:") + MlnSdkListTexts::kNotStarted, [] {
+                 StringList list;
+                 list.Add(std::string("a"));
+                 list.GetEnumerator().Current();
+             }},
             {"Storage.OnDataSetCallback without a delegate", "callback", [] { Storage::OnDataSetCallback(nullptr, "k"); }},
-            {"Session.OnFindPlayersSuccessCallback with a failure pending", "pending",
-                [&] {
-                    mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "left before", "earlier");
-                    Session::OnFindPlayersSuccessCallback([&](const Session::Players&) { ++called; }, Session::Players());
-                }},
+            {"Session.OnFindPlayersSuccessCallback with a failure pending", "pending", [&] {
+                 mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "left before", "earlier");
+                 Session::OnFindPlayersSuccessCallback([&](const Session::Players&) { ++called; }, Session::Players());
+             }},
             {"a live player proxy of the game's session", "", [&] { EXPECT_EQ(player, session.GetCurrentPlayer()->GetPlayerId()); }},
         };
         for (const Row& row : rows)

@@ -500,8 +500,8 @@ TEST_F(CobbleBackendTests, AnAdsTrackingPixelsAreNamedInItsContentAnsweredAndKep
     EXPECT_EQ(1, kept);
 }
 
-// A JSON content file is served as JSON with the content address put in for "{content}/", as a
-// promotion's content names its pictures; other bytes stay as they are.
+// A JSON ad content is a record the client reads: served as JSON, with "{content}/" standing for
+// this server's content address; opaque bytes are served as they are stored.
 TEST_F(CobbleBackendTests, AJsonAdContentIsServedAsJsonWithTheContentAddress)
 {
     const struct
@@ -511,14 +511,13 @@ TEST_F(CobbleBackendTests, AJsonAdContentIsServedAsJsonWithTheContentAddress)
         const char* type;
         std::string served;
     } cases[] = {
-        {"promo.json", R"({"image": "{content}/sheet.png"})", "application/json", R"({"image": ")" + url + R"(/adcontent/sheet.png"})"},
+        {"panel.json", R"({"image": "{content}/sheet.png"})", "application/json", R"({"image": ")" + url + R"(/adcontent/sheet.png"})"},
         {"font.bin", "{content}/sheet.png", "application/octet-stream", "{content}/sheet.png"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        process.Control("PUT", "documents",
-            json {{"collection", "adContents"}, {"key", c.name}, {"key2", ""}, {"value", {{"bytes", backend::Base64Url(c.stored, true)}}}});
+        process.Control("PUT", "documents", json {{"collection", "adContents"}, {"key", c.name}, {"key2", ""}, {"value", {{"bytes", backend::Base64Url(c.stored, true)}}}});
         const Answer content = call(url, "GET", std::string("/adcontent/") + c.name);
         EXPECT_EQ(200, content.status);
         EXPECT_EQ(c.served, content.body);

@@ -6,7 +6,7 @@ namespace Manifest
 // keyed-entries catalogue as a content-service asset, and the rewarded placement's video ad (a
 // wrapper naming its inline ad, the inline ad's clip and tracking links, "{content}/" standing
 // for the backend's content address), with the clip's length and the free-coins reward, and the
-// promotion panel's ad with its content.
+// promotion panel's banner with its content record, sheet and font.
 namespace ServiceDocuments
 {
 inline constexpr const char* kRewardedSection = "rewarded_video";
@@ -29,22 +29,24 @@ inline constexpr const char* kTermsBody = "Please accept Cobblecart's terms of s
 inline constexpr const char* kTermsAccept = "Accept";
 inline constexpr const char* kTermsRead = "Read terms";
 inline constexpr const char* kTermsUrl = "{server}/legal/terms";
-// The promotion panel's ad: its content (layout, the apps on offer and the addresses of the
-// panel's sheet and badge font, served as ad content beside it) under these names.
+// The promotion panel's placement: a banner whose content is the panel's content record, naming
+// the data set's sheet and badge font among the ad contents.
 inline constexpr const char* kPromoAdId = "promo-panel";
-inline constexpr const char* kPromoContent = "promo.json";
-inline constexpr const char* kPromoSheetDescription = "promo-sheet.json";
+inline constexpr const char* kPromoContent = "promo-content.json";
+inline constexpr const char* kPromoSheetFile = "promo-sheet.json";
 inline constexpr const char* kPromoSheetImage = "promo-sheet.png";
-inline constexpr const char* kPromoFontData = "promo-font.bin";
+inline constexpr const char* kPromoFontFile = "promo-font.bin";
 inline constexpr const char* kPromoFontImage = "promo-font.png";
-// Each app on offer: its name, the sheet's picture of it, its link scheme and its store number.
+inline constexpr const char* kPromoFontName = "badge";
+// The apps the panel offers: id, picture (installed, other version and new alike), URL scheme
+// and store id.
 struct PromoApp
 {
     const char* id;
-    const char* sprite;
+    const char* picture;
     const char* scheme;
     const char* store;
 };
-inline constexpr PromoApp kPromoApps[3] = {{"gear", "app_gear", "cobblegear", "101"}, {"star", "app_star", "cobblestar", "102"}, {"cart", "app_cart", "cobblecartplus", "103"}};
+inline constexpr PromoApp kPromoApps[3] = {{"gear", "app_gear", "gear", "101"}, {"star", "app_star", "star", "102"}, {"cart", "app_cart", "cart", "103"}};
 }
 } // namespace Manifest

@@ -14,6 +14,7 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -637,6 +638,41 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
 }
 
 // Once the crates have fallen, their renderers' bounds are where they are.
+// The crates share their cube and their material, and each has fewer vertices than a batch may
+// take: the scene's camera joins those it draws one after another into a dynamic batch.
+void ProbeCratesBatch(plat::testing::LifecycleHarness& harness)
+{
+    namespace Garage = Manifest::Garage;
+    GameObject* eye = FindRoot(Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    int32_t shared = 0;
+    for (const char* name : Garage::kCrates)
+    {
+        MeshRenderer* renderer = FindRoot(name)->QueryComponent<MeshRenderer>();
+        ASSERT_EQ(1, renderer->GetMaterialCount()) << name;
+        ASSERT_NE(0, renderer->GetMaterial(0)) << name;
+        if (shared != 0)
+        {
+            EXPECT_EQ(shared, renderer->GetMaterial(0)) << name;
+        }
+        shared = renderer->GetMaterial(0);
+    }
+    uint64_t batches = 0, batched = 0;
+    ASSERT_TRUE(harness.Step([&] {
+        GfxDevice& device = GetGfxDevice();
+        const uint64_t* counters = device.GetFrameStats().counters;
+        const uint64_t batchesBefore = counters[FrameStats::kDynamicBatches];
+        const uint64_t batchedBefore = counters[FrameStats::kDynamicBatchedMeshes];
+        camera->Render(device);
+        batches = device.GetFrameStats().counters[FrameStats::kDynamicBatches] - batchesBefore;
+        batched = device.GetFrameStats().counters[FrameStats::kDynamicBatchedMeshes] - batchedBefore;
+    }));
+    EXPECT_GE(batches, 1u);
+    EXPECT_GE(batched, 2u);
+}
+
 void ProbeCratesFollowed(plat::testing::LifecycleHarness& harness)
 {
     namespace Garage = Manifest::Garage;
@@ -679,6 +715,7 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         ASSERT_NO_FATAL_FAILURE(ProbePluginTextureUpdate(harness));
         ASSERT_NO_FATAL_FAILURE(ProbeCommandBufferMeshDraw(harness));
         ASSERT_NO_FATAL_FAILURE(ProbeAnimationBindings(harness, animation, groundRenderer));
+        ASSERT_NO_FATAL_FAILURE(ProbeCratesBatch(harness));
         ASSERT_NO_FATAL_FAILURE(ProbeCratesFollowed(harness));
         // The fixed layouts (the skinned motion stream's normals, the sprite batches) have their
         // formats once graphics are up.

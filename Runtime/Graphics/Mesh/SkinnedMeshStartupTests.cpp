@@ -1,7 +1,8 @@
 // The player on the default data set: the scene's skinned flag loads with its mesh, bones and
 // bind poses and is skinned every frame though no camera sees it, through the manager's bone
 // cache with the same vertices as from the transforms; turning a bone moves its vertices and its
-// bounds at the next frame. Runs in a process of its own (the engine starts once).
+// bounds at the next frame, and a blend shape given to it moves its corner by its weight. Runs in
+// a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
@@ -106,6 +107,33 @@ TEST(SkinnedMeshStartup, TheSkinnedFlagDeformsWithItsBonesEveryFrame)
         EXPECT_TRUE(manager.HasCache(*renderer));
         const AABB straightBox = renderer->GetTransformInfo().worldAABB;
         EXPECT_NEAR(origin.x + 1.0f, straightBox.m_Center.x + straightBox.m_Extent.x, 1e-4f);
+
+        // A blend shape given to the strip, at half its full weight, lifts the corner by half its
+        // delta before the bones skin it; at no weight the corner is back.
+        BlendShapeData& shapes = mesh->GetBlendShapeDataWritable();
+        shapes.Clear();
+        BlendShapeVertex lift;
+        lift.vertex = Vector3f(0, 0, 1);
+        lift.index = 3;
+        shapes.vertices.push_back(lift);
+        MeshBlendShape frame;
+        frame.vertexCount = 1;
+        shapes.shapes.push_back(frame);
+        MeshBlendShapeChannel channel;
+        channel.name = EngineString("lift");
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100.0f);
+        renderer->UpdateCachedMesh();
+        renderer->SetBlendShapeWeight(0, 50.0f);
+        ASSERT_TRUE(harness.Frames(1));
+        const Vector3f lifted[4] = {{0, 0, 0}, {0, 1.5f, 0}, {0, 2, 0}, {1, 2, 0.5f}};
+        ExpectPositions(*renderer, lifted, "half lifted");
+        renderer->SetBlendShapeWeight(0, 0.0f);
+        ASSERT_TRUE(harness.Frames(1));
+        ExpectPositions(*renderer, straight, "unlifted");
+        shapes.Clear();
+        renderer->UpdateCachedMesh();
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Graphics/textures/Texture2DArray.h"
+#include "Runtime/Graphics/textures/TextureCopy.h"
 #include "Runtime/Graphics/textures/Texture3D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/PixelPacking.h"
 #include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Tools/DataGen/art/TextureContent.h"
 
@@ -417,6 +419,68 @@ void ProbeBuiltinTextures()
     EXPECT_EQ(255, drawnWhite.b);
 }
 
+// A 16x16 RGBA texture made at run time, its texel (x, y) = (16x, 16y, fill, 255), sent to
+// the device.
+Texture2D* MakeUploadedTexture(uint8_t fill, bool ramp)
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    EXPECT_TRUE(texture->InitTexture(kDrawSize, kDrawSize, 4, 0, 1, -1, nullptr, 2));
+    uint8_t* pixels = texture->GetWritablePixels();
+    for (int y = 0; y < kDrawSize; ++y)
+        for (int x = 0; x < kDrawSize; ++x)
+        {
+            uint8_t* p = pixels + (size_t(y) * kDrawSize + x) * 4;
+            p[0] = ramp ? uint8_t(16 * x) : 0;
+            p[1] = ramp ? uint8_t(16 * y) : 0;
+            p[2] = fill;
+            p[3] = 255;
+        }
+    texture->Apply(false, false);
+    return texture;
+}
+
+// Copies between textures are checked in order before the device copies: a region copy moves
+// both the readable pixels and what the device samples, and the refusals log their messages.
+void ProbeCopies(std::map<std::string, Texture2D*>& textures)
+{
+    Texture2D* source = MakeUploadedTexture(128, true);
+    Texture2D* destination = MakeUploadedTexture(0, false);
+    ASSERT_TRUE(CopyTextureRegion(source, 0, 0, 4, 2, 8, 8, destination, 0, 0, 0, 0));
+    // A device without texture copies (OpenGL ES 2) keeps sampling what it was sent.
+    const bool deviceCopies = GetGraphicsCaps().copyTextureSupport != 0;
+    const std::vector<ColorRGBA32> drawn = DrawnPixels(*destination);
+    for (int y : {0, 7, 8})
+        for (int x : {0, 7, 8})
+        {
+            const bool copied = x < 8 && y < 8;
+            const ColorRGBA32 expected = copied ? ReadPixel(*source, x + 4, y + 2) : ColorRGBA32(0, 0, 0, 255);
+            EXPECT_EQ(expected, ReadPixel(*destination, x, y)) << x << "," << y;
+            const ColorRGBA32 shown = deviceCopies ? expected : ColorRGBA32(0, 0, 0, 255);
+            const ColorRGBA32 sampled = drawn[size_t(y) * kDrawSize + x];
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(shown[ch], sampled[ch], 1) << x << "," << y << " channel " << ch;
+        }
+
+    Texture2D* gradient = textures[Manifest::Textures::kGradient];
+    ASSERT_NE(nullptr, gradient);
+    const int size = Manifest::Textures::kTestPatternSize;
+    ScopedLogCapture log;
+    EXPECT_FALSE(CopyTextureRegion(source, 0, 0, 12, 0, 8, 8, destination, 0, 0, 0, 0));
+    EXPECT_FALSE(CopyTexture(source, source));
+    EXPECT_FALSE(CopyTexture(gradient, destination));
+    std::vector<std::string> messages;
+    for (const CapturedLog& entry : log.Logs())
+        messages.push_back(entry.message);
+    const std::string sizes = "Graphics.CopyTexture called with mismatching texture sizes (src " + std::to_string(size) + "x" + std::to_string(size) +
+                              "x1 dst 16x16x1)";
+    EXPECT_EQ((std::vector<std::string> {"Graphics.CopyTexture called with region not fitting in source element (srcX 12, srcY 0, srcWidth 8, srcHeight 8, srcMip 0)",
+                  "Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture.", sizes}),
+        messages);
+    DestroySingleObject(source);
+    DestroySingleObject(destination);
+}
+
 TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -437,6 +501,7 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
         ASSERT_NO_FATAL_FAILURE(ProbeCubeArray());
         ASSERT_NO_FATAL_FAILURE(ProbeStreamedLayered(harness));
         ASSERT_NO_FATAL_FAILURE(ProbeBuiltinTextures());
+        ASSERT_NO_FATAL_FAILURE(ProbeCopies(textures));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -61,7 +61,8 @@ protected:
         std::unique_ptr<Player> player;
         if (!harness->Step([&] {
                 player = GameServices::get_Session()->GetCurrentPlayer();
-                change(*player, [&] { answer = "done"; }, [&](Player::ErrorCode code) { answer = "error " + std::to_string(code); });
+                change(
+                    *player, [&] { answer = "done"; }, [&](Player::ErrorCode code) { answer = "error " + std::to_string(code); });
             }) ||
             !FramesUntil([&] { return answer.has_value(); }))
             return "no answer";

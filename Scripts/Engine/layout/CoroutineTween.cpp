@@ -5,19 +5,19 @@
 
 namespace ZizavEngine::UI
 {
-#define ZIZAV_DEFINE_TWEEN(Record, Name)                                                                                                                                                         \
-    template<>                                                                                                                                                                                   \
-    void TweenCoroutine<CoroutineTween::Record>::DefineClass(plat::do2rur::ClassBuilder& builder)                                                                                                \
-    {                                                                                                                                                                                            \
-        plat::do2rur::ClassBuilderT<TweenCoroutine<CoroutineTween::Record>> b(builder, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.CoroutineTween", "TweenCoroutine`1[" Name "]");             \
-        b.implements<System::Collections::IEnumerator>().implements<System::IDisposable>();                                                                                                      \
-        b.Finish();                                                                                                                                                                              \
-    }                                                                                                                                                                                            \
-    template<>                                                                                                                                                                                   \
-    void TweenRunner<CoroutineTween::Record>::DefineClass(plat::do2rur::ClassBuilder& builder)                                                                                          \
-    {                                                                                                                                                                                            \
-        plat::do2rur::ClassBuilderT<TweenRunner<CoroutineTween::Record>> b(builder, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.CoroutineTween", "TweenRunner`1[" Name "]"); \
-        b.Finish();                                                                                                                                                                              \
+#define ZIZAV_DEFINE_TWEEN(Record, Name)                                                                                                                                             \
+    template<>                                                                                                                                                                       \
+    void TweenCoroutine<CoroutineTween::Record>::DefineClass(plat::do2rur::ClassBuilder& builder)                                                                                    \
+    {                                                                                                                                                                                \
+        plat::do2rur::ClassBuilderT<TweenCoroutine<CoroutineTween::Record>> b(builder, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.CoroutineTween", "TweenCoroutine`1[" Name "]"); \
+        b.implements<System::Collections::IEnumerator>().implements<System::IDisposable>();                                                                                          \
+        b.Finish();                                                                                                                                                                  \
+    }                                                                                                                                                                                \
+    template<>                                                                                                                                                                       \
+    void TweenRunner<CoroutineTween::Record>::DefineClass(plat::do2rur::ClassBuilder& builder)                                                                                       \
+    {                                                                                                                                                                                \
+        plat::do2rur::ClassBuilderT<TweenRunner<CoroutineTween::Record>> b(builder, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.CoroutineTween", "TweenRunner`1[" Name "]");       \
+        b.Finish();                                                                                                                                                                  \
     }
 ZIZAV_DEFINE_TWEEN(ColorTween, "ZizavEngine.UI.CoroutineTween.ColorTween")
 ZIZAV_DEFINE_TWEEN(FloatTween, "ZizavEngine.UI.CoroutineTween.FloatTween")

@@ -37,7 +37,7 @@ TEST_F(GameCloudStartup, TheDataSetsPromotionPanelLoadsItsAppsFromTheBackendAndD
     EXPECT_EQ(expected, ids);
     EXPECT_TRUE(panel->HasAllSprites());
     EXPECT_EQ(1u, backend.RequestsTo(std::string("/adcontent/") + Docs::kPromoContent).size());
-    for (const char* file : {Docs::kPromoSheetDescription, Docs::kPromoSheetImage, Docs::kPromoFontData, Docs::kPromoFontImage})
+    for (const char* file : {Docs::kPromoSheetFile, Docs::kPromoSheetImage, Docs::kPromoFontFile, Docs::kPromoFontImage})
         EXPECT_EQ(1u, backend.RequestsTo(std::string("/adcontent/") + file).size()) << file;
     ASSERT_NE(nullptr, GameServices::get_Ads());
     EXPECT_EQ(3, GameServices::get_Ads()->getState(Promo::kPlacement));

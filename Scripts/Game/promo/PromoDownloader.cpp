@@ -114,20 +114,32 @@ bool PromoDownloader::WriteCachedText(const std::string& name, const std::string
     return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-bool PromoDownloader::BeginDownload(const std::string& url)
+plat::do2rur::Iterator PromoDownloader::Download(const std::string& url)
+{
+    // The frame holds nothing that needs destroying (frames are collected, never destroyed):
+    // the name and the bytes stay in the downloader.
+    if (StartDownload(url))
+        co_return;
+    auto* request = plat::do2rur::New<ZizavEngine::WWW>(System::String::New(url.c_str()));
+    co_yield request;
+    FinishDownload(request);
+}
+
+bool PromoDownloader::StartDownload(const std::string& url)
 {
     m_Error.clear();
     m_Bytes.clear();
     m_FromCache = false;
+    m_Name = FileNameForUrl(url);
     std::vector<std::uint8_t> cached;
-    if (!Read(FileNameForUrl(url), cached))
+    if (!Read(m_Name, cached))
         return false;
     m_Bytes = std::move(cached);
     m_FromCache = true;
     return true;
 }
 
-void PromoDownloader::EndDownload(const std::string& url, ZizavEngine::WWW* request)
+void PromoDownloader::FinishDownload(ZizavEngine::WWW* request)
 {
     System::String* error = request->get_error();
     const std::string errorText = error != nullptr ? error->ToUtf8() : std::string();
@@ -141,18 +153,8 @@ void PromoDownloader::EndDownload(const std::string& url, ZizavEngine::WWW* requ
         m_Error = errorText.empty() ? Manifest::Promo::kEmptyDownloadError : errorText;
         return;
     }
-    Write(FileNameForUrl(url), bytes);
+    Write(m_Name, bytes);
     m_Bytes = std::move(bytes);
-}
-
-plat::do2rur::Iterator PromoDownloader::Download(System::String* url)
-{
-    // The native work is in calls of their own: no native local lives across the yield.
-    if (BeginDownload(url->ToUtf8()))
-        co_return;
-    auto* request = plat::do2rur::New<ZizavEngine::WWW>(url);
-    co_yield request;
-    EndDownload(url->ToUtf8(), request);
 }
 
 void PromoDownloader::PruneCache()

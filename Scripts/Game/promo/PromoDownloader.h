@@ -9,14 +9,11 @@ namespace plat::do2rur
 {
 class Iterator;
 } // namespace plat::do2rur
-namespace System
-{
-class String;
-}
+
 namespace ZizavEngine
 {
 class WWW;
-}
+} // namespace ZizavEngine
 
 // The promotion panel's downloader: the files of the current content under one cache folder,
 // named by the Base64 text of their URL. Each file is written atomically (a temporary file,
@@ -49,7 +46,8 @@ public:
     // Fetches the URL's bytes, from a sound cached copy when there is one, else over the
     // network; the result stays here for the caller. A download that failed or came back empty
     // is not kept, so the next load asks again.
-    plat::do2rur::Iterator Download(System::String* url);
+    // The URL is read before the first wait only.
+    plat::do2rur::Iterator Download(const std::string& url);
     // Empty after a successful download.
     const std::string& get_Error() const { return m_Error; }
     const std::vector<std::uint8_t>& get_Bytes() const { return m_Bytes; }
@@ -61,10 +59,12 @@ public:
     static std::string UrlForFileName(const std::string& name);
 
 private:
-    // Download's native steps: the cached copy (true when it serves), then the request's answer.
-    bool BeginDownload(const std::string& url);
-    void EndDownload(const std::string& url, ZizavEngine::WWW* request);
+    // The cached copy when there is a sound one (true), else the download's name is noted.
+    bool StartDownload(const std::string& url);
+    void FinishDownload(ZizavEngine::WWW* request);
+
     std::string m_CacheFolder;
+    std::string m_Name;
     std::set<std::string> m_UsedNames;
     std::string m_Error;
     std::vector<std::uint8_t> m_Bytes;

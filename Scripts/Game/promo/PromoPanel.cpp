@@ -246,17 +246,16 @@ plat::do2rur::Iterator PromoPanel::LoadFromUrl()
     auto* request = plat::do2rur::New<ZizavEngine::WWW>(contentUrl);
     co_yield request;
     ++networkFetches;
-    System::String* content = nullptr;
+    System::String* text = nullptr;
     {
-        // Scoped: no native local may live across a yield.
-        std::string text;
+        std::string content;
         if (Utf8(request->get_error()).empty())
             if (plat::do2rur::Array<std::uint8_t>* bytes = request->get_bytes())
-                text.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
-        content = System::String::New(text.c_str());
+                content.assign(reinterpret_cast<const char*>(bytes->Data()), static_cast<std::size_t>(bytes->Length()));
+        text = System::String::New(content.c_str());
     }
     request->Dispose();
-    co_yield StartCoroutine(LoadContent(content));
+    co_yield StartCoroutine(LoadContent(text));
 }
 
 void PromoPanel::CountDownload()
@@ -314,33 +313,30 @@ bool PromoPanel::RegisterPlacement()
     return true;
 }
 
-plat::do2rur::Iterator PromoPanel::LoadSheets(PendingLoad* load)
+plat::do2rur::Iterator PromoPanel::LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames,
+    std::string* description)
 {
-    // By index: the load's entries stay put while the downloads run.
-    for (std::size_t entry = 0; entry < load->parsed.sheets.size(); ++entry)
+    for (const auto& [descriptionUrl, imageUrl] : *entries)
     {
-        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.sheets[entry].first.c_str())));
+        co_yield StartCoroutine(Downloader().Download(descriptionUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
-        load->entryBytes = Downloader().get_Bytes();
-        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.sheets[entry].second.c_str())));
+        // Kept in the load's record: the frame holds nothing that needs destroying.
+        *description = Downloader().get_Text();
+        co_yield StartCoroutine(Downloader().Download(imageUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
-        const std::string& imageUrl = load->parsed.sheets[entry].second;
-        std::map<std::string, PromoFrameInfo>* sprites = &load->sprites;
-        const std::set<std::string>* usedNames = &load->usedNames;
         ZizavEngine::Texture2D* texture = nullptr;
         std::map<std::string, PromoFrameInfo> frames;
-        if (!TakeTexture(texture) ||
-            !ParsePromoSheet(std::string(load->entryBytes.begin(), load->entryBytes.end()), float(texture->get_width()), float(texture->get_height()), frames))
+        if (!TakeTexture(texture) || !ParsePromoSheet(*description, float(texture->get_width()), float(texture->get_height()), frames))
         {
             // A picture that does not decode is not kept for the next load.
             std::error_code ignored;
@@ -362,30 +358,28 @@ plat::do2rur::Iterator PromoPanel::LoadSheets(PendingLoad* load)
     }
 }
 
-plat::do2rur::Iterator PromoPanel::LoadFonts(PendingLoad* load)
+plat::do2rur::Iterator PromoPanel::LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font, std::vector<std::uint8_t>* data)
 {
-    for (std::size_t entry = 0; entry < load->parsed.fonts.size(); ++entry)
+    for (const auto& [dataUrl, imageUrl] : *fonts)
     {
-        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.fonts[entry].first.c_str())));
+        co_yield StartCoroutine(Downloader().Download(dataUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
-        load->entryBytes = Downloader().get_Bytes();
-        co_yield StartCoroutine(Downloader().Download(System::String::New(load->parsed.fonts[entry].second.c_str())));
+        *data = Downloader().get_Bytes();
+        co_yield StartCoroutine(Downloader().Download(imageUrl));
         CountDownload();
         if (!Downloader().get_Error().empty())
         {
             loadIncomplete = true;
             co_return;
         }
-        const std::string& imageUrl = load->parsed.fonts[entry].second;
-        PromoFont* font = &load->font;
         ZizavEngine::Texture2D* texture = nullptr;
         *font = PromoFont();
-        if (!TakeTexture(texture) || !font->Load(load->entryBytes, float(texture->get_width()), float(texture->get_height())))
+        if (!TakeTexture(texture) || !font->Load(*data, float(texture->get_width()), float(texture->get_height())))
         {
             std::error_code ignored;
             std::filesystem::remove(Downloader().PathOf(PromoDownloader::FileNameForUrl(imageUrl)), ignored);
@@ -452,26 +446,25 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     contentBlocked = true;
     loadFailed = false;
     loadIncomplete = false;
+    // A frame is never destroyed, only collected: what the load keeps across its waits lives in
+    // its record, which the load's end or the panel's destruction frees.
     PendingLoad* load = BeginLoad();
+    load->content = Utf8(contentText);
+    load->cached = Downloader().ReadCachedText(Promo::kContentFile);
+    if (load->content.empty() && load->cached.empty())
     {
-        // Scoped: no native local may live across a yield.
-        load->content = Utf8(contentText);
-        const std::string cached = Downloader().ReadCachedText(Promo::kContentFile);
-        if (load->content.empty() && cached.empty())
-        {
-            EndLoad(load);
-            loadFailed = true;
-            ReportLoadFailure();
-            contentBlocked = false;
-            co_return;
-        }
-        if (load->content.empty())
-            load->content = cached;
-        else if (load->content != cached)
-            Downloader().WriteCachedText(Promo::kContentFile, load->content);
+        EndLoad(load);
+        loadFailed = true;
+        ReportLoadFailure();
+        contentBlocked = false;
+        co_return;
     }
+    if (load->content.empty())
+        load->content = load->cached;
+    else if (load->content != load->cached)
+        Downloader().WriteCachedText(Promo::kContentFile, load->content);
     co_yield nullptr;
-    // The shared runner outlives a panel destroyed meanwhile (its loads went with it).
+    // The shared runner outlives a panel destroyed meanwhile.
     if (!IsAlive(this))
         co_return;
     if (!PromoParseContent(load->content, load->parsed, Loaded().nameCounts))
@@ -495,7 +488,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
         DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
     }
-    co_yield StartCoroutine(LoadSheets(load));
+    co_yield StartCoroutine(LoadSheets(&load->sprites, &load->parsed.sheets, &load->usedNames, &load->description));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
@@ -504,7 +497,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         ReportLoadFailure();
         co_return;
     }
-    co_yield StartCoroutine(LoadFonts(load));
+    co_yield StartCoroutine(LoadFonts(&load->parsed.fonts, &load->font, &load->fontData));
     if (!IsAlive(this))
         co_return;
     if (loadFailed || loadIncomplete)
@@ -513,12 +506,14 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
         ReportLoadFailure();
         co_return;
     }
-    LoadedContent& loaded = Loaded();
-    loaded.items = load->parsed.items;
-    loaded.sprites = load->sprites;
-    loaded.font = load->font;
-    ApplyPromoLayout(*this, load->parsed.layout);
-    EndLoad(load);
+    {
+        LoadedContent& loaded = Loaded();
+        loaded.items = load->parsed.items;
+        loaded.sprites = load->sprites;
+        loaded.font = load->font;
+        ApplyPromoLayout(*this, load->parsed.layout);
+        EndLoad(load);
+    }
     // The sprites are made now so that the check below sees what the drawing will use.
     MakePromoSprites(*this);
     if (!HasAllSprites())
@@ -536,20 +531,28 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
 
 PromoPanel::PendingLoad* PromoPanel::BeginLoad()
 {
-    std::vector<std::unique_ptr<PendingLoad>>& loads = Loaded().loads;
+    std::vector<std::unique_ptr<PendingLoad>>& loads = s_Pending[this];
     loads.push_back(std::make_unique<PendingLoad>());
     return loads.back().get();
 }
 
 void PromoPanel::EndLoad(PendingLoad* load)
 {
-    std::vector<std::unique_ptr<PendingLoad>>& loads = Loaded().loads;
-    loads.erase(std::remove_if(loads.begin(), loads.end(), [&](const std::unique_ptr<PendingLoad>& each) { return each.get() == load; }), loads.end());
+    auto panel = s_Pending.find(this);
+    if (panel == s_Pending.end())
+        return;
+    std::vector<std::unique_ptr<PendingLoad>>& loads = panel->second;
+    loads.erase(std::remove_if(loads.begin(), loads.end(), [load](const std::unique_ptr<PendingLoad>& kept) { return kept.get() == load; }), loads.end());
+    if (loads.empty())
+        s_Pending.erase(panel);
 }
 
 std::size_t PromoPanel::PendingLoadCount()
 {
-    return Loaded().loads.size();
+    std::size_t count = 0;
+    for (const auto& [panel, loads] : s_Pending)
+        count += loads.size();
+    return count;
 }
 
 namespace
@@ -671,6 +674,7 @@ void PromoPanel::OnDestroy()
     if (contentReady)
         Unload();
     s_Loaded.erase(this);
+    s_Pending.erase(this);
 }
 
 PromoPanel::LoadedContent& PromoPanel::Loaded()

@@ -327,26 +327,14 @@ public:
     // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
     // on an app, with its value); none once that service has gone with its session.
     void TrackPlacementEvent(std::int32_t kind, const std::string* value);
-    // The native state of one content load, kept outside its coroutine frames: a frame is
-    // collected, never destroyed, so a load abandoned midway would leak what its locals hold.
-    struct PendingLoad
-    {
-        std::string content;
-        PromoParsedContent parsed;
-        std::set<std::string> usedNames;
-        std::map<std::string, PromoFrameInfo> sprites;
-        PromoFont font;
-        // The sheet description or the font data of the entry whose picture is downloading.
-        std::vector<std::uint8_t> entryBytes;
-    };
-    // One sheet per entry (description, image) of the load, into `pendingTextures`, and a sprite
-    // per frame and per further use of its name; stops at the first failure with its flag set.
-    plat::do2rur::Iterator LoadSheets(PendingLoad* load);
-    // Each font entry (data, image) of the load in turn; the last one loaded is the badge's.
-    plat::do2rur::Iterator LoadFonts(PendingLoad* load);
-    // The loads of this panel under way (several may run at once), dropped as each ends or with
-    // the panel; a load that was stopped keeps its state until then.
-    std::size_t PendingLoadCount();
+    // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
+    // frame and per further use of its name; stops at the first failure with its flag set.
+    // `description` holds each sheet's description while its picture downloads.
+    plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames,
+        std::string* description);
+    // Each font entry (data, image) in turn; the last one loaded is the badge's.
+    // `data` holds each font's file while its picture downloads.
+    plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font, std::vector<std::uint8_t>* data);
 
     // What this panel's last successful load left for drawing: its apps, its sheets' frames by
     // sprite name and its badge font.
@@ -358,6 +346,8 @@ public:
     bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
     static PromoDownloader& Downloader();
     static std::string CacheFolder();
+    // Loads of every panel that have not ended yet.
+    static std::size_t PendingLoadCount();
     DO2RUR_END
 
 private:
@@ -381,12 +371,25 @@ private:
         std::u16string badgeDigits;
         // The uses of each picture name the last content's items made, behind their unique names.
         std::map<std::string, std::int32_t> nameCounts;
-        std::vector<std::unique_ptr<PendingLoad>> loads;
+    };
+    LoadedContent& Loaded();
+    static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
+    // What a running load keeps across its waits, outside its frame (frames are collected, never
+    // destroyed): one record per load, freed as the load ends or with the panel.
+    struct PendingLoad
+    {
+        std::string content;
+        std::string cached;
+        PromoParsedContent parsed;
+        std::set<std::string> usedNames;
+        std::map<std::string, PromoFrameInfo> sprites;
+        PromoFont font;
+        std::string description;
+        std::vector<std::uint8_t> fontData;
     };
     PendingLoad* BeginLoad();
     void EndLoad(PendingLoad* load);
-    LoadedContent& Loaded();
-    static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
+    static inline std::map<const PromoPanel*, std::vector<std::unique_ptr<PendingLoad>>> s_Pending;
     // Static data is a root of the collector.
     static inline PromoPanel* s_PlacementPanel = nullptr;
 };

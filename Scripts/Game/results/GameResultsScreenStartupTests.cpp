@@ -45,7 +45,9 @@
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Content/Manifest/menus/Notices.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/audio/LevelMusic.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 

@@ -18,7 +18,7 @@ std::string fieldOf(const std::vector<std::pair<std::string, std::string>>& fiel
     return std::string();
 }
 
-// "{content}/" in an ad or a text, XML or JSON content file stands for this server's content address, and
+// "{content}/" in an ad or a text content file stands for this server's content address, and
 // "{tracking}/" for its tracking pixels' address, which stored documents cannot know (the port is
 // chosen at start).
 std::string withContentAddress(std::string text, const std::string& baseUrl)
@@ -71,7 +71,8 @@ Response adServer(Exchange& ex)
     return Error(404, "not found");
 }
 
-// The type a web view needs to show a page or an image; bytes of any other kind stay opaque.
+// The type a web view needs to show a page or an image, or a client to read a record; bytes of
+// any other kind stay opaque.
 const char* contentTypeOf(const std::string& name)
 {
     const size_t dot = name.rfind('.');
@@ -100,8 +101,7 @@ Response adContent(Exchange& ex)
         return Error(404, "no ad content");
     const char* type = contentTypeOf(ex.Group(1));
     std::string bytes = Base64UrlDecode(content->value("bytes", ""));
-    const std::string kind = type;
-    if (kind.rfind("text/", 0) == 0 || kind == "application/xml" || kind == "application/json")
+    if (std::string(type).rfind("text/", 0) == 0 || std::string(type) == "application/xml" || std::string(type) == "application/json")
         bytes = withContentAddress(std::move(bytes), ex.baseUrl);
     return Text(200, type, bytes);
 }

@@ -148,11 +148,15 @@ bool MakePromoSheetFiles(std::vector<std::pair<std::string, std::string>>& files
     files.emplace_back(Promo::kPanelSheetImage, png);
     files.emplace_back(Promo::kPanelSheetFile, description);
     // The panel's layout as a configuration section, sealed, in the streaming-assets folder.
-    const std::string layout = R"({"columns": 2, "rowSpacing": 1.0, "rows": 1, "slideTime": 0.3, "spareA": 0.0, "dimColor": "#00000099", "heightFraction": 0.5, )"
-                               R"("verticalPlacement": 1.0, "backgroundSprite": "panel_background", "tabDecorationPrefix": "panel_tab_stripe", "tabSprite": "panel_tab", )"
-                               R"("badgeSprite": "panel_badge", "newOverlaySprite": "overlay_new", "otherVersionOverlaySprite": "overlay_update", "spareSprite": null, )"
-                               R"("pageDotSprite": "page_dot", "currentPageDotSprite": "page_dot_current", "pageDotSpacing": 1.5, "scrollEasing": 12.0, "spareB": 0.0})";
     const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
-    files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Sections::kPromotionSection, Cobblecart::SealedData::Seal(cipher, layout));
+    files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Sections::kPromotionSection, Cobblecart::SealedData::Seal(cipher, PromoLayoutText()));
     return true;
+}
+
+std::string PromoLayoutText()
+{
+    return R"({"columns": 2, "rowSpacing": 1.0, "rows": 1, "slideTime": 0.3, "spareA": 0.0, "dimColor": "#00000099", "heightFraction": 0.5, )"
+           R"("verticalPlacement": 1.0, "backgroundSprite": "panel_background", "tabDecorationPrefix": "panel_tab_stripe", "tabSprite": "panel_tab", )"
+           R"("badgeSprite": "panel_badge", "newOverlaySprite": "overlay_new", "otherVersionOverlaySprite": "overlay_update", "spareSprite": null, )"
+           R"("pageDotSprite": "page_dot", "currentPageDotSprite": "page_dot_current", "pageDotSpacing": 1.5, "scrollEasing": 12.0, "spareB": 0.0})";
 }

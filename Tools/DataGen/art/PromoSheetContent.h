@@ -9,3 +9,7 @@
 // with the sheet's frame description (layout B, explicit anchor offsets) beside it, as files of
 // the data set (path under the data folder, bytes).
 bool MakePromoSheetFiles(std::vector<std::pair<std::string, std::string>>& files, std::string& error);
+
+// The panel's layout record (the sheet's sprites by role, two apps a page), as the sealed
+// configuration section and the placement's content give it.
+std::string PromoLayoutText();

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/services/ServiceDocumentsContent.h"
 
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/services/Daily.h"
 #include "Content/Manifest/services/KeyedEntries.h"
 #include "Content/Manifest/menus/Menus.h"
@@ -11,6 +12,7 @@
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/saves/SaveDataCipher.h"
+#include "Tools/DataGen/art/PromoSheetContent.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -69,24 +71,39 @@ std::string CatalogueText()
     return nlohmann::ordered_json {{Entries::kListKey, list}}.dump();
 }
 
-// The promotion panel's content: its layout over the panel's sheet, the apps on offer and the
-// addresses of the sheet and the badge font among the ad content ("{content}/").
-std::string PromoContent()
+// The promotion panel's content record: the layout, the apps it offers, and its sheet and badge
+// font by their addresses among the backend's ad contents.
+std::string PromoContentText()
 {
-    nlohmann::ordered_json layout = {{"columns", 2}, {"rowSpacing", 1.0}, {"rows", 1}, {"slideTime", 0.3}, {"spareA", 0.0}, {"dimColor", "#00000099"},
-        {"heightFraction", 0.5}, {"verticalPlacement", 1.0}, {"backgroundSprite", "panel_background"}, {"tabDecorationPrefix", "panel_tab_stripe"},
-        {"tabSprite", "panel_tab"}, {"badgeSprite", "panel_badge"}, {"newOverlaySprite", "overlay_new"}, {"otherVersionOverlaySprite", "overlay_update"},
-        {"spareSprite", nullptr}, {"pageDotSprite", "page_dot"}, {"currentPageDotSprite", "page_dot_current"}, {"pageDotSpacing", 1.5}, {"scrollEasing", 12.0},
-        {"spareB", 0.0}};
+    namespace Promo = Manifest::Promo;
+    const std::string at = "{content}/";
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const Docs::PromoApp& app : Docs::kPromoApps)
-        items.push_back({{"id", app.id}, {"installed", app.sprite}, {"other", app.sprite}, {"new", app.sprite}, {"scheme", app.scheme}, {"suffix", ""},
-            {"store", app.store}, {"click", std::string("click-") + app.id}});
-    const std::string content = "{content}/";
-    nlohmann::ordered_json resources = {
-        {"sheets", nlohmann::ordered_json::array({{{"description", content + Docs::kPromoSheetDescription}, {"image", content + Docs::kPromoSheetImage}}})},
-        {"fonts", {{"badge", {{"data", content + Docs::kPromoFontData}, {"image", content + Docs::kPromoFontImage}}}}}};
-    return nlohmann::ordered_json {{"layout", layout}, {"items", items}, {"resources", resources}}.dump();
+    {
+        nlohmann::ordered_json item;
+        const char* values[8] = {app.id, app.picture, app.picture, app.picture, app.scheme, "", app.store, app.id};
+        for (int i = 0; i < 8; ++i)
+            item[Promo::kItemKeys[i]] = values[i];
+        items.push_back(item);
+    }
+    nlohmann::ordered_json content;
+    content[Promo::kLayoutKey] = nlohmann::ordered_json::parse(PromoLayoutText());
+    content[Promo::kItemsKey] = items;
+    content[Promo::kResourcesKey] = {{"sheets", nlohmann::ordered_json::array({{{"description", at + Docs::kPromoSheetFile}, {"image", at + Docs::kPromoSheetImage}}})},
+        {"fonts", {{Docs::kPromoFontName, {{"data", at + Docs::kPromoFontFile}, {"image", at + Docs::kPromoFontImage}}}}}};
+    return content.dump();
+}
+
+// The update check's configuration: the shipped version is both the latest and the lowest one
+// allowed, so the check, switched on, finds the installed app current and the boot goes on; a
+// release raises these two. Empty when the shipped build configuration names no version.
+std::string UpdateConfigText()
+{
+    const nlohmann::json build = nlohmann::json::parse(Manifest::Config::kAssetText, nullptr, false);
+    const std::string version = build.is_object() && build.contains("ClientVersion") && build["ClientVersion"].is_string() ? build["ClientVersion"].get<std::string>() : "";
+    if (version.empty())
+        return "";
+    return "{E:true, L:" + version + ", R:" + version + ", G:24}";
 }
 
 std::string Tracking(const char* event)
@@ -120,6 +137,13 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
     // The section is named after its first part in the login document and whole elsewhere.
     files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Entries::kSectionPath, sealed);
 
+    const std::string updateConfig = UpdateConfigText();
+    if (updateConfig.empty())
+    {
+        error = "the build configuration names no app version for the update check";
+        return false;
+    }
+
     plat::MediaClipLayout layout;
     layout.frameCount = Docs::kClipFrames;
     layout.framesPerSecond = Docs::kClipFramesPerSecond;
@@ -133,30 +157,9 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
         {"nextAvailableSeconds", "1"},
         {"content", std::string("<VAST version=\"3.0\"><Ad><Wrapper><AdSystem>Cobblecart</AdSystem><VASTAdTagURI>{content}/") + Docs::kRewardedInline +
                         "</VASTAdTagURI></Wrapper></Ad></VAST>"}};
-    // The promotion panel's placement: a banner whose content is the panel's JSON, with the
-    // panel's sheet and badge font beside it.
-    namespace Promo = Manifest::Promo;
-    const auto fileBytes = [&](const char* path) -> const std::string* {
-        auto file = std::find_if(files.begin(), files.end(), [&](const auto& entry) { return entry.first == path; });
-        return file != files.end() ? &file->second : nullptr;
-    };
-    const std::string* promoFiles[4] = {fileBytes(Promo::kPanelSheetFile), fileBytes(Promo::kPanelSheetImage), fileBytes(Promo::kBadgeFontFile), fileBytes(Promo::kBadgeFontImage)};
-    for (const std::string* file : promoFiles)
-        if (file == nullptr)
-        {
-            error = "the promotion panel's sheet and font are not made yet";
-            return false;
-        }
-    nlohmann::ordered_json promoAd = {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"content", std::string("{content}/") + Docs::kPromoContent},
-        {"adId", Docs::kPromoAdId}};
     const nlohmann::ordered_json added[] = {
-        Document("ads", Promo::kPlacement, promoAd),
-        Document("adContents", Docs::kPromoContent, {{"bytes", Base64Url(PromoContent())}}),
-        Document("adContents", Docs::kPromoSheetDescription, {{"bytes", Base64Url(*promoFiles[0])}}),
-        Document("adContents", Docs::kPromoSheetImage, {{"bytes", Base64Url(*promoFiles[1])}}),
-        Document("adContents", Docs::kPromoFontData, {{"bytes", Base64Url(*promoFiles[2])}}),
-        Document("adContents", Docs::kPromoFontImage, {{"bytes", Base64Url(*promoFiles[3])}}),
         Document("assets", Entries::kSectionPath, {{"bytes", Base64Url(sealed)}, {"size", sealed.size()}, {"hash", Md5Hex(sealed)}}),
+        Document("assets", Manifest::Menus::kUpdateConfigKey, {{"bytes", Base64Url(updateConfig)}, {"size", updateConfig.size()}, {"hash", Md5Hex(updateConfig)}}),
         Document("ads", Cobblecart::AdPlacements::kP3, ad),
         Document("adContents", Docs::kRewardedInline, {{"bytes", Base64Url(InlineAd())}}),
         Document("adContents", Docs::kRewardedClip, {{"bytes", Base64Url(clipBytes)}}),
@@ -169,6 +172,26 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
     std::string more;
     for (const nlohmann::ordered_json& document : added)
         more += ",\n  " + document.dump();
+    // The promotion panel's banner: its content record and the sheet and font it names, which
+    // the backend serves among the ad contents.
+    const std::pair<const char*, const char*> promoFiles[] = {{Docs::kPromoSheetFile, Manifest::Promo::kPanelSheetFile},
+        {Docs::kPromoSheetImage, Manifest::Promo::kPanelSheetImage}, {Docs::kPromoFontFile, Manifest::Promo::kBadgeFontFile},
+        {Docs::kPromoFontImage, Manifest::Promo::kBadgeFontImage}};
+    for (const auto& [name, path] : promoFiles)
+    {
+        const auto file = std::find_if(files.begin(), files.end(), [path = path](const auto& made) { return made.first == path; });
+        if (file == files.end())
+        {
+            error = std::string("the promotion panel's file is not made yet: ") + path;
+            return false;
+        }
+        more += ",\n  " + Document("adContents", name, {{"bytes", Base64Url(file->second)}}).dump();
+    }
+    more += ",\n  " + Document("adContents", Docs::kPromoContent, {{"bytes", Base64Url(PromoContentText())}}).dump();
+    more += ",\n  " + Document("ads", Manifest::Promo::kPlacement,
+                          {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"adId", Docs::kPromoAdId},
+                              {"content", std::string("{content}/") + Docs::kPromoContent}})
+                          .dump();
     // The daily challenges' pictures, which the game asks the asset service for by challenge name.
     const std::string pictureFolder = Manifest::Daily::kPictureFolder, pictureSuffix = Manifest::Daily::kPictureSuffix;
     for (const auto& [path, bytes] : files)
