@@ -186,6 +186,9 @@ inline constexpr const char* kBoxModelPrefix = "RewardBox";
 inline constexpr const char* kSlotPrefab = "RewardSlot";
 inline constexpr const char* kCollectibleNames[] = {"Acorn", "Pinecone", "GoldenLeaf"};
 inline constexpr const char* kContinueText = "Tap to continue";
+// The stage's box stands this high over its middle; a square of this side around it takes the taps.
+inline constexpr float kStageBoxY = 1.6f;
+inline constexpr float kStageTapSize = 3.0f;
 inline constexpr int kScreenShownCode = 49;
 inline constexpr int kScreenHiddenCode = 50;
 // The orchard's reward box, high between its two bumps for a machine that leaves the ground:

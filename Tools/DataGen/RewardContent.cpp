@@ -1,6 +1,7 @@
 #include "Tools/DataGen/RewardContent.h"
 
 #include "Content/Manifest/Rewards.h"
+#include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -193,7 +194,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
 
     // The stage: the box in the middle, eight reward slots in two rows below it.
     GameObject& stage = kit.make("RewardStage", Vector3f(0, 0, 0), &holder);
-    GameObject& box = kit.make("StageBox", Vector3f(0, 1.6f, 0), &stage);
+    GameObject& box = kit.make("StageBox", Vector3f(0, Texts::kStageBoxY, 0), &stage);
     RewardPicture(kit, box, "RewardStageBox", BoxPicture(woods[0], metals[0]), 2);
     for (int i = 1; i <= 8; ++i)
     {
@@ -203,6 +204,11 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
         GameObject& place = kit.make(("StagePlace" + std::to_string(i)).c_str(), Vector3f(x, y, 0), &stage);
         kit.make(("StageSlot" + std::to_string(i)).c_str(), Vector3f(0, 0, 0), &place);
     }
+    // The box takes the taps that open it.
+    auto* tapArea = static_cast<BoxCollider*>(AddComponent(stage, TypeOf<BoxCollider>()));
+    tapArea->SetCenter(Vector3f(0, Texts::kStageBoxY, 0));
+    tapArea->SetSize(Vector3f(Texts::kStageTapSize, Texts::kStageTapSize, 1.0f));
+    kit.add(tapArea);
     auto& stageScript = RewardAttach<Cobblecart::RewardBoxStage>(kit, stage);
     std::vector<GameObject*> frames(4, &frame);
     stageScript.framePrefabs = RewardArray(frames);

@@ -8,6 +8,7 @@
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -1025,6 +1026,61 @@ TEST_F(GameRewardsStartup, TheMainPanelsOnlineRewardShowsOnlineAndATapOnItOpensI
     EXPECT_FALSE(look->get_enabled());
     EXPECT_EQ((std::vector<int> {Manifest::Offers::kOnlineBadgeBoxKind}), s_OpenedTypes);
     Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(badge->get_Key()); }));
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+}
+
+// The online reward's box opens over the main menu as the player opens it: taps on the box play
+// its taps and open it, the menu's buttons behind the screen hear none of them, and once the
+// hints ask for it a tap goes on and closes the screen over the menu.
+TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhoseButtonsWaitAndATapThenGoesOn)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    Cobblecart::InternetCheck::set_Provider([](Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(true); });
+    Cobblecart::OnlineRewardBadge* badge = nullptr;
+    ZizavEngine::GameObject* object = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = ZizavEngine::GameObject::Find(System::String::New(Manifest::Offers::kOnlineBadgeObject));
+        badge = Cobblecart::GetComponentOf<Cobblecart::OnlineRewardBadge>(object);
+        Cobblecart::GameProgress::DeleteKey(badge->get_Key());
+        object->SetActive(false);
+        object->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, badge);
+    ASSERT_TRUE(badge->get_Visible());
+    const std::string scene = Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+    ASSERT_TRUE(TapShownObject(*s_Harness, object, 2));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    Cobblecart::RewardBoxStage* stage = Cobblecart::RewardBoxScreen::get_Instance()->get_Stage();
+    ASSERT_NE(nullptr, stage);
+    for (int frame = 0; frame < 30 && !stage->get_Ready(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(stage->get_Ready());
+    ZizavEngine::Transform* box = stage->get_transform()->Find(System::String::New("StageBox"));
+    ASSERT_NE(nullptr, box);
+    const std::int32_t taps = stage->tapAnimations->Length();
+    for (std::int32_t tap = 1; tap <= taps; ++tap)
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+        EXPECT_EQ(tap, stage->get_TapCount());
+        EXPECT_EQ(Text((*stage->tapAnimations)[tap - 1]), Text(stage->get_CurrentAnimation()));
+    }
+    ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(stage->get_Ready()) << "the last tap opened the box";
+    EXPECT_FALSE(stage->get_collider()->get_enabled());
+    // The presses went to the box alone: the menu's play button under it started nothing.
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(scene, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
+    Cobblecart::RewardBoxScreen* screen = Cobblecart::RewardBoxScreen::get_Instance();
+    for (int frame = 0; frame < 200 && !screen->get_CanContinue(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(screen->get_CanContinue());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // A tap anywhere goes on: the screen closes over the menu, which is still there.
+    ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_NE(nullptr, WaitForMenu(*s_Harness));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(badge->get_Key()); }));
     Cobblecart::InternetCheck::set_Provider(nullptr);
 }
