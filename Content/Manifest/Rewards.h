@@ -13,6 +13,9 @@ inline constexpr int kBoxTypeCount = 7;
 inline constexpr const char* kConfigPath = "rewards";
 inline constexpr const char* kConfigValue = "boxContents";
 inline constexpr const char* kEntriesKey = "entries";
+// The configuration section (under the path above; a sealed copy ships in the data set) that
+// holds the table.
+inline constexpr const char* kBoxContentsSection = "rewards.data";
 inline constexpr const char* kPartWeightKey = "partWeight";
 inline constexpr const char* kPowerUpWeightKey = "powerUpWeight";
 inline constexpr const char* kCollectibleWeightKey = "collectibleWeight";

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 namespace Texts = Manifest::Rewards;
@@ -265,4 +267,31 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     ready.SetActive(false);
     slot.SetActive(false);
     holder.SetActive(false);
+}
+
+std::string RewardBoxContentsText()
+{
+    using nlohmann::ordered_json;
+    const auto list = [](std::initializer_list<std::pair<int, int>> items) {
+        ordered_json out = ordered_json::array();
+        for (const auto& [key, weight] : items)
+            out.push_back({{Texts::kItemKey, key}, {Texts::kItemWeight, weight}});
+        return out;
+    };
+    // Box-type masks: every box type but the video's, the larger boxes, the largest.
+    constexpr int kAllBoxes = (1 << 6) - 1;
+    constexpr int kLargerBoxes = (1 << 1) | (1 << 2) | (1 << 4) | (1 << 5);
+    constexpr int kLargestBoxes = (1 << 2) | (1 << 5);
+    ordered_json entries = ordered_json::array();
+    // Coins in every box.
+    entries.push_back({{Texts::kCurrencyBWeightKey, 1}, {Texts::kCurrencyBKey, list({{50, 3}, {100, 2}, {200, 1}})}, {Texts::kMaskKey, kAllBoxes}});
+    // Gems or a power-up in every box.
+    entries.push_back({{Texts::kCurrencyAWeightKey, 1}, {Texts::kPowerUpWeightKey, 2}, {Texts::kCurrencyAKey, list({{5, 3}, {10, 1}})},
+        {Texts::kPowerUpsKey, list({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}})}, {Texts::kSpreadKey, 20}, {Texts::kMaskKey, kAllBoxes}});
+    // More gems or coins in the larger boxes.
+    entries.push_back({{Texts::kCurrencyAWeightKey, 1}, {Texts::kCurrencyBWeightKey, 1}, {Texts::kCurrencyAKey, list({{10, 1}, {20, 1}})},
+        {Texts::kCurrencyBKey, list({{300, 1}})}, {Texts::kSpreadKey, 20}, {Texts::kMaskKey, kLargerBoxes}});
+    // A further power-up in the largest.
+    entries.push_back({{Texts::kPowerUpWeightKey, 1}, {Texts::kPowerUpsKey, list({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}})}, {Texts::kMaskKey, kLargestBoxes}});
+    return ordered_json {{Texts::kEntriesKey, entries}}.dump();
 }

@@ -137,6 +137,17 @@ TEST_F(GameRewardsStartup, TheDataSetDrawsTheBoxesTheSlotAndTheRewardScreen)
     EXPECT_FALSE(DataSetPiece(Texts::kSlotPrefab)->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
 }
 
+// The boot reads the boxes' contents from the data set's sealed section: every box type but the
+// video's draws rewards, the larger boxes more, and the video's box type fills none.
+TEST_F(GameRewardsStartup, TheBootLoadsTheShippedBoxContentsSoEveryBoxButTheVideosDrawsRewards)
+{
+    EXPECT_TRUE(s_ShippedTableLoaded);
+    ASSERT_EQ(static_cast<std::size_t>(Texts::kBoxTypeCount), s_ShippedRewardCounts.size());
+    const std::size_t expected[] = {2, 3, 4, 2, 3, 4, 0};
+    for (std::int32_t type = 0; type < Texts::kBoxTypeCount; ++type)
+        EXPECT_EQ(expected[type], s_ShippedRewardCounts[static_cast<std::size_t>(type)]) << Texts::kBoxTypeNames[type];
+}
+
 TEST_F(GameRewardsStartup, TheContentsTableDrawsItsRewardsByWeight)
 {
     // Box type 1's one entry: parts 10, power-ups 30, collectibles 20, gems 40; a box type
