@@ -189,7 +189,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
 
     // The frame of one reward on the stage, with its amount.
     GameObject& frame = kit.make("RewardFrame", Vector3f(0, 0, 0), &holder);
-    RewardPicture(kit, frame, "RewardFrame", PlatePicture(1.3f, 1.5f, Rgb(250, 236, 200)), 1);
+    RewardPicture(kit, frame, "RewardFrame", PlatePicture(1.3f, 1.5f, Rgb(250, 236, 200)), Texts::kScreenSortingOrder + 1);
     kit.label(Texts::kFrameTextChild, "0", Vector3f(0, -0.55f, -0.2f), &frame);
     MakeRewardViewParts(kit, frame);
     frame.SetActive(false);
@@ -197,7 +197,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     // The stage: the box in the middle, eight reward slots in two rows below it.
     GameObject& stage = kit.make("RewardStage", Vector3f(0, 0, 0), &holder);
     GameObject& box = kit.make("StageBox", Vector3f(0, Texts::kStageBoxY, 0), &stage);
-    RewardPicture(kit, box, "RewardStageBox", BoxPicture(woods[0], metals[0]), 2);
+    RewardPicture(kit, box, "RewardStageBox", BoxPicture(woods[0], metals[0]), Texts::kScreenSortingOrder + 2);
     for (int i = 1; i <= 8; ++i)
     {
         const float x = (static_cast<float>((i - 1) % 4) - 1.5f) * 1.6f;
@@ -224,7 +224,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
 
     // The screen: a dark veil with the two hints.
     GameObject& screen = kit.make("RewardScreen", Vector3f(0, 0, 0), &holder);
-    RewardPicture(kit, screen, "RewardScreenVeil", PlatePicture(9.0f, 6.5f, Rgb(60, 50, 80)), 0);
+    RewardPicture(kit, screen, "RewardScreenVeil", PlatePicture(9.0f, 6.5f, Rgb(60, 50, 80)), Texts::kScreenSortingOrder);
     GameObject& firstHint = kit.label("FirstHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen);
     GameObject& secondHint = kit.label("SecondHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen);
     auto& screenScript = RewardAttach<Cobblecart::RewardBoxScreen>(kit, screen);

@@ -1069,6 +1069,19 @@ TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhose
     ASSERT_TRUE(stage->get_Ready());
     ZizavEngine::Transform* box = stage->get_transform()->Find(System::String::New("StageBox"));
     ASSERT_NE(nullptr, box);
+    // The screen draws over the whole menu: its lowest sprite above the menu's highest.
+    ZizavEngine::Transform* screenRoot = Cobblecart::RewardBoxScreen::get_Instance()->get_transform();
+    const auto orders = [&](bool onScreen) {
+        std::int32_t low = INT32_MAX, high = INT32_MIN;
+        for (ZizavEngine::SpriteRenderer* sprite : AllOf<ZizavEngine::SpriteRenderer>())
+            if (sprite->get_enabled() && sprite->get_gameObject()->get_activeInHierarchy() && sprite->get_transform()->IsChildOf(screenRoot) == onScreen)
+            {
+                low = std::min(low, sprite->get_sortingOrder());
+                high = std::max(high, sprite->get_sortingOrder());
+            }
+        return std::pair {low, high};
+    };
+    EXPECT_GT(orders(true).first, orders(false).second) << "the box screen draws under the menu";
     const std::int32_t taps = stage->tapAnimations->Length();
     for (std::int32_t tap = 1; tap <= taps; ++tap)
     {
@@ -1078,6 +1091,21 @@ TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhose
     }
     ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
     EXPECT_FALSE(stage->get_Ready()) << "the last tap opened the box";
+    // Each placed reward's icon draws over its frame.
+    ASSERT_TRUE(s_Harness->Frames(5, 0.25));
+    std::int32_t icons = 0;
+    for (Cobblecart::RewardItemView* view : AllOf<Cobblecart::RewardItemView>())
+    {
+        auto* plate = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(view->get_gameObject());
+        ZizavEngine::Transform* anchor = view->get_IconAnchor();
+        if (plate == nullptr || !IsAlive(anchor) || anchor->get_childCount() == 0)
+            continue;
+        auto* icon = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(anchor->GetChild(anchor->get_childCount() - 1)->get_gameObject());
+        ASSERT_NE(nullptr, icon);
+        EXPECT_GT(icon->get_sortingOrder(), plate->get_sortingOrder());
+        ++icons;
+    }
+    EXPECT_GT(icons, 0);
     EXPECT_FALSE(stage->get_collider()->get_enabled());
     // The presses went to the box alone: the menu's play button under it started nothing.
     EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());

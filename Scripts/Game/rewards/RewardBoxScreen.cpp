@@ -32,6 +32,8 @@
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/rendering/Camera.h"
 
@@ -414,6 +416,9 @@ ZizavEngine::GameObject* RewardBoxStage::PlaceReward(std::int32_t slot, ZizavEng
         icon->get_transform()->SetParent(iconParent, false);
         icon->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.5f});
         icon->get_transform()->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+        // Drawn over its frame, which draws over the screen it opened on.
+        if (auto* plate = GetComponentOf<ZizavEngine::Renderer>(frame); IsAlive(plate))
+            HierarchyUtil::SetSortingOrderRecursive(icon, plate->get_sortingOrder() + 1, true);
     }
     if (registerView)
         ++placedIndex;
