@@ -6,6 +6,7 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
@@ -127,6 +128,14 @@ GameObject& RewardIcon(RewardContentKit& kit, GameObject& parent, const char* na
     return icon;
 }
 
+// A text of the opening screen, drawn that many orders over the screen's veil.
+GameObject& ScreenText(GameObject& label, int above)
+{
+    if (Renderer* renderer = label.QueryComponent<Renderer>())
+        renderer->SetSortingOrder(Texts::kScreenSortingOrder + above);
+    return label;
+}
+
 template<class T>
 T& RewardAttach(RewardContentKit& kit, GameObject& gameObject)
 {
@@ -190,7 +199,7 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     // The frame of one reward on the stage, with its amount.
     GameObject& frame = kit.make("RewardFrame", Vector3f(0, 0, 0), &holder);
     RewardPicture(kit, frame, "RewardFrame", PlatePicture(1.3f, 1.5f, Rgb(250, 236, 200)), Texts::kScreenSortingOrder + 1);
-    kit.label(Texts::kFrameTextChild, "0", Vector3f(0, -0.55f, -0.2f), &frame);
+    ScreenText(kit.label(Texts::kFrameTextChild, "0", Vector3f(0, -0.55f, -0.2f), &frame), 2);
     MakeRewardViewParts(kit, frame);
     frame.SetActive(false);
 
@@ -225,8 +234,8 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     // The screen: a dark veil with the two hints.
     GameObject& screen = kit.make("RewardScreen", Vector3f(0, 0, 0), &holder);
     RewardPicture(kit, screen, "RewardScreenVeil", PlatePicture(9.0f, 6.5f, Rgb(60, 50, 80)), Texts::kScreenSortingOrder);
-    GameObject& firstHint = kit.label("FirstHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen);
-    GameObject& secondHint = kit.label("SecondHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen);
+    GameObject& firstHint = ScreenText(kit.label("FirstHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen), 1);
+    GameObject& secondHint = ScreenText(kit.label("SecondHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen), 1);
     auto& screenScript = RewardAttach<Cobblecart::RewardBoxScreen>(kit, screen);
     screenScript.stagePrefab = RewardWrap(stage);
     screenScript.firstHint = RewardWrap(firstHint);

@@ -1103,6 +1103,10 @@ TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhose
         auto* icon = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(anchor->GetChild(anchor->get_childCount() - 1)->get_gameObject());
         ASSERT_NE(nullptr, icon);
         EXPECT_GT(icon->get_sortingOrder(), plate->get_sortingOrder());
+        if (ZizavEngine::Transform* amount = view->get_transform()->Find(System::String::New(Texts::kFrameTextChild)))
+        {
+            EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(amount->get_gameObject())->get_sortingOrder(), plate->get_sortingOrder());
+        }
         ++icons;
     }
     EXPECT_GT(icons, 0);
@@ -1115,6 +1119,10 @@ TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhose
         ASSERT_TRUE(s_Harness->Frames(1, 0.05));
     ASSERT_TRUE(screen->get_CanContinue());
     ASSERT_TRUE(s_Harness->Frames(2));
+    // The hint asking for the tap draws over the veil.
+    ASSERT_TRUE(IsAlive(screen->firstHint));
+    EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(screen->firstHint)->get_sortingOrder(),
+        Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(screen->get_gameObject())->get_sortingOrder());
     // A tap anywhere goes on: the screen closes over the menu, which is still there.
     ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
     EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
