@@ -1067,6 +1067,8 @@ TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhose
     for (int frame = 0; frame < 30 && !stage->get_Ready(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(stage->get_Ready());
+    // The screen puts the stage before the camera the frame after its intro.
+    ASSERT_TRUE(s_Harness->Frames(2));
     ZizavEngine::Transform* box = stage->get_transform()->Find(System::String::New("StageBox"));
     ASSERT_NE(nullptr, box);
     // The screen draws over the whole menu: its lowest sprite above the menu's highest.
@@ -1208,6 +1210,57 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
     EXPECT_FALSE(pickup->get_Collecting());
     EXPECT_FALSE(pickup->get_Collected());
+}
+
+// Over a level too the player opens the box with taps on it and goes on with a tap.
+TEST_F(GameRewardsStartup, ABoxOpenedOverALevelOpensByThePlayersTapsOnItsBoxAndATapGoesOn)
+{
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        level = Cobblecart::LevelManager::Current();
+    }
+    ASSERT_NE(nullptr, level);
+    Cobblecart::RewardBoxPickup* pickup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup = Cobblecart::AddComponentTo<Cobblecart::RewardBoxPickup>(NewObject("RewardBoxPickup"));
+        pickup->SetBox(0, 1);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    Cobblecart::RewardBoxScreen* screen = Cobblecart::RewardBoxScreen::get_Instance();
+    Cobblecart::RewardBoxStage* stage = screen->get_Stage();
+    ASSERT_NE(nullptr, stage);
+    for (int frame = 0; frame < 30 && !stage->get_Ready(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(stage->get_Ready());
+    // The screen puts the stage before the camera the frame after its intro.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* box = stage->get_transform()->Find(System::String::New("StageBox"));
+    ASSERT_NE(nullptr, box);
+    for (std::int32_t tap = 0; tap <= stage->tapAnimations->Length() && stage->get_Ready(); ++tap)
+        ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(stage->get_Ready()) << "the taps did not open the box";
+    for (int frame = 0; frame < 200 && !screen->get_CanContinue(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(screen->get_CanContinue());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
 }
 
 // The orchard's reward box hangs high between its bumps: a machine that reaches it takes it,
