@@ -8,7 +8,7 @@
 #include "Classes/ShellMain.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Classes/Zizav/GlesHelper.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"

@@ -21,8 +21,8 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

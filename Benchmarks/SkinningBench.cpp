@@ -12,7 +12,7 @@
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
 #include "Classes/Zizav/GlesHelper.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"

@@ -41,7 +41,7 @@
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Core/queues/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"
@@ -61,11 +61,11 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

@@ -31,7 +31,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/shop/StoreProducts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/parts/Variants.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 
 #include <iterator>
 

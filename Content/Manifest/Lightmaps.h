@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Textures.h"
+#include "Content/Manifest/engine/Textures.h"
 
 namespace Manifest
 {

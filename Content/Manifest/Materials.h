@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 
 namespace Manifest
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/MenuLinks.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/MenuLinks.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Progress.h"
 
 namespace Manifest
 {

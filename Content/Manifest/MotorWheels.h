@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/DragLever.h"
+#include "Content/Manifest/menus/DragLever.h"
 
 namespace Manifest
 {

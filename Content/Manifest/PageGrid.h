@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Character.h"
+#include "Content/Manifest/parts/Character.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/MenuLinks.h"
+#include "Content/Manifest/menus/MenuLinks.h"
 
 namespace Manifest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Content/Manifest/Flow.h"
 
 namespace Manifest

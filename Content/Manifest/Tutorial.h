@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 
 namespace Manifest
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/services/Shop.h"
 
 namespace Manifest
 {

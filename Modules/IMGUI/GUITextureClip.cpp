@@ -1,6 +1,6 @@
 #include "Modules/IMGUI/GUITextureClip.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"

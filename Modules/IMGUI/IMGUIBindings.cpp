@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Content/Manifest/GUI.h"
+#include "Content/Manifest/engine/GUI.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Nubo/bindings/BindingSelf.h"

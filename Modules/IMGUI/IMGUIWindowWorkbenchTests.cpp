@@ -2,7 +2,7 @@
 // display, opens the engine's test scene with the workbench's preference set, and takes a shot
 // of the window from its events file: the workbench's window shows its box, its button row at
 // both ends, its slider and its scroll area, whose entries are cut at the area's edge.
-#include "Content/Manifest/GUIWorkbench.h"
+#include "Content/Manifest/engine/GUIWorkbench.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/ChildProcess.h"

@@ -5,7 +5,7 @@
 // and the slider's thumb where the layout put them. Runs in a process of its own.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/GUIWorkbench.h"
+#include "Content/Manifest/engine/GUIWorkbench.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -1,6 +1,6 @@
 #include "Modules/Network/MasterServerInterface.h"
 
-#include "Content/Manifest/Network.h"
+#include "Content/Manifest/engine/Network.h"
 #include "Modules/Network/NetworkManager.h"
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/RakNet/LightweightDatabase.h"

@@ -1,6 +1,6 @@
 #include "Modules/Network/NetworkManager.h"
 
-#include "Content/Manifest/Network.h"
+#include "Content/Manifest/engine/Network.h"
 #include "Modules/Network/ConnectionTester.h"
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManagerInternal.h"

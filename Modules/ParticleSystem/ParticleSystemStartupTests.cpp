@@ -5,9 +5,9 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/ParticleShapes.h"
-#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/engine/ParticleShapes.h"
+#include "Content/Manifest/engine/Particles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/modules/ParticleModules.h"

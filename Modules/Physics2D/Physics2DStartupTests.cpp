@@ -6,8 +6,8 @@
 // collision messages in order, while a ball on a layer the settings' matrix separates falls
 // through; and a lamp hung on a hinge too weak for it breaks loose, its script told which joint
 // broke. Runs in a process of its own (the engine starts once).
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"

@@ -6,7 +6,7 @@
 // from the data set, and a loaded material and texture write their fields and read them back.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Procedural.h"
+#include "Content/Manifest/engine/Procedural.h"
 #include "Modules/Substance/ProceduralMaterial.h"
 #include "Modules/Substance/ProceduralTexture.h"
 #include "Modules/Substance/SubstanceCache.h"

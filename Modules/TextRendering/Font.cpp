@@ -1,6 +1,6 @@
 #include "Modules/TextRendering/Font.h"
 
-#include "Content/Manifest/Text.h"
+#include "Content/Manifest/engine/Text.h"
 #include "Modules/TextRendering/FreeTypeFonts.h"
 #include "Modules/TextRendering/RichText.h"
 #include "Modules/TextRendering/TextMeshCache.h"

@@ -3,8 +3,8 @@
 // left, centre and right; the build screen shows its run button's label. Runs in a process of
 // its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Text.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/engine/Text.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"

@@ -3,8 +3,8 @@
 // place, compatible images merge into one draw call, and a canvas group's alpha reaches its
 // children. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"

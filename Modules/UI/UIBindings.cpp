@@ -3,7 +3,7 @@
 // arguments pass as their engine objects, or null.
 #include "Modules/UI/UIBindings.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 
 #include "Modules/UI/Canvas.h"

@@ -7,7 +7,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/engine/Bundles.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/Metadata.h"

@@ -10,7 +10,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/storage/UserDefaults.h"
 #include "Platform/ScriptRuntime/Metadata.h"

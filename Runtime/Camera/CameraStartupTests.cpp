@@ -5,7 +5,7 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/GLES/FrameCapture.h"

@@ -4,8 +4,8 @@
 // ES 3 and on ES 2. A script's "OnRenderObject" runs after each camera's scene.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"

@@ -5,7 +5,7 @@
 // once per device and compares the recordings.
 #include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -13,8 +13,8 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 #include "Scripts/Content/GUIWorkbench.h"
 
-#include "Content/Manifest/GUIWorkbench.h"
+#include "Content/Manifest/engine/GUIWorkbench.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/gui/GUI.h"
 #include "Scripts/Engine/gui/GUILayoutUtility.h"

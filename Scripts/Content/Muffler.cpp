@@ -1,6 +1,6 @@
 #include "Scripts/Content/Muffler.h"
 
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 
 namespace Garage
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Content/PitCrew.h"
 
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibConsole.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Content/RadioDial.h"
 
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/modules/AudioModule.h"

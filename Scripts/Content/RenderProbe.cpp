@@ -1,7 +1,7 @@
 #include "Scripts/Content/RenderProbe.h"
 
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"

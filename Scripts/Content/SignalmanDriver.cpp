@@ -1,6 +1,6 @@
 #include "Scripts/Content/SignalmanDriver.h"
 
-#include "Content/Manifest/Signalman.h"
+#include "Content/Manifest/engine/Signalman.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/modules/AnimationModule.h"

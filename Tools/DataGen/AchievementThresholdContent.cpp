@@ -1,17 +1,17 @@
-#include "Tools/DataGen/AchievementThresholdContent.h"
+#include "Tools/DataGen/services/AchievementThresholdContent.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Crates.h"
-#include "Content/Manifest/Explosives.h"
-#include "Content/Manifest/Feeding.h"
-#include "Content/Manifest/SmallBehaviours.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/levels/Crates.h"
+#include "Content/Manifest/parts/Explosives.h"
+#include "Content/Manifest/menus/Feeding.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 #include <algorithm>
 #include <iterator>

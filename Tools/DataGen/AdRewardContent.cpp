@@ -1,8 +1,8 @@
-#include "Tools/DataGen/AdRewardContent.h"
+#include "Tools/DataGen/services/AdRewardContent.h"
 
-#include "Content/Manifest/AdReward.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/AdReward.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -14,8 +14,8 @@
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/ads/AdRewardPanel.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Tools/DataGen/AirContent.h"
+#include "Tools/DataGen/levels/AirContent.h"
 
-#include "Content/Manifest/Air.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/Air.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -12,10 +12,10 @@
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/air/CanopyPart.h"
 #include "Scripts/Game/air/WindArea.h"
-#include "Scripts/Game/level/LevelLoader.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <vector>

@@ -3,9 +3,9 @@
 // compressed rotation curve, and a lamp whose colour pulses through its renderer's material
 // property, and a signal whose sprite steps through three lights.
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Tools/DataGen/AnimationContent.h"
+#include "Tools/DataGen/engine/AnimationContent.h"
 
-#include "Content/Manifest/Animation.h"
+#include "Content/Manifest/engine/Animation.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/AnimationEventProbe.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 

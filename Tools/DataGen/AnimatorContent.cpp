@@ -2,9 +2,9 @@
 // a trigger parameter, driven by its script; each state plays a clip that moves the figure's
 // torso, arm or root.
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Tools/DataGen/AnimatorContent.h"
+#include "Tools/DataGen/engine/AnimatorContent.h"
 
-#include "Content/Manifest/Signalman.h"
+#include "Content/Manifest/engine/Signalman.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

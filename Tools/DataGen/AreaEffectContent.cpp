@@ -1,11 +1,11 @@
-#include "Tools/DataGen/AreaEffectContent.h"
+#include "Tools/DataGen/levels/AreaEffectContent.h"
 
-#include "Content/Manifest/AreaEffects.h"
-#include "Content/Manifest/DriveWheel.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/PulseThruster.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/parts/AreaEffects.h"
+#include "Content/Manifest/parts/DriveWheel.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/parts/PulseThruster.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -19,8 +19,8 @@
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
-#include "Tools/DataGen/LevelArt.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/LevelArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 

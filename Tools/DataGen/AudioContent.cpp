@@ -1,9 +1,9 @@
-#include "Tools/DataGen/AudioContent.h"
+#include "Tools/DataGen/art/AudioContent.h"
 
 #include "Content/Manifest/Audio.h"
-#include "Content/Manifest/Variants.h"
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/Variants.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/WavEncoder.h"
@@ -12,11 +12,11 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/AudioModule.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/BackdropContent.h"
+#include "Tools/DataGen/menus/BackdropContent.h"
 
-#include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/menus/Backdrop.h"
 #include "Content/Manifest/Boot.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Content/Manifest/TextureSets.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,9 +16,9 @@
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/content/TextureSetManager.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cstdio>
 #include <string>

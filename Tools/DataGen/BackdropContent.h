@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 // The backdrop behind dialogs among the resources (a dimming veil drawn darker at its rim), and
 // the texture-set manager's prefab with its two shared sheets, their skins, the sheets' source

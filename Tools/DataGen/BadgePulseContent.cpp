@@ -1,9 +1,9 @@
-#include "Tools/DataGen/BadgePulseContent.h"
+#include "Tools/DataGen/menus/BadgePulseContent.h"
 
-#include "Content/Manifest/BadgePulse.h"
+#include "Content/Manifest/menus/BadgePulse.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Scripts/Game/screens/ColorSequencePlayer.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Scripts/Game/scenery/ColorSequencePlayer.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 void AddNewBadgePulse(DailyMenuAuthoring& a, GameObject& badge)
 {

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/BonusLabelContent.h"
+#include "Tools/DataGen/menus/BonusLabelContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,9 +9,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/BonusPercentLabel.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Tools/DataGen/ShopContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Tools/DataGen/services/ShopContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

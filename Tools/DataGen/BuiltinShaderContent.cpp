@@ -1,10 +1,10 @@
-#include "Tools/DataGen/BuiltinShaderContent.h"
+#include "Tools/DataGen/writing/BuiltinShaderContent.h"
 
 #include "Content/Manifest/Effects.h"
-#include "Content/Manifest/Flares.h"
-#include "Content/Manifest/ParticleRendering.h"
-#include "Content/Manifest/RealtimeGI.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Flares.h"
+#include "Content/Manifest/engine/ParticleRendering.h"
+#include "Content/Manifest/engine/RealtimeGI.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -12,9 +12,9 @@
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Tools/DataGen/MetalShaderWriter.h"
-#include "Tools/DataGen/ShaderPacker.h"
-#include "Tools/DataGen/StereoShaderVariants.h"
+#include "Tools/DataGen/writing/MetalShaderWriter.h"
+#include "Tools/DataGen/writing/ShaderPacker.h"
+#include "Tools/DataGen/writing/StereoShaderVariants.h"
 
 #include <string>
 #include <utility>

@@ -1,13 +1,13 @@
-#include "Tools/DataGen/BusySpinnerContent.h"
+#include "Tools/DataGen/menus/BusySpinnerContent.h"
 
-#include "Content/Manifest/BusySpinner.h"
+#include "Content/Manifest/menus/BusySpinner.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/screens/BusySpinner.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <cstddef>

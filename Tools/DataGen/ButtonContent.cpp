@@ -1,7 +1,7 @@
-#include "Tools/DataGen/ButtonContent.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
@@ -11,8 +11,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 // What the game's touch buttons need among the resources: the click they play by default, the
 // press a sound hook plays instead, and a pulsing and a swiping button.

@@ -1,8 +1,8 @@
-#include "Tools/DataGen/CakeRaceContent.h"
+#include "Tools/DataGen/levels/CakeRaceContent.h"
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/Episode.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/Episode.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,13 +11,13 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/CollectableCake.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "Tools/DataGen/CarrierCreatureContent.h"
+#include "Tools/DataGen/creatures/CarrierCreatureContent.h"
 
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Particles.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/engine/Particles.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
@@ -17,10 +17,10 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/creatures/CarrierCreature.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/SpriteSheetContent.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteSheetContent.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/CharacterContent.h"
+#include "Tools/DataGen/parts/CharacterContent.h"
 
-#include "Content/Manifest/Character.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/Character.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -12,11 +12,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
-#include "Scripts/Game/parts/CharacterPart.h"
-#include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/FaceSpriteSelector.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/characters/CharacterPart.h"
+#include "Scripts/Game/characters/FaceController.h"
+#include "Scripts/Game/characters/FaceSpriteSelector.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/ComputeShaderContent.h"
+#include "Tools/DataGen/writing/ComputeShaderContent.h"
 
-#include "Content/Manifest/ComputeShaders.h"
+#include "Content/Manifest/engine/ComputeShaders.h"
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/ComputeShaderContent.h"
+#include "Tools/DataGen/writing/ComputeShaderContent.h"
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/ComputeSkinning.h"

@@ -1,8 +1,8 @@
-#include "Tools/DataGen/ContentBundleContent.h"
+#include "Tools/DataGen/services/ContentBundleContent.h"
 
-#include "Content/Manifest/ContentBundles.h"
-#include "Content/Manifest/Notices.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/ContentBundles.h"
+#include "Content/Manifest/menus/Notices.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -20,12 +20,12 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/MessageDialog.h"
-#include "Tools/DataGen/ButtonContent.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <filesystem>
 #include <string>

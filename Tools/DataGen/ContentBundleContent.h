@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Utilities/EngineString.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 class PersistentManager;
 struct FontContent;

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/CookieContent.h"
+#include "Tools/DataGen/engine/CookieContent.h"
 
-#include "Content/Manifest/Cookies.h"
+#include "Content/Manifest/engine/Cookies.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 using namespace SpriteArt;
 

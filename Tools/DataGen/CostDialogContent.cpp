@@ -1,9 +1,9 @@
-#include "Tools/DataGen/CostDialogContent.h"
+#include "Tools/DataGen/menus/CostDialogContent.h"
 
-#include "Content/Manifest/CostDialogs.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/CostDialogs.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -19,12 +19,12 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/ConnectOfferDialog.h"
-#include "Scripts/Game/ui/CostDialog.h"
-#include "Scripts/Game/ui/OfferBadge.h"
-#include "Tools/DataGen/ButtonContent.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/ConnectOfferDialog.h"
+#include "Scripts/Game/dialogs/CostDialog.h"
+#include "Scripts/Game/menus/OfferBadge.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

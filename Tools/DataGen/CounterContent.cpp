@@ -1,7 +1,7 @@
-#include "Tools/DataGen/CounterContent.h"
+#include "Tools/DataGen/menus/CounterContent.h"
 
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/2D/Sprite.h"
@@ -20,10 +20,10 @@
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "Tools/DataGen/CrashReporterContent.h"
+#include "Tools/DataGen/services/CrashReporterContent.h"
 
-#include "Content/Manifest/CrashReport.h"
+#include "Content/Manifest/services/CrashReport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Scripts/Game/common/CrashReport.h"
-#include "Tools/DataGen/ShopContent.h"
+#include "Scripts/Game/services/CrashReport.h"
+#include "Tools/DataGen/services/ShopContent.h"
 
 void MakeCrashReporterBootContent(ShopAuthoring& a)
 {

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/CreditsContent.h"
+#include "Tools/DataGen/menus/CreditsContent.h"
 
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
@@ -17,12 +17,12 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
-#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsSection.h"
 #include "Scripts/Game/screens/FrameLayout.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <algorithm>
 #include <utility>

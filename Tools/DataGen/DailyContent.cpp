@@ -1,8 +1,8 @@
-#include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
 
-#include "Content/Manifest/Daily.h"
-#include "Content/Manifest/PlankBridge.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/services/Daily.h"
+#include "Content/Manifest/levels/PlankBridge.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -42,11 +42,11 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <nlohmann/json.hpp>
 #include <png.h>

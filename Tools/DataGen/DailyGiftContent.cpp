@@ -1,7 +1,7 @@
-#include "Tools/DataGen/DailyGiftContent.h"
+#include "Tools/DataGen/services/DailyGiftContent.h"
 
-#include "Content/Manifest/DailyGift.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/DailyGift.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -16,11 +16,11 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <string>

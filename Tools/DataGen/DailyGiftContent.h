@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 // The daily gift dialog among the project's resources: the dialog with its panel, strip, day
 // cells, texts and claim and close buttons; the strip's item; the five gifts and the several-gifts

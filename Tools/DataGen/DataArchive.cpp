@@ -1,4 +1,4 @@
-#include "Tools/DataGen/DataArchive.h"
+#include "Tools/DataGen/writing/DataArchive.h"
 
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Compression/Compression.h"

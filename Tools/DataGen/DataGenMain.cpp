@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Threads/Thread.h"
-#include "Tools/DataGen/DataArchive.h"
+#include "Tools/DataGen/writing/DataArchive.h"
 #include "Tools/DataGen/DefaultDataSet.h"
-#include "Tools/DataGen/SerializedFileDump.h"
+#include "Tools/DataGen/writing/SerializedFileDump.h"
 
 #include <cerrno>
 #include <cstdio>

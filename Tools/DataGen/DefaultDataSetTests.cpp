@@ -1,7 +1,7 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
-#include "Content/Manifest/Bundles.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Bundles.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/Core/queues/Clock.h"
 #include "Platform/ScriptRuntime/Metadata.h"

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/art/DefaultMeshes.h"
 
-#include "Content/Manifest/Meshes.h"
+#include "Content/Manifest/engine/Meshes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -1,16 +1,16 @@
-#include "Tools/DataGen/DefaultSprites.h"
+#include "Tools/DataGen/art/DefaultSprites.h"
 
-#include "Content/Manifest/Cookies.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Splash.h"
-#include "Content/Manifest/Sprites.h"
+#include "Content/Manifest/engine/Cookies.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Splash.h"
+#include "Content/Manifest/engine/Sprites.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 

@@ -1,16 +1,16 @@
-#include "Tools/DataGen/DessertContent.h"
+#include "Tools/DataGen/levels/DessertContent.h"
 
-#include "Content/Manifest/Desserts.h"
+#include "Content/Manifest/levels/Desserts.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/Dessert.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,21 +1,21 @@
-#include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
 
 #include <cstring>
 #include <iterator>
 
 #include "Scripts/Game/contraption/ListContainer.h"
-#include "Scripts/Game/level/LevelLoader.h"
-#include "Content/Manifest/AreaEffects.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelHelpers.h"
-#include "Content/Manifest/ObjectText.h"
-#include "Content/Manifest/PartCollectibles.h"
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/TerrainLevels.h"
-#include "Content/Manifest/TimeLimit.h"
-#include "Content/Manifest/Wren.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Content/Manifest/parts/AreaEffects.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
+#include "Content/Manifest/levels/ObjectText.h"
+#include "Content/Manifest/levels/PartCollectibles.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/levels/TerrainLevels.h"
+#include "Content/Manifest/levels/TimeLimit.h"
+#include "Content/Manifest/levels/Wren.h"
 
 #include <pugixml.hpp>
 

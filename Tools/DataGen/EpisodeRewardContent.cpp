@@ -1,6 +1,6 @@
-#include "Tools/DataGen/EpisodeRewardContent.h"
+#include "Tools/DataGen/services/EpisodeRewardContent.h"
 
-#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -8,8 +8,8 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 

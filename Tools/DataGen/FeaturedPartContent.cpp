@@ -1,8 +1,8 @@
-#include "Tools/DataGen/FeaturedPartContent.h"
+#include "Tools/DataGen/parts/FeaturedPartContent.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/race/FeaturedPartSelector.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 void AddFeaturedPartSelector(DailyMenuAuthoring& a, GameObject& flow)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
 
 // The season's featured part selector on the boot flow, which survives scene loads: the cake
 // race and its lobby look it up from the start.

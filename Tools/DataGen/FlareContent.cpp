@@ -1,9 +1,9 @@
-#include "Tools/DataGen/FlareContent.h"
+#include "Tools/DataGen/engine/FlareContent.h"
 
-#include "Content/Manifest/Flares.h"
+#include "Content/Manifest/engine/Flares.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 using namespace SpriteArt;
 

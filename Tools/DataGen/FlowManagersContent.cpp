@@ -1,16 +1,16 @@
-#include "Tools/DataGen/FlowManagersContent.h"
+#include "Tools/DataGen/services/FlowManagersContent.h"
 
 #include "Content/Manifest/Boot.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/services/NativeMessageBridge.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelConditions.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/services/ShopContent.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
 
 // The persistent managers that ride on the boot flow, which survives scene loads: the context
 // flags, the social login, the empty persistent singleton, and the object the achievement

@@ -1,10 +1,10 @@
-#include "Tools/DataGen/FlowPromptContent.h"
+#include "Tools/DataGen/menus/FlowPromptContent.h"
 
 #include "Content/Manifest/Flow.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 SpriteArt::Canvas FlowPromptPicture()
 {

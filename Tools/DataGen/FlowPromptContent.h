@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 class GameObject;
 class Material;

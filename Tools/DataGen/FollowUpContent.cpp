@@ -1,7 +1,7 @@
-#include "Tools/DataGen/FollowUpContent.h"
+#include "Tools/DataGen/levels/FollowUpContent.h"
 
-#include "Content/Manifest/FollowUp.h"
-#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/menus/FollowUp.h"
+#include "Content/Manifest/engine/Particles.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -12,12 +12,12 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/TwoStateView.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/FontContent.h"
+#include "Tools/DataGen/art/FontContent.h"
 
-#include "Content/Manifest/Text.h"
+#include "Content/Manifest/engine/Text.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshCache.h"

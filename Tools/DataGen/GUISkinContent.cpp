@@ -1,9 +1,9 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Transform.h"
-#include "Tools/DataGen/GUISkinContent.h"
+#include "Tools/DataGen/engine/GUISkinContent.h"
 
-#include "Content/Manifest/GUI.h"
+#include "Content/Manifest/engine/GUI.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/GUIStyle.h"
@@ -14,8 +14,8 @@
 #include "Scripts/Engine/gui/GUI.h"
 #include "Scripts/Engine/gui/RectOffset.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

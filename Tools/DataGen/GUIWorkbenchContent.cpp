@@ -1,8 +1,8 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Transform.h"
-#include "Tools/DataGen/GUIWorkbenchContent.h"
+#include "Tools/DataGen/engine/GUIWorkbenchContent.h"
 
-#include "Content/Manifest/GUIWorkbench.h"
+#include "Content/Manifest/engine/GUIWorkbench.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

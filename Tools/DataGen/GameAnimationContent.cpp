@@ -1,11 +1,11 @@
 // The game scenes' legacy clips: the goal's marker, an arrow that bobs over the goal in every
 // level, and the main menu's title, whose colour glows through its renderer's material and
 // whose glow clip's events reach the title's script.
-#include "Tools/DataGen/GameAnimationContent.h"
+#include "Tools/DataGen/art/GameAnimationContent.h"
 
 #include "Content/Manifest/GameAnimation.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelArt.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"
@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cstdint>
 

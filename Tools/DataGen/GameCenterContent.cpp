@@ -1,6 +1,6 @@
-#include "Tools/DataGen/GameCenterContent.h"
+#include "Tools/DataGen/services/GameCenterContent.h"
 
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"

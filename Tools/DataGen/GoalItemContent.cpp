@@ -1,6 +1,6 @@
-#include "Tools/DataGen/GoalItemContent.h"
+#include "Tools/DataGen/levels/GoalItemContent.h"
 
-#include "Content/Manifest/GoalItems.h"
+#include "Content/Manifest/levels/GoalItems.h"
 #include "Modules/ParticleSystem/legacy/LegacyParticles.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -14,9 +14,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/collectibles/PickupEffect.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

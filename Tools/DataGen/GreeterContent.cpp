@@ -1,6 +1,6 @@
-#include "Tools/DataGen/GreeterContent.h"
+#include "Tools/DataGen/levels/GreeterContent.h"
 
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -13,10 +13,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Tools/DataGen/CharacterContent.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SkeletonClipContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/parts/CharacterContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SkeletonClipContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <cstdint>

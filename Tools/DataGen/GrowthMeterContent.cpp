@@ -1,7 +1,7 @@
-#include "Tools/DataGen/GrowthMeterContent.h"
+#include "Tools/DataGen/services/GrowthMeterContent.h"
 
-#include "Content/Manifest/GrowthMeter.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/GrowthMeter.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Modules/TextRendering/TextMesh.h"
@@ -19,8 +19,8 @@
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/HouseAdContent.h"
+#include "Tools/DataGen/services/HouseAdContent.h"
 
-#include "Content/Manifest/HouseAd.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/HouseAd.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -14,8 +14,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/promo/HouseAdPopup.h"
-#include "Scripts/Game/ui/SimplePopup.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/ItemButtonContent.h"
+#include "Tools/DataGen/menus/ItemButtonContent.h"
 
 #include <string>
 
-#include "Content/Manifest/ItemButtons.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/ItemButtons.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -18,13 +18,13 @@
 #include "Scripts/Game/shop/ItemKind.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/ItemInfoDialog.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/InventoryItemButton.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Tools/DataGen/ButtonContent.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/ItemInfoDialog.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/menus/InventoryItemButton.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace ItemButtonArt
 {

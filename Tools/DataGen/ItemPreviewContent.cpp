@@ -1,7 +1,7 @@
-#include "Tools/DataGen/ItemPreviewContent.h"
+#include "Tools/DataGen/menus/ItemPreviewContent.h"
 
-#include "Content/Manifest/ItemPreview.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/menus/ItemPreview.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -18,14 +18,14 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/ItemPreview.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/menus/ItemPreview.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <string>
 

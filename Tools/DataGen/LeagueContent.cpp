@@ -1,8 +1,8 @@
-#include "Tools/DataGen/LeagueContent.h"
+#include "Tools/DataGen/services/LeagueContent.h"
 
 #include <string>
 
-#include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/services/Leagues.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -11,12 +11,12 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/ButtonContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 namespace
 {

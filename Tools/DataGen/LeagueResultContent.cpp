@@ -1,6 +1,6 @@
-#include "Tools/DataGen/LeagueResultContent.h"
+#include "Tools/DataGen/services/LeagueResultContent.h"
 
-#include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/services/Leagues.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -12,10 +12,10 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/leagues/Leagues.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
 
 namespace Cobblecart
 {

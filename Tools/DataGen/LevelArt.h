@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Content/Manifest/Level.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 // The pictures of the level scene, drawn with the sprite kit: the parts and their moving
 // pieces, the sky, the ground, the goal, the tray, the build screen's widgets and the level's

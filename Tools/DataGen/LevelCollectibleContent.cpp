@@ -1,6 +1,6 @@
-#include "Tools/DataGen/LevelCollectibleContent.h"
+#include "Tools/DataGen/levels/LevelCollectibleContent.h"
 
-#include "Content/Manifest/LevelItems.h"
+#include "Content/Manifest/levels/LevelItems.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -8,9 +8,9 @@
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ProgressRevealContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/menus/ProgressRevealContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/LevelCounterContent.h"
+#include "Tools/DataGen/levels/LevelCounterContent.h"
 
-#include "Content/Manifest/Desserts.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Desserts.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Animation/legacy/Animation.h"
@@ -14,10 +14,10 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/Dessert.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <climits>
 #include <cstdint>

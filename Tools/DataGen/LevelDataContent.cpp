@@ -1,5 +1,5 @@
-#include "Content/Manifest/ObjectText.h"
-#include "Tools/DataGen/EpisodeLevels.h"
+#include "Content/Manifest/levels/ObjectText.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
 
 #include <cstdio>
 #include <deque>

@@ -1,13 +1,13 @@
-#include "Tools/DataGen/LevelOverlayContent.h"
+#include "Tools/DataGen/levels/LevelOverlayContent.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Particles.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Particles.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"
@@ -19,15 +19,15 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Tools/DataGen/EpisodeLevels.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 class AnimationClip;
 class GameObject;

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/LevelOverlayContent.h"
+#include "Tools/DataGen/levels/LevelOverlayContent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Tools/DataGen/LevelPrefabSpawnerContent.h"
+#include "Tools/DataGen/levels/LevelPrefabSpawnerContent.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 void AddLevelPrefabSpawner(GameLevelContent& content)
 {

@@ -1,12 +1,12 @@
-#include "Tools/DataGen/LevelSceneryContent.h"
+#include "Tools/DataGen/levels/LevelSceneryContent.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
 
-#include "Content/Manifest/LevelScenery.h"
-#include "Content/Manifest/Parallax.h"
+#include "Content/Manifest/levels/LevelScenery.h"
+#include "Content/Manifest/levels/Parallax.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -17,13 +17,13 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/screens/HorizontalDrifter.h"
-#include "Scripts/Game/screens/ParallaxBackground.h"
+#include "Scripts/Game/scenery/HorizontalDrifter.h"
+#include "Scripts/Game/scenery/ParallaxBackground.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
-#include "Tools/DataGen/LevelArt.h"
-#include "Tools/DataGen/ShopContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/LevelArt.h"
+#include "Tools/DataGen/services/ShopContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

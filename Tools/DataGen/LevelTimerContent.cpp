@@ -1,16 +1,16 @@
-#include "Tools/DataGen/LevelTimerContent.h"
+#include "Tools/DataGen/levels/LevelTimerContent.h"
 
 #include <cstring>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/LevelTimer.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/levels/LevelTimer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/LightVolumeContent.h"
+#include "Tools/DataGen/engine/LightVolumeContent.h"
 
-#include "Content/Manifest/LightVolumes.h"
+#include "Content/Manifest/engine/LightVolumes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "Tools/DataGen/LocalizationContent.h"
+#include "Tools/DataGen/menus/LocalizationContent.h"
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/Leagues.h"
-#include "Content/Manifest/LevelConditions.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/services/Leagues.h"
+#include "Content/Manifest/levels/LevelConditions.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Modules/TextRendering/Font.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteFrameContent.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteFrameContent.h"
 
 #include <cstdio>
 #include <pugixml.hpp>

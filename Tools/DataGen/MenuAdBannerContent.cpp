@@ -1,6 +1,6 @@
-#include "Tools/DataGen/MenuAdBannerContent.h"
+#include "Tools/DataGen/menus/MenuAdBannerContent.h"
 
-#include "Content/Manifest/MenuAdBanner.h"
+#include "Content/Manifest/menus/MenuAdBanner.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -9,7 +9,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/AdBanner.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 // A behaviour running the script class T on the object, its script the scene's asset of that
 // class, written with the scene; the script instance, for its fields to be set.

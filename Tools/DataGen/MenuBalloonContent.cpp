@@ -1,10 +1,10 @@
-#include "Tools/DataGen/MenuBalloonContent.h"
+#include "Tools/DataGen/menus/MenuBalloonContent.h"
 
-#include "Content/Manifest/MenuBalloon.h"
+#include "Content/Manifest/menus/MenuBalloon.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Scripts/Game/screens/BobbingMotion.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/scenery/BobbingMotion.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

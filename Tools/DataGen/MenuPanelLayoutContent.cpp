@@ -1,8 +1,8 @@
-#include "Tools/DataGen/MenuPanelLayoutContent.h"
+#include "Tools/DataGen/menus/MenuPanelLayoutContent.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/screens/MenuPanelLayout.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 void AddMenuPanelLayout(DailyMenuAuthoring& a, GameObject& settings)
 {

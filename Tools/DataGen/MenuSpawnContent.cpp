@@ -1,16 +1,16 @@
-#include "Tools/DataGen/MenuSpawnContent.h"
+#include "Tools/DataGen/menus/MenuSpawnContent.h"
 
 #include <string>
 
-#include "Content/Manifest/MenuSpawns.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/MenuSpawns.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace MenuSpawnArt
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 // The menu prefabs placed at run time, among the resources: the hidden trigger, a small drawn
 // star with a press area that calls a method of the main menu.

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/MetalShaderWriter.h"
+#include "Tools/DataGen/writing/MetalShaderWriter.h"
 
 #include <algorithm>
 #include <cctype>

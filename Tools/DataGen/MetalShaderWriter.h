@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/ShaderPacker.h"
+#include "Tools/DataGen/writing/ShaderPacker.h"
 
 #include <string>
 #include <vector>

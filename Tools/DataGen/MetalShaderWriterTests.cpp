@@ -1,4 +1,4 @@
-#include "Tools/DataGen/MetalShaderWriter.h"
+#include "Tools/DataGen/writing/MetalShaderWriter.h"
 
 #include "Runtime/Shaders/ShaderLab/BinaryProgramData.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"

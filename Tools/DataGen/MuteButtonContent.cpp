@@ -1,7 +1,7 @@
-#include "Tools/DataGen/MuteButtonContent.h"
+#include "Tools/DataGen/menus/MuteButtonContent.h"
 
-#include "Content/Manifest/MuteButton.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/MuteButton.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,8 +10,8 @@
 #include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

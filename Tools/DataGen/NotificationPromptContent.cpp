@@ -1,15 +1,15 @@
-#include "Tools/DataGen/NotificationPromptContent.h"
+#include "Tools/DataGen/menus/NotificationPromptContent.h"
 
-#include "Content/Manifest/Backdrop.h"
-#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/menus/Backdrop.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <string>
 #include <tuple>

@@ -1,12 +1,12 @@
-#include "Tools/DataGen/ObjectivesContent.h"
+#include "Tools/DataGen/levels/ObjectivesContent.h"
 
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Objectives.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/Objectives.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
@@ -18,10 +18,10 @@
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/PopupController.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/dialogs/PopupController.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace ObjectivesArt
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/RewardContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/services/RewardContent.h"
 
 // The reward view of the stage's frame: the icon's anchor, the view and the frame's skeleton
 // with the lengths of its appear and conversion animations.

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/PageBookContent.h"
+#include "Tools/DataGen/menus/PageBookContent.h"
 
 #include <string>
 
-#include "Content/Manifest/PageBook.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/PageBook.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,8 +13,8 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/widgets/PageBook.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

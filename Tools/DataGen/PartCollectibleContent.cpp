@@ -1,8 +1,8 @@
-#include "Tools/DataGen/PartCollectibleContent.h"
+#include "Tools/DataGen/levels/PartCollectibleContent.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 
-#include "Content/Manifest/PartCollectibles.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/PartCollectibles.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -14,12 +14,12 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
-#include "Scripts/Game/level/LevelLoader.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/SkeletonClipContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/SkeletonClipContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/PartSinkerContent.h"
+#include "Tools/DataGen/levels/PartSinkerContent.h"
 
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -6,11 +6,11 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/parts/PartSinker.h"
-#include "Tools/DataGen/CharacterContent.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/parts/CharacterContent.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Tools/DataGen/ParticleContent.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
 
-#include "Content/Manifest/ParticleRendering.h"
-#include "Content/Manifest/ParticleShapes.h"
-#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/engine/ParticleRendering.h"
+#include "Content/Manifest/engine/ParticleShapes.h"
+#include "Content/Manifest/engine/Particles.h"
 #include "Modules/ParticleSystem/legacy/LegacyParticles.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/modules/ParticleModules.h"

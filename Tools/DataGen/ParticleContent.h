@@ -2,7 +2,7 @@
 
 #include <functional>
 #include <vector>
-#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/engine/Particles.h"
 
 class GameObject;
 class Material;

@@ -1,16 +1,16 @@
-#include "Tools/DataGen/PartsBundle.h"
+#include "Tools/DataGen/parts/PartsBundle.h"
 #include "Runtime/Transform/Transform.h"
 
-#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/engine/Bundles.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Compression/Compression.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Tools/DataGen/DefaultMeshes.h"
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/art/DefaultMeshes.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include <vector>
 

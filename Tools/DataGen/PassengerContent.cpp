@@ -1,7 +1,7 @@
-#include "Tools/DataGen/PassengerContent.h"
+#include "Tools/DataGen/parts/PassengerContent.h"
 
-#include "Content/Manifest/Passenger.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/parts/Passenger.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -9,9 +9,9 @@
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/creatures/EyeController.h"
-#include "Scripts/Game/parts/PassengerCharacterPart.h"
-#include "Tools/DataGen/CharacterContent.h"
-#include "Tools/DataGen/SpriteSheetContent.h"
+#include "Scripts/Game/characters/PassengerCharacterPart.h"
+#include "Tools/DataGen/parts/CharacterContent.h"
+#include "Tools/DataGen/art/SpriteSheetContent.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
 
 #include "Runtime/BaseClasses/Object.h"
 

@@ -1,13 +1,13 @@
-#include "Tools/DataGen/PopupContent.h"
+#include "Tools/DataGen/menus/PopupContent.h"
 
-#include "Content/Manifest/Popups.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Popups.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/RisingPopup.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

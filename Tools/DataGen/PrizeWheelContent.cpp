@@ -1,10 +1,10 @@
-#include "Tools/DataGen/PrizeWheelContent.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Tools/DataGen/services/PrizeWheelContent.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
-#include "Tools/DataGen/CakeRaceContent.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/DialogContent.h"
-#include "Tools/DataGen/RewardContent.h"
+#include "Tools/DataGen/levels/CakeRaceContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/menus/DialogContent.h"
+#include "Tools/DataGen/services/RewardContent.h"
 
 #include <cmath>
 #include <string>
@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Sections.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -29,15 +29,15 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/GrowthMeterContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/services/GrowthMeterContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/ProceduralMaterialContent.h"
+#include "Tools/DataGen/engine/ProceduralMaterialContent.h"
 
-#include "Content/Manifest/Procedural.h"
+#include "Content/Manifest/engine/Procedural.h"
 #include "Modules/Substance/ProceduralMaterial.h"
 #include "Modules/Substance/ProceduralTexture.h"
 #include "Modules/Substance/SubstanceArchive.h"

@@ -1,10 +1,10 @@
-#include "Tools/DataGen/ProgressRevealContent.h"
+#include "Tools/DataGen/menus/ProgressRevealContent.h"
 
-#include "Content/Manifest/LevelItems.h"
+#include "Content/Manifest/levels/LevelItems.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
-#include "Tools/DataGen/FontContent.h"
+#include "Tools/DataGen/art/FontContent.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/PromoFontContent.h"
+#include "Tools/DataGen/art/PromoFontContent.h"
 
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/Text.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/engine/Text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/PromoSheetContent.h"
+#include "Tools/DataGen/art/PromoSheetContent.h"
 
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/Sections.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/RaisableGroupContent.h"
+#include "Tools/DataGen/menus/RaisableGroupContent.h"
 
 #include <string>
 
-#include "Content/Manifest/ItemGroups.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/ItemGroups.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/ui/RaisableItemGroup.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 // The level's raisable group beside the build area: a plank with three crates that rise together
 // when the group is toggled, a lever that turns with them and three lamps under the plank, one of

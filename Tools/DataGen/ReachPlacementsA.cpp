@@ -1,8 +1,8 @@
-#include "Tools/DataGen/ReachPlacementsA.h"
+#include "Tools/DataGen/levels/ReachPlacementsA.h"
 
-#include "Content/Manifest/Offers.h"
-#include "Content/Manifest/TerrainLevels.h"
-#include "Content/Manifest/WindZones.h"
+#include "Content/Manifest/services/Offers.h"
+#include "Content/Manifest/levels/TerrainLevels.h"
+#include "Content/Manifest/levels/WindZones.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,11 +15,11 @@
 #include "Scripts/Game/ads/AdOffers.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "Tools/DataGen/ReachPlacementsC.h"
+#include "Tools/DataGen/levels/ReachPlacementsC.h"
 
-#include "Content/Manifest/PauseCog.h"
-#include "Content/Manifest/PickupMarkers.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/PauseCog.h"
+#include "Content/Manifest/levels/PickupMarkers.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
@@ -11,10 +11,10 @@
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/LevelArt.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/LevelArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/ReachPlacementsE.h"
+#include "Tools/DataGen/levels/ReachPlacementsE.h"
 
-#include "Content/Manifest/SceneComponents.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/SceneComponents.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
@@ -11,10 +11,10 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/screens/InputParticleBurst.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/ParticleContent.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/engine/ParticleContent.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 #include <cmath>
 #include <cstddef>

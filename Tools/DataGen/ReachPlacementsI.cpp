@@ -1,16 +1,16 @@
-#include "Tools/DataGen/ReachPlacementsI.h"
+#include "Tools/DataGen/levels/ReachPlacementsI.h"
 
-#include "Content/Manifest/Offers.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Offers.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Scripts/Game/ads/AdOffers.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 namespace
 {

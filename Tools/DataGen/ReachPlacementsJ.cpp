@@ -1,12 +1,12 @@
-#include "Tools/DataGen/ReachPlacementsJ.h"
+#include "Tools/DataGen/levels/ReachPlacementsJ.h"
 
-#include "Content/Manifest/CollectionDisplay.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/menus/CollectionDisplay.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/RealtimeGIContent.h"
+#include "Tools/DataGen/engine/RealtimeGIContent.h"
 
-#include "Content/Manifest/LightProbeSet.h"
-#include "Content/Manifest/RealtimeGI.h"
+#include "Content/Manifest/engine/LightProbeSet.h"
+#include "Content/Manifest/engine/RealtimeGI.h"
 #include "Platform/GI/EnlightenData.h"
 #include "Runtime/Graphics/drawing/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightProbes.h"

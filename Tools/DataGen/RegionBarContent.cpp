@@ -1,8 +1,8 @@
-#include "Tools/DataGen/RegionBarContent.h"
+#include "Tools/DataGen/menus/RegionBarContent.h"
 
-#include "Content/Manifest/MuteButton.h"
-#include "Content/Manifest/RegionBar.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/MuteButton.h"
+#include "Content/Manifest/menus/RegionBar.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,8 +12,8 @@
 #include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
-#include "Tools/DataGen/ShopContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/services/ShopContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 

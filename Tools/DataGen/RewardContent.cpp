@@ -1,6 +1,6 @@
-#include "Tools/DataGen/RewardContent.h"
+#include "Tools/DataGen/services/RewardContent.h"
 
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
@@ -10,11 +10,11 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
-#include "Tools/DataGen/OfferContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/services/OfferContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <string>

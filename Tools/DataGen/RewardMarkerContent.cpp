@@ -1,6 +1,6 @@
-#include "Tools/DataGen/RewardMarkerContent.h"
+#include "Tools/DataGen/services/RewardMarkerContent.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,10 +11,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/creatures/StateEffects.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <string>

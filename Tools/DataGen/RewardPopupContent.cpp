@@ -1,7 +1,7 @@
-#include "Tools/DataGen/RewardPopupContent.h"
+#include "Tools/DataGen/services/RewardPopupContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/RewardPopupLook.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/RewardPopupLook.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,8 +12,8 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
-#include "Tools/DataGen/ShopContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/services/ShopContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/RiderContent.h"
+#include "Tools/DataGen/levels/RiderContent.h"
 
 #include <climits>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Riders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Riders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
@@ -13,8 +13,8 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/FlyOffRider.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

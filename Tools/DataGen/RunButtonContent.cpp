@@ -1,7 +1,7 @@
-#include "Tools/DataGen/RunButtonContent.h"
+#include "Tools/DataGen/parts/RunButtonContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/RunButton.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/RunButton.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,8 +9,8 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/SerializedFileDump.h"
+#include "Tools/DataGen/writing/SerializedFileDump.h"
 
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Misc/Format.h"

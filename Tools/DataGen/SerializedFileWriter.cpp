@@ -1,4 +1,4 @@
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/Format.h"
@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -302,7 +302,7 @@ TEST_F(PerClassRoundTripTests, EveryProducibleClass)
     }
 }
 
-#include "Tools/DataGen/SerializedFileDump.h"
+#include "Tools/DataGen/writing/SerializedFileDump.h"
 
 TEST_F(SerializedFileWriterTests, DumpListsTypesObjectsAndExternals)
 {

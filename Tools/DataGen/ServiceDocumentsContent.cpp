@@ -1,15 +1,15 @@
-#include "Tools/DataGen/ServiceDocumentsContent.h"
+#include "Tools/DataGen/services/ServiceDocumentsContent.h"
 
-#include "Content/Manifest/Daily.h"
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Sections.h"
-#include "Content/Manifest/ServiceDocuments.h"
-#include "Content/Manifest/Shop.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/services/Daily.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/ShaderPacker.h"
+#include "Tools/DataGen/writing/ShaderPacker.h"
 
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 

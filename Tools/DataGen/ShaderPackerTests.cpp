@@ -1,7 +1,7 @@
-#include "Tools/DataGen/ShaderPacker.h"
+#include "Tools/DataGen/writing/ShaderPacker.h"
 
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Tools/DataGen/BuiltinShaderContent.h"
+#include "Tools/DataGen/writing/BuiltinShaderContent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/ShelfContent.h"
+#include "Tools/DataGen/menus/ShelfContent.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Shelf.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Shelf.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -11,10 +11,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/ItemShelf.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/menus/ItemShelf.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/services/ShopContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/SceneComponents.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/menus/SceneComponents.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,11 +16,11 @@
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Tools/DataGen/BonusLabelContent.h"
-#include "Tools/DataGen/FlowManagersContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Tools/DataGen/menus/BonusLabelContent.h"
+#include "Tools/DataGen/services/FlowManagersContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "Tools/DataGen/ShopContent.h"
+#include "Tools/DataGen/services/ShopContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
@@ -18,9 +18,9 @@
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/ClosePanelButton.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/ClosePanelButton.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <iterator>
 #include <string>

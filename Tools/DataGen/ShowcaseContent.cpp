@@ -1,8 +1,8 @@
-#include "Tools/DataGen/ShowcaseContent.h"
+#include "Tools/DataGen/creatures/ShowcaseContent.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/Showcase.h"
+#include "Content/Manifest/services/Showcase.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -11,11 +11,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/showcase/DemoContraption.h"
 #include "Scripts/Game/showcase/ShowcaseDirector.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/LevelArt.h"
-#include "Tools/DataGen/ShopContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/LevelArt.h"
+#include "Tools/DataGen/services/ShopContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cstring>
 #include <iterator>

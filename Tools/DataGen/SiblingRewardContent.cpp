@@ -1,9 +1,9 @@
-#include "Tools/DataGen/SiblingRewardContent.h"
+#include "Tools/DataGen/services/SiblingRewardContent.h"
 
 #include <string>
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/SiblingReward.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/services/SiblingReward.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"
@@ -19,8 +19,8 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/rewards/SiblingAppReward.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

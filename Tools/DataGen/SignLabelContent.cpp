@@ -1,6 +1,6 @@
-#include "Tools/DataGen/SignLabelContent.h"
+#include "Tools/DataGen/menus/SignLabelContent.h"
 
-#include "Content/Manifest/LevelConditions.h"
+#include "Content/Manifest/levels/LevelConditions.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelConditions.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 void AddSignLabelButton(GameObject& sign, GameLevelContent& content)
 {

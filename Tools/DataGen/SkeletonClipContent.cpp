@@ -1,4 +1,4 @@
-#include "Tools/DataGen/SkeletonClipContent.h"
+#include "Tools/DataGen/art/SkeletonClipContent.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 #include <cstdint>
 

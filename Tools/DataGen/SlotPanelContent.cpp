@@ -1,6 +1,6 @@
-#include "Tools/DataGen/SlotPanelContent.h"
+#include "Tools/DataGen/menus/SlotPanelContent.h"
 
-#include "Content/Manifest/SlotPanel.h"
+#include "Content/Manifest/menus/SlotPanel.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
@@ -22,11 +22,11 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/counters/ValueLabel.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/screens/SlotPanel.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
-#include "Tools/DataGen/SocialContent.h"
+#include "Tools/DataGen/services/SocialContent.h"
 
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/FacebookConnectDialog.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/dialogs/FacebookConnectDialog.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 #include <string>
 

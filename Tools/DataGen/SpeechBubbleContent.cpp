@@ -1,8 +1,8 @@
-#include "Tools/DataGen/SpeechBubbleContent.h"
+#include "Tools/DataGen/menus/SpeechBubbleContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
@@ -11,10 +11,10 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
-#include "Tools/DataGen/SkeletonClipContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SkeletonClipContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "Tools/DataGen/SpriteFrameContent.h"
+#include "Tools/DataGen/art/SpriteFrameContent.h"
 
-#include "Content/Manifest/SpriteFrames.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/menus/SpriteFrames.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
-#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/sprites/SpriteFrameTable.h"
 
 #include <cstdio>
 #include <string>

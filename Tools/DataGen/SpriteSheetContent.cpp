@@ -1,9 +1,9 @@
-#include "Tools/DataGen/SpriteSheetContent.h"
+#include "Tools/DataGen/art/SpriteSheetContent.h"
 
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/SpriteSheet.h"
-#include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
+#include "Content/Manifest/menus/SpriteTokens.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -18,9 +18,9 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"
-#include "Scripts/Game/ui/InlineSpriteText.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/text/InlineSpriteText.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "Tools/DataGen/StereoShaderVariants.h"
+#include "Tools/DataGen/writing/StereoShaderVariants.h"
 
 #include <cstring>
 #include <stdexcept>

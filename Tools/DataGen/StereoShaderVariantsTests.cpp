@@ -1,7 +1,7 @@
-#include "Tools/DataGen/StereoShaderVariants.h"
+#include "Tools/DataGen/writing/StereoShaderVariants.h"
 
-#include "Tools/DataGen/BuiltinShaderContent.h"
-#include "Tools/DataGen/MetalShaderWriter.h"
+#include "Tools/DataGen/writing/BuiltinShaderContent.h"
+#include "Tools/DataGen/writing/MetalShaderWriter.h"
 
 #include <gtest/gtest.h>
 

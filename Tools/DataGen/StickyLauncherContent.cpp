@@ -1,7 +1,7 @@
-#include "Tools/DataGen/StickyLauncherContent.h"
+#include "Tools/DataGen/parts/StickyLauncherContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/StickyLaunchers.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/StickyLaunchers.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -11,11 +11,11 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/AudioModule.h"
-#include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/hanging/StickyLauncherPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/PartPrefabContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/parts/PartPrefabContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <iterator>

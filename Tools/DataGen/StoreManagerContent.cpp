@@ -1,8 +1,8 @@
-#include "Tools/DataGen/StoreManagerContent.h"
+#include "Tools/DataGen/services/StoreManagerContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shop.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Modules/TextRendering/TextMesh.h"
@@ -16,10 +16,10 @@
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/MessageDialog.h"
-#include "Scripts/Game/ui/SimplePopup.h"
-#include "Tools/DataGen/ShopContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
+#include "Tools/DataGen/services/ShopContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // another class: each such link is refused with an error when the file loads, the objects are
 // repaired before anything wakes, and the scene deactivates, is destroyed and unloads safely.
 #include "Tools/DataGen/DefaultDataSet.h"
-#include "Tools/DataGen/PersistentManagerWriteSupport.h"
-#include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/writing/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/writing/SerializedFileWriter.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

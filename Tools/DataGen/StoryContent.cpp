@@ -1,8 +1,8 @@
-#include "Tools/DataGen/StoryContent.h"
+#include "Tools/DataGen/menus/StoryContent.h"
 
 #include <string>
 
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -11,10 +11,10 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/ActionRecord.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/SwitchableEffectContent.h"
+#include "Tools/DataGen/parts/SwitchableEffectContent.h"
 
-#include "Content/Manifest/Sparkler.h"
+#include "Content/Manifest/parts/Sparkler.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -11,9 +11,9 @@
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
-#include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/CharacterContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/AudioContent.h"
+#include "Tools/DataGen/parts/CharacterContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <vector>

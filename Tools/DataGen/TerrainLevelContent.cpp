@@ -1,10 +1,10 @@
-#include "Tools/DataGen/TerrainLevelContent.h"
+#include "Tools/DataGen/levels/TerrainLevelContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/PowderKeg.h"
-#include "Content/Manifest/TerrainLevels.h"
-#include "Content/Manifest/WindZones.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/levels/PowderKeg.h"
+#include "Content/Manifest/levels/TerrainLevels.h"
+#include "Content/Manifest/levels/WindZones.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -13,7 +13,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
@@ -21,9 +21,9 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/zones/ForceZone.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/ReachPlacementsA.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/levels/ReachPlacementsA.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <algorithm>
 #include <cmath>

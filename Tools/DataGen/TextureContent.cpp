@@ -1,6 +1,6 @@
-#include "Tools/DataGen/TextureContent.h"
+#include "Tools/DataGen/art/TextureContent.h"
 
-#include "Content/Manifest/Textures.h"
+#include "Content/Manifest/engine/Textures.h"
 #include "Runtime/Graphics/textures/CubemapArray.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Graphics/textures/Texture2DArray.h"

@@ -1,9 +1,9 @@
-#include "Tools/DataGen/TiledPanelContent.h"
+#include "Tools/DataGen/menus/TiledPanelContent.h"
 
 #include <vector>
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/TiledPanels.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/TiledPanels.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
@@ -12,8 +12,8 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace TiledPanelArt
 {

@@ -1,13 +1,13 @@
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Tools/DataGen/TimeLimitContent.h"
+#include "Tools/DataGen/levels/TimeLimitContent.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 
 #include <cstring>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/levels/TimeLimit.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -17,8 +17,8 @@
 #include "Scripts/Game/level/LevelTimerLabel.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/TutorialContent.h"
+#include "Tools/DataGen/menus/TutorialContent.h"
 
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -8,13 +8,13 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/TutorialHint.h"
 #include "Scripts/Game/tutorial/TutorialPointer.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

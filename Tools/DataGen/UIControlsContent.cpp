@@ -1,4 +1,4 @@
-#include "Tools/DataGen/UIControlsContent.h"
+#include "Tools/DataGen/engine/UIControlsContent.h"
 
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/2D/Sprite.h"
@@ -13,9 +13,9 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
-#include "Content/Manifest/UIControls.h"
+#include "Content/Manifest/engine/UIControls.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
@@ -27,9 +27,9 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/gui/RectOffset.h"
 #include "Scripts/Engine/layout/RectTransform.h"
-#include "Scripts/Engine/UI/Button.h"
+#include "Scripts/Engine/UI/controls/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
-#include "Scripts/Engine/UI/Dropdown.h"
+#include "Scripts/Engine/UI/controls/Dropdown.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 #include "Scripts/Engine/layout/UIGenerics.h"
@@ -37,12 +37,12 @@
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/LayoutGroups.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
-#include "Scripts/Engine/UI/ScrollRect.h"
-#include "Scripts/Engine/UI/Scrollbar.h"
-#include "Scripts/Engine/UI/Slider.h"
+#include "Scripts/Engine/UI/controls/ScrollRect.h"
+#include "Scripts/Engine/UI/controls/Scrollbar.h"
+#include "Scripts/Engine/UI/controls/Slider.h"
 #include "Scripts/Engine/UI/SizeFitters.h"
 #include "Scripts/Engine/UI/Text.h"
-#include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/UI/controls/Toggle.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/UIElementsContent.h"
+#include "Tools/DataGen/engine/UIElementsContent.h"
 
-#include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/engine/UIElements.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -24,7 +24,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/Text.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
-#include "Tools/DataGen/UnlockHintContent.h"
+#include "Tools/DataGen/parts/UnlockHintContent.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/results/UnlockHintPopup.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <iterator>
 

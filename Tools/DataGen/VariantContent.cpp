@@ -1,7 +1,7 @@
-#include "Tools/DataGen/VariantContent.h"
+#include "Tools/DataGen/parts/VariantContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -15,13 +15,13 @@
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/DragHandle.h"
-#include "Scripts/Game/ui/PartVariantPanel.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Tools/DataGen/PartPrefabContent.h"
-#include "Tools/DataGen/ReachPlacementsJ.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Tools/DataGen/parts/PartPrefabContent.h"
+#include "Tools/DataGen/levels/ReachPlacementsJ.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace VariantContent
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 namespace ZizavEngine
 {

@@ -1,6 +1,6 @@
-#include "Tools/DataGen/ViewModeContent.h"
+#include "Tools/DataGen/levels/ViewModeContent.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,7 +10,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Game/camera/ViewModeController.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <string>
 

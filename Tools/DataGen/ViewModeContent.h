@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 // The alternative view's prefabs among the resources: the extension with its controller and
 // looks, the full-screen overlay, the grid lens, the view badge and the frame.

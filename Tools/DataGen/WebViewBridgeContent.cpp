@@ -1,9 +1,9 @@
-#include "Tools/DataGen/WebViewBridgeContent.h"
+#include "Tools/DataGen/menus/WebViewBridgeContent.h"
 
-#include "Content/Manifest/WebPages.h"
+#include "Content/Manifest/services/WebPages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 void AddWebViewBridge(DailyMenuAuthoring& a, GameObject& flow)
 {

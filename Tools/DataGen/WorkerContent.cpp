@@ -1,9 +1,9 @@
 // The garage's humanoid worker: fifteen bones under an Animator whose avatar turns its humanoid
 // clips' muscles into the bones' rotations, drawn by one lit skinned mesh of a box per bone.
-#include "Tools/DataGen/WorkerContent.h"
+#include "Tools/DataGen/writing/WorkerContent.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Worker.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/engine/Worker.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/Animation/animator/Animator.h"
 #include "Runtime/Animation/controller/AnimatorController.h"

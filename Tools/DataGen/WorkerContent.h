@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/AnimatorContent.h"
+#include "Tools/DataGen/engine/AnimatorContent.h"
 
 #include <functional>
 

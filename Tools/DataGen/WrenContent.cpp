@@ -1,9 +1,9 @@
-#include "Tools/DataGen/WrenContent.h"
+#include "Tools/DataGen/creatures/WrenContent.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/SpriteSheet.h"
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -25,12 +25,12 @@
 #include "Scripts/Game/creatures/WrenIndicator.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/creatures/EyeController.h"
-#include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Tools/DataGen/EpisodeLevels.h"
-#include "Tools/DataGen/GameLevelContent.h"
-#include "Tools/DataGen/SpriteArt.h"
-#include "Tools/DataGen/SpriteSheetContent.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
+#include "Tools/DataGen/art/SpriteSheetContent.h"
 
 #include <climits>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/levels/GameLevelContent.h"
 
 // The wren's drawn prefabs among the resources: the wren with its poses from the sprite sheet,
 // its alert mark, eyes and jump clip; its launcher; and its off-screen indicator. Made after the

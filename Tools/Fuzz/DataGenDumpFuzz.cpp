@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Threads/Thread.h"
-#include "Tools/DataGen/SerializedFileDump.h"
+#include "Tools/DataGen/writing/SerializedFileDump.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -5,7 +5,7 @@
 // and control characters arrive as they would from the clipboard. What stays: no control
 // character but tab, line feed and return, no surrogate, no more characters than the limit, and
 // only what the filter allows.
-#include "Scripts/Engine/UI/InputFieldText.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldText.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/GameScripts.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <pugixml.hpp>

@@ -21,7 +21,7 @@
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/GameScripts.h"
-#include "Scripts/Game/level/ObjectTextApplier.h"
+#include "Scripts/Game/leveldata/ObjectTextApplier.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Video clip bytes as the player streams them from its data: served through a resource loader
 // of a private scheme into the media layer, which reads the container's tracks and decodes the
 // first frames and audio blocks of each stream. A data set's video resource loses its header.
-#include "Content/Manifest/Videos.h"
+#include "Content/Manifest/engine/Videos.h"
 #include "Platform/Core/PixelBuffer.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaDecoder.h"

@@ -4,8 +4,8 @@
 // call lets them die out and the drawing stop. Runs in a process of its own (the engine starts
 // once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/ParticleRendering.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/ParticleRendering.h"
 #include "Modules/ParticleSystem/legacy/LegacyParticles.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -7,7 +7,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/engine/Bundles.h"
 #include "Modules/ZizavWebRequest/Public/DownloadHandlerAssetBundle.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestManager.h"
 #include "Platform/ScriptRuntime/Api.h"

@@ -6,9 +6,9 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Signalman.h"
-#include "Content/Manifest/Worker.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Signalman.h"
+#include "Content/Manifest/engine/Worker.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

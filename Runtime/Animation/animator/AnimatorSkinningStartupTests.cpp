@@ -5,7 +5,7 @@
 // it did from the bones, and the manager keeps an animator-driven cache whose box holds the
 // moving foot. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Worker.h"
+#include "Content/Manifest/engine/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/animator/Animator.h"
 #include "Runtime/Animation/avatar/AvatarBuilder.h"

@@ -5,8 +5,8 @@
 // controller, and readings of a layer's states.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Signalman.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Signalman.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

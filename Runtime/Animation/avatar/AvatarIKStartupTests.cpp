@@ -4,7 +4,7 @@
 // solve brings the foot there and the pose is written, and the next frame, with no goal set, the
 // clip's pose is back. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Worker.h"
+#include "Content/Manifest/engine/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/playables/AnimationOutput.h"
 #include "Runtime/Animation/animator/Animator.h"

@@ -6,7 +6,7 @@
 // gives the worker's game object first puts the bones back at the avatar's rest pose. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Worker.h"
+#include "Content/Manifest/engine/Worker.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/Animation/avatar/AnimationHumanoidNames.h"

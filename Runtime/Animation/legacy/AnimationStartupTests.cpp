@@ -9,7 +9,7 @@
 // in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Animation.h"
+#include "Content/Manifest/engine/Animation.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -8,7 +8,7 @@
 // the graph is gone they raise the handle errors. Runs in a process of its own.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Animation.h"
+#include "Content/Manifest/engine/Animation.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

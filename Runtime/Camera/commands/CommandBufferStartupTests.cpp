@@ -4,8 +4,8 @@
 // which has no compute, the device's refusal is logged and the output is left alone. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/ComputeShaders.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/ComputeShaders.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -3,7 +3,7 @@
 // and supplies the default materials. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/deferred/DeferredRenderLoop.h"
 
-#include "Content/Manifest/LightVolumes.h"
+#include "Content/Manifest/engine/LightVolumes.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/deferred/DeferredRenderLoopInternal.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/deferred/DeferredRenderLoop.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/Camera/lights/ActiveLights.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/culling/CameraCulling.h"

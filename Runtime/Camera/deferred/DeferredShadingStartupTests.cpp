@@ -4,7 +4,7 @@
 // G-buffer holds the crate's albedo and normal, the lights are stencil-limited volumes, and a
 // device without deferred shading draws the camera forward. Runs on OpenGL ES 3.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -4,10 +4,10 @@
 // a material fills a render texture. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/LightProbeSet.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/LightProbeSet.h"
 #include "Content/Manifest/Materials.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

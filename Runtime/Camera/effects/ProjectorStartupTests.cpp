@@ -4,8 +4,8 @@
 // or seen by a camera rendering with a replacement shader, draws nothing. Runs in a process of its own (the engine starts once),
 // on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/effects/ScreenTextureDrawing.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

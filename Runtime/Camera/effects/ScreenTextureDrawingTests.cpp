@@ -1,6 +1,6 @@
 #include "Runtime/Camera/effects/ScreenTextureDrawing.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/effects/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"

@@ -7,8 +7,8 @@
 // its own cookie. Runs in a process of its own (the engine starts
 // once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Cookies.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Cookies.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -3,7 +3,7 @@
 // quality level's pixel-light limit (a spot light's cone only then) and per vertex past it.
 // Runs in a process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"

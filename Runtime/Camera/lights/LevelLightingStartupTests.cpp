@@ -4,9 +4,9 @@
 // probes answer the weights of any place in the level. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Cookies.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelLighting.h"
+#include "Content/Manifest/engine/Cookies.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelLighting.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/probes/LightProbeProxyVolume.h"

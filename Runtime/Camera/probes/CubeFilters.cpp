@@ -1,6 +1,6 @@
 #include "Runtime/Camera/probes/CubeFilters.h"
 
-#include "Content/Manifest/Flares.h"
+#include "Content/Manifest/engine/Flares.h"
 
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -4,9 +4,9 @@
 // volume it takes one value over the whole slab. The data set's Metal programs are drawn through
 // C++ twins of the probe-lit variant's two functions, registered for their exact sources.
 #include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelLighting.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelLighting.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Metal/MetalPipeline.h"
 #include "Runtime/BaseClasses/GameObject.h"

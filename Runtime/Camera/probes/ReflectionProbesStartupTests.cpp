@@ -5,8 +5,8 @@
 // deferred camera (OpenGL ES 3) shows the probes through its deferred reflections, the more important one on top. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -7,7 +7,7 @@
 // renderer moved once and then left alone has its previous world matrix catch up with it.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/Allocator/LabelledAlloc.h"

@@ -13,7 +13,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Classes/ZizavAppController.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Content/Manifest/Materials.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/Allocator/LabelledAlloc.h"

@@ -1,6 +1,6 @@
 #include "Runtime/GI/Enlighten/GIDebugView.h"
 
-#include "Content/Manifest/RealtimeGI.h"
+#include "Content/Manifest/engine/RealtimeGI.h"
 #include "Platform/GI/EnlightenData.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/lights/LightmapParameters.h"

@@ -4,8 +4,8 @@
 // colour reaches the atlas within two frames, the floor's realtime lightmap shows the bounce in
 // the presented frame, and stopping the engine during a solve leaves no solver thread. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/RealtimeGI.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/RealtimeGI.h"
 #include "Platform/GI/EnlightenUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

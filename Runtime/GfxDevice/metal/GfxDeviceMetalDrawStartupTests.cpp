@@ -3,7 +3,7 @@
 // (also with a multisampled or scaled render), in-pass clears as the clear shader's quad, the
 // pipeline and depth-stencil states they are drawn with, and read-back and grab rectangles.
 #include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -3,7 +3,7 @@
 // the main menu and a level, texture uploads, render-pass actions, resolves, scratch memory on a
 // held timeline, frame pacing and the native plug-in interface.
 #include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -22,7 +22,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 
 #include <gtest/gtest.h>
 

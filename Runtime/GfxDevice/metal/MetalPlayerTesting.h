@@ -7,7 +7,7 @@
 #include "Classes/ShellMain.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/DisplaySurface.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Metal/MetalLayer.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -2,8 +2,8 @@
 // with more than one processor puts the client in front of the Metal device, with the render
 // thread replaying the frames through the main menu and a level.
 #include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

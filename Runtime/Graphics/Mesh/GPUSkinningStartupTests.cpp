@@ -8,7 +8,7 @@
 // where the compute kernels must run, through the renderer too.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/Zizav/GlesHelper.h"
-#include "Content/Manifest/Garage.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/ComputeSkinning.h"

@@ -2,7 +2,7 @@
 // an additive load of the second scene appends the second scene's lightmap after it, and
 // unloading that scene cuts it out again. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
-#include "Content/Manifest/Lightmaps.h"
+#include "Content/Manifest/engine/Lightmaps.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/drawing/LightmapSettings.h"

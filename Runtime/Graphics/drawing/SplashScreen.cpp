@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/drawing/SplashScreen.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Splash.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/engine/Splash.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -5,8 +5,8 @@
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Textures.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/engine/Textures.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -30,7 +30,7 @@
 #include "Runtime/Image/PixelPacking.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Tools/DataGen/TextureContent.h"
+#include "Tools/DataGen/art/TextureContent.h"
 
 #include <gtest/gtest.h>
 

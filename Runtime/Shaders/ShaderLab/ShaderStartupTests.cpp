@@ -8,7 +8,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Materials.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Files/FilePaths.h"

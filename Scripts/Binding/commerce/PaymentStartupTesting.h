@@ -12,7 +12,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/session/Session.h"
 #include "Scripts/Binding/SignedInStartupTesting.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/boot/BackendClient.h"

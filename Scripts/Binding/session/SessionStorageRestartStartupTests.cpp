@@ -7,7 +7,7 @@
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Binding/session/Session.h"
 #include "Scripts/Binding/storage/Storage.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -11,7 +11,7 @@
 #include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Tools/Backend/Database.h"
 #include "Tools/Backend/Settings.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "Scripts/Engine/layout/RectTransform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
-#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/controls/Selectable.h"
 #include "Scripts/Engine/modules/UIModule.h"
 
 // What the one-axis controls (sliders and scrollbars) do alike: drags with the left button,

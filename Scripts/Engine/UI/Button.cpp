@@ -1,9 +1,9 @@
-#include "Scripts/Engine/UI/Button.h"
+#include "Scripts/Engine/UI/controls/Button.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 
 namespace ZizavEngine::UI

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/controls/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 namespace plat::do2rur

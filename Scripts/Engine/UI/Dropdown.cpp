@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/Dropdown.h"
+#include "Scripts/Engine/UI/controls/Dropdown.h"
 
 #include <string>
 
@@ -10,14 +10,14 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/Button.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/Button.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/Text.h"
-#include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/UI/controls/Toggle.h"
 #include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI

@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/layout/CoroutineTween.h"
 #include "Scripts/Engine/layout/TweenCoroutineRunner.h"
-#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/controls/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 namespace plat::do2rur

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,14 +21,14 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ClassAttributes.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/InputModuleBase.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/UI/InputFieldInternal.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldInternal.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/modules/UIModule.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
-#include "Scripts/Engine/UI/InputFieldInternal.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldInternal.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/modules/UIModule.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
-#include "Scripts/Engine/UI/InputFieldInternal.h"
-#include "Scripts/Engine/UI/InputFieldText.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldInternal.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldText.h"
 #include "Scripts/Engine/UI/Text.h"
 
 // Keys and typed text: the edits they make to the value.

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
 #include "Scripts/Engine/UI/Graphic.h"
-#include "Scripts/Engine/UI/InputFieldInternal.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldInternal.h"
 #include "Scripts/Engine/UI/Text.h"
 
 // The editing session: its start and end, and the on-screen keyboard it follows.

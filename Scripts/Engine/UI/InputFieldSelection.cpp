@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/UI/InputFieldInternal.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldInternal.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/modules/UIModule.h"
 

@@ -5,7 +5,7 @@
 // keyboard with its done and cancel. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/engine/UIElements.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -44,7 +44,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Image.h"
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/modules/UIModule.h"
 #include "Scripts/Engine/ZizavEvent.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/InputFieldText.h"
+#include "Scripts/Engine/UI/inputfield/InputFieldText.h"
 
 #include <algorithm>
 

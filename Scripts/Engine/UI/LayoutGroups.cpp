@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/MaskTargets.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/ScrollRect.h"
+#include "Scripts/Engine/UI/controls/ScrollRect.h"
 
 #include <cfloat>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
-#include "Scripts/Engine/UI/Scrollbar.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/Scrollbar.h"
 #include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI

@@ -1,9 +1,9 @@
-#include "Scripts/Engine/UI/Scrollbar.h"
+#include "Scripts/Engine/UI/controls/Scrollbar.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/AxisControl.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/AxisControl.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/layout/RectTransform.h"

@@ -1,8 +1,8 @@
-#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/controls/Selectable.h"
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include <cmath>
 #include <limits>
 

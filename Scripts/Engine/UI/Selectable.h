@@ -4,8 +4,8 @@
 
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
-#include "Scripts/Engine/UI/Navigation.h"
-#include "Scripts/Engine/UI/TransitionSettings.h"
+#include "Scripts/Engine/UI/controls/Navigation.h"
+#include "Scripts/Engine/UI/controls/TransitionSettings.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 

@@ -1,9 +1,9 @@
-#include "Scripts/Engine/UI/Slider.h"
+#include "Scripts/Engine/UI/controls/Slider.h"
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/AxisControl.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/AxisControl.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/UI/Image.h"

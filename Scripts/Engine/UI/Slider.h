@@ -3,7 +3,7 @@
 #include "Scripts/Engine/layout/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
-#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/controls/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 // A selectable holding a value in a range, shown by the anchors of a fill rect (or a filled

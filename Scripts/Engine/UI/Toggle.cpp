@@ -1,9 +1,9 @@
-#include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/UI/controls/Toggle.h"
 
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/controls/ControlHelpers.h"
 #include <cmath>
 #include <string>
 

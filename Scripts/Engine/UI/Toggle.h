@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
-#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/controls/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 // An on/off selectable shown by the alpha of its checkmark, and the group that keeps at most one

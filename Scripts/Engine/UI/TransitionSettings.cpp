@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UI/TransitionSettings.h"
+#include "Scripts/Engine/UI/controls/TransitionSettings.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/math/ColorMath.h"

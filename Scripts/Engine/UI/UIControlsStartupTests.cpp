@@ -2,7 +2,7 @@
 // rows, columns and grids place their cells, fitters size their rects, the canvas scaler scales
 // the canvas for the screen sizes the player runs at, and its buttons, toggles, sliders and
 // scrollbars answer the pointer. Runs in a process of its own (the engine starts once).
-#include "Scripts/Engine/UI/UIControlsStartupTesting.h"
+#include "Scripts/Engine/UI/controls/UIControlsStartupTesting.h"
 
 namespace ui_controls_startup_tests
 {

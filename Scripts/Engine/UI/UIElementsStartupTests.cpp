@@ -4,7 +4,7 @@
 // (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/engine/UIElements.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -42,7 +42,7 @@
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Mesh.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RectMask2D.h"

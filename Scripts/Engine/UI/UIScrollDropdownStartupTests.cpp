@@ -1,7 +1,7 @@
 // The player on the default data set scrolls the canvas toolkit's scroll rects, opens and picks
 // from its drop-downs and moves the selection between its controls. Runs in a process of its
 // own (the engine starts once).
-#include "Scripts/Engine/UI/UIControlsStartupTesting.h"
+#include "Scripts/Engine/UI/controls/UIControlsStartupTesting.h"
 
 namespace ui_controls_startup_tests
 {

@@ -3,7 +3,7 @@
 // calls, and their failures (4xx, 5xx, envelope refusals, malformed answers, time-outs, the
 // backend's faults) over each of the three connections, with the client-wide events. Runs in a
 // process of its own (the engine starts once).
-#include "Content/Manifest/Backend.h"
+#include "Content/Manifest/services/Backend.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestError.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"

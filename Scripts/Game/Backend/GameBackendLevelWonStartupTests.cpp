@@ -2,7 +2,7 @@
 // gives it: with the account linked to a social network (the progress store syncs only then), the
 // win's progress reaches the backend's stored values while the results screen still shows.
 // Runs in a process of its own.
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"

@@ -1,7 +1,7 @@
 // The game's own login manager on the booted player: the boot makes it beside its event
 // reporter, and once the cloud sign-in has linked the backend it signs the player's device in to
 // the game backend program, which keeps one account for the device.
-#include "Content/Manifest/Backend.h"
+#include "Content/Manifest/services/Backend.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

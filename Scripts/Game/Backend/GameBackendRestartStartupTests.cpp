@@ -4,8 +4,8 @@
 // manager, lets the synced progress store on its object upload the progress, completes a level
 // while the backend refuses the change, and ends with SIGKILL; the second start signs in again,
 // opens a level, and the change reaches the backend's database.
-#include "Content/Manifest/Backend.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Backend.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -18,11 +18,11 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

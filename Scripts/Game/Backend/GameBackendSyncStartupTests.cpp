@@ -4,8 +4,8 @@
 // after its pause and waits ten seconds after a failed call, change calls come back with the
 // backend's resulting value, and the event reporter's calls reach the backend. Runs in a process
 // of its own (the engine starts once).
-#include "Content/Manifest/Backend.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Backend.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/BackendProcess.h"
@@ -21,10 +21,10 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"

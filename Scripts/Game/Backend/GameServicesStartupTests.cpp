@@ -5,8 +5,8 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 
-#include "Content/Manifest/Leagues.h"
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Leagues.h"
+#include "Content/Manifest/services/Social.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"

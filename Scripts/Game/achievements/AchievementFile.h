@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 
 #include <cstdint>
 #include <map>

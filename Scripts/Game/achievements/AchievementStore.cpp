@@ -1,8 +1,8 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/RaceHud.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/RaceHud.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Raise.h"
@@ -21,8 +21,8 @@
 #include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/Coroutine.h"
 
 #include <algorithm>

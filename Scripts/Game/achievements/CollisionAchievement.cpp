@@ -1,11 +1,11 @@
 #include "Scripts/Game/achievements/CollisionAchievement.h"
 
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ads/AdOffers.h"
 
-#include "Content/Manifest/Offers.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Offers.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

@@ -5,7 +5,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The offers of rewarded videos: a reward box shown while a video is ready and opened by
 // watching it, the dialog that offers a video with its waiting dots, and the small element

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ads/AdRewardPanel.h"
 
-#include "Content/Manifest/AdReward.h"
+#include "Content/Manifest/services/AdReward.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ads/AdPlacements.h"
@@ -21,7 +21,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

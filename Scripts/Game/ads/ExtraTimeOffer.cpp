@@ -1,7 +1,7 @@
 #include "Scripts/Game/ads/ExtraTimeOffer.h"
 #include "Scripts/Game/level/LevelObjectives.h"
 
-#include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/levels/TimeLimit.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Material.h"
@@ -17,7 +17,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/clocks/GameClock.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelModeSettings.h"

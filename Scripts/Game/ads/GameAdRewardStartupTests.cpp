@@ -2,10 +2,10 @@
 // one reward of those the level offers, the display reported, a tap that opens the ad, escape
 // that moves the level on, and the screen that skips itself. Runs in a process of its own (the
 // engine starts once).
-#include "Content/Manifest/AdReward.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/StoreCatalogue.h"
-#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/services/AdReward.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
+#include "Content/Manifest/services/AnalyticsEvents.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
@@ -20,7 +20,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/ads/AdRewardPanel.h"
@@ -28,7 +28,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LevelRewardOffers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

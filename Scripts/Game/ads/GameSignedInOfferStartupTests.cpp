@@ -3,16 +3,16 @@
 // catalogue of keyed entries (with the free-coins reward) arrives through the content service,
 // and the install's deferred deep link reaches the game.
 // Runs in a process of its own.
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/ServiceDocuments.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/KeyedEntries.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

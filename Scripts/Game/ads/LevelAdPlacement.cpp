@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/LevelAds.h"
+#include "Content/Manifest/levels/LevelAds.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -14,9 +14,9 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart

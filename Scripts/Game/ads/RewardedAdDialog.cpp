@@ -8,7 +8,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/ServiceDocuments.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace ZizavEngine::Events
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Game/air/CanopyPart.h"
 
-#include "Content/Manifest/Air.h"
+#include "Content/Manifest/parts/Air.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

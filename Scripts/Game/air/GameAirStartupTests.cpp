@@ -3,10 +3,10 @@
 // with it and opens or closes on a tap with its animation; the wing sets up its own body, shows
 // the pieces its joins ask for and lifts in the flow. Its stored solution reaches the goal.
 // Runs in a process of its own.
-#include "Content/Manifest/Air.h"
+#include "Content/Manifest/parts/Air.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -24,9 +24,9 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/contraption/LevelMachineRules.h"
-#include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/flight/WingPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 #include <gtest/gtest.h>

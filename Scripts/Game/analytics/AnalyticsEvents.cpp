@@ -1,6 +1,6 @@
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 
-#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/services/AnalyticsEvents.h"
 #include "Content/Manifest/Flow.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -9,7 +9,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
 

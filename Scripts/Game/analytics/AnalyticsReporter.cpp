@@ -2,7 +2,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/engagement/Analytics.h"
 
-#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/services/Analytics.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // out before the level's starts, and the items' screen then plays the result track. The restart
 // phases each run in a process of their own on one home folder (COBBLE_MUSIC_HOME).
 #include "Content/Manifest/Audio.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -29,10 +29,10 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

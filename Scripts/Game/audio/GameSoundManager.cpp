@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -10,7 +10,7 @@
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/common/DebugCheck.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/level/LevelManager.h"

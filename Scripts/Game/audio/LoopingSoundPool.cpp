@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Content/Manifest/Audio.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Input.h"
@@ -19,7 +19,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/SoundBehaviours.h"
 
-#include "Content/Manifest/MuteButton.h"
+#include "Content/Manifest/menus/MuteButton.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

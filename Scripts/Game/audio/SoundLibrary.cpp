@@ -5,7 +5,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 
 #include <iterator>

@@ -8,7 +8,7 @@
 #include "Scripts/Game/boot/ServerFunctions.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 
 DO2RUR_DEFINE(Cobblecart::UpdateGateLoader, "Cobblecart.dll", "Cobblecart", "UpdateGateLoader")
 DO2RUR_DEFINE(Cobblecart::UpdateNotice, "Cobblecart.dll", "Cobblecart", "UpdateNotice")

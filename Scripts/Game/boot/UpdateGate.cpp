@@ -1,7 +1,7 @@
 #include "Scripts/Game/boot/UpdateGate.h"
 
 #include "Content/Manifest/Boot.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/common/TextTrim.h"

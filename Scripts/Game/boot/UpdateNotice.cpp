@@ -5,7 +5,7 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/rendering/Material.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/clocks/OfferClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/StandardMode.h"
+#include "Content/Manifest/levels/StandardMode.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/GameMode.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/parts/BasePart.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/collectibles/Dessert.h"
 
 #include "Scripts/Engine/modules/AnimationModule.h"
-#include "Content/Manifest/Desserts.h"
+#include "Content/Manifest/levels/Desserts.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
@@ -19,7 +19,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/scene/AnchoredMotion.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/parts/BasePart.h"

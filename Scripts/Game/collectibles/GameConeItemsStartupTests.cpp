@@ -5,7 +5,7 @@
 // the bonus once the kind's count is at its total), lights its own area and is remembered, so a
 // later copy in the same scene starts collected with its colliders off and its area on.
 #include "Scripts/Game/testing/MachineTesting.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Progress.h"
 
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

@@ -6,8 +6,8 @@
 // shows once the player turned it on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/Desserts.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Desserts.h"
+#include "Content/Manifest/levels/Level.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -31,7 +31,7 @@
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"

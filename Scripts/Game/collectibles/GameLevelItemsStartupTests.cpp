@@ -4,8 +4,8 @@
 // same scene starts consumed; a notice badge appears in front of the camera half a second later.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/LevelItems.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/levels/LevelItems.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"

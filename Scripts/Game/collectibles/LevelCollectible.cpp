@@ -15,7 +15,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 

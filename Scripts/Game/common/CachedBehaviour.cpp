@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -11,11 +11,11 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/camera/LevelCamera.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 namespace Cobblecart
 {

@@ -1,7 +1,7 @@
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/saves/CloudStorage.h"
 
 #include "Scripts/Binding/storage/Storage.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/saves/CloudStorage.h"
 
 #include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
@@ -7,7 +7,7 @@
 #include "Scripts/Binding/session/Session.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"

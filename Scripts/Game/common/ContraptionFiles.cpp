@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/ContraptionFiles.h"
+#include "Scripts/Game/saves/ContraptionFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 

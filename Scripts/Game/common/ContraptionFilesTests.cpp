@@ -1,7 +1,7 @@
-#include "Scripts/Game/common/ContraptionFiles.h"
+#include "Scripts/Game/saves/ContraptionFiles.h"
 
 #include "Content/Manifest/ContraptionFiles.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 
 #include <openssl/sha.h>
 

@@ -1,6 +1,6 @@
-#include "Scripts/Game/common/CrashReport.h"
+#include "Scripts/Game/services/CrashReport.h"
 
-#include "Content/Manifest/CrashReport.h"
+#include "Content/Manifest/services/CrashReport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -3,7 +3,7 @@
 // boot scene, and the GUI manager's pointer slots filled by real fingers through the shell on
 // the main menu.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/Settings.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"
@@ -19,9 +19,9 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"

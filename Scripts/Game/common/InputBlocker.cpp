@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/Inventory.h"
 
-#include "Content/Manifest/ItemButtons.h"
+#include "Content/Manifest/menus/ItemButtons.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/ItemKind.h"
 #include "Scripts/Game/shop/PanelHost.h"

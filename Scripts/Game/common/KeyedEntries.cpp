@@ -1,11 +1,11 @@
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/json/JsonDecoder.h"
 
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/services/NativeMessageBridge.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"

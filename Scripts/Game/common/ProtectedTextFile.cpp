@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/ProtectedTextFile.h"
+#include "Scripts/Game/saves/ProtectedTextFile.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 
 // A text file the game stores protected: the 20-byte digest of the enciphered payload, then the
 // payload. Reading gives the text only when the file is there, long enough, its digest matches

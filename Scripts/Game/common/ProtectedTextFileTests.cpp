@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/ProtectedTextFile.h"
+#include "Scripts/Game/saves/ProtectedTextFile.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

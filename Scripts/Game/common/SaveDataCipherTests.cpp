@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

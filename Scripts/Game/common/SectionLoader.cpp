@@ -1,6 +1,6 @@
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -8,8 +8,8 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/common/Assets.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/services/Assets.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Scripts/Game/common/TypedEvent.h"
 
 // Named blocks of JSON configuration (sections), from the document the backend gives at login,

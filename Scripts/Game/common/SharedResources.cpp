@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/Objectives.h"
+#include "Content/Manifest/levels/Objectives.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/rendering/Material.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/input/TouchInputController.h"
 
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/TypedObjectCall.h"
 
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 
 #include <memory>

@@ -7,14 +7,14 @@
 #include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
-#include "Scripts/Game/common/WalletVouchers.h"
+#include "Scripts/Game/services/WalletVouchers.h"
 #include "Scripts/Game/effects/SnapshotFlash.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Scripts/Game/parts/SwitchPart.h"
-#include "Scripts/Game/ui/CountDialog.h"
-#include "Scripts/Game/ui/LanguageVariantSwap.h"
+#include "Scripts/Game/dialogs/CountDialog.h"
+#include "Scripts/Game/text/LanguageVariantSwap.h"
 
 DO2RUR_DEFINE(Cobblecart::ObjectEventBase, "Cobblecart.dll", "Cobblecart", "ObjectEvent")
 DO2RUR_DEFINE(Cobblecart::RecordEntry, "Cobblecart.dll", "Cobblecart", "RecordEntry")

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/WalletVouchers.h"
+#include "Scripts/Game/services/WalletVouchers.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/content/ContentBundleManager.h"
 
-#include "Content/Manifest/Bundles.h"
-#include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/engine/Bundles.h"
+#include "Content/Manifest/services/ContentBundles.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Binding/storage/Assets.h"
@@ -19,11 +19,11 @@
 #include "Scripts/Game/common/RendererTools.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <openssl/evp.h>

@@ -2,8 +2,8 @@
 // set: the manager comes from its prefab among the resources, its sheets swap to the placeholder
 // and back (registered copies too), skins give one cached copy each; the backdrop nests its
 // requests, follows the newest, fades in and out on real time, (the pause dialog asking for it is in the screens suite).
-#include "Content/Manifest/Backdrop.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Backdrop.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/TextureSets.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -18,12 +18,12 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/SceneLoader.h"
+#include "Scripts/Game/flow/SceneLoader.h"
 #include "Scripts/Game/content/TextureSetManager.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MaterialFlash.h"
-#include "Content/Manifest/Flash.h"
+#include "Scripts/Game/sprites/MaterialFlash.h"
+#include "Content/Manifest/menus/Flash.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>

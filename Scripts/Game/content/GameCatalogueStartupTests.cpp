@@ -1,15 +1,15 @@
 // The keyed entries catalogue on the player and the default data set: its section arrives with
 // the game services' login document and answers numbers, texts, tables, reward pairs and
 // product ids; a document without its list or with a damaged entry leaves it unloaded.
-#include "Content/Manifest/KeyedEntries.h"
+#include "Content/Manifest/services/KeyedEntries.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // manager with the shipped bundles, the assets service's update check and downloads, the
 // missing-content dialogs, loading by name and the catalog's helpers. Runs in a process of its
 // own (the engine starts once).
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/services/ContentBundles.h"
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Binding/storage/Assets.h"
@@ -30,19 +30,19 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Scripts/Game/content/ContentTextureSetter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <gtest/gtest.h>
 

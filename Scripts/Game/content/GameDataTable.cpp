@@ -3,10 +3,10 @@
 #include "Platform/Core/values/Json.h"
 
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 
 #include <cctype>

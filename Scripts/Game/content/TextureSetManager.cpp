@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/level/SceneLoader.h"
+#include "Scripts/Game/flow/SceneLoader.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
-#include "Content/Manifest/Contraption.h"
+#include "Content/Manifest/parts/Contraption.h"
 #include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart

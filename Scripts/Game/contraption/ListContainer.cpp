@@ -9,7 +9,7 @@
 
 #include <pugixml.hpp>
 
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridPart.h"
 

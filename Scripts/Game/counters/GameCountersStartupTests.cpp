@@ -2,8 +2,8 @@
 // coins leaves one by one at its rate, each coin is steered into the counter, which pops, chimes
 // and counts up as it lands, and the batch ends on the saved balance. Runs in a process of its
 // own.
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/AudioKit.h"
@@ -29,7 +29,7 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include <gtest/gtest.h>
 

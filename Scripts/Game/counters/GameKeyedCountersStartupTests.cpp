@@ -3,10 +3,10 @@
 // switched off, and a lift that pushes a part up with one force alone and another carried.
 #include "Content/Manifest/GameAnimation.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/KeyedCounters.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelReward.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/KeyedCounters.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelReward.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -31,9 +31,9 @@
 #include "Scripts/Game/effects/AnimationResume.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/LiftForce.h"
+#include "Scripts/Game/flight/LiftForce.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/LevelRewardReveal.h"
 
 #include <gtest/gtest.h>

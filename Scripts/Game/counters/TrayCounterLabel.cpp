@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/KeyedCounters.h"
+#include "Content/Manifest/services/KeyedCounters.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Screen.h"

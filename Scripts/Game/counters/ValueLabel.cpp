@@ -1,7 +1,7 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/services/Shop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,15 +25,15 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/CarrierCreature.h"
 
-#include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -16,12 +16,12 @@
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/TogglePart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/EyeController.h"
 
-#include "Content/Manifest/Eyes.h"
+#include "Content/Manifest/parts/Eyes.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Input.h"

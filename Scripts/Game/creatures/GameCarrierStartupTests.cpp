@@ -1,9 +1,9 @@
 // The carrier creature on the player and the default data set: the drawn creature from the
 // resources, in the first level, holds its crate, blinks on its rhythm, follows a target with its
 // pupil, and drops the crate under physics when an active area effect knocks it out.
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -24,10 +24,10 @@
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/TogglePart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <gtest/gtest.h>
 

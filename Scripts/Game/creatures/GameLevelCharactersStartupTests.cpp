@@ -3,7 +3,7 @@
 // everything is found, reacts and is seen, the greeter waves once then breathes in its idle, and
 // the hint snail turns golden. Runs in a process of its own.
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -6,7 +6,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -32,9 +32,9 @@
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/Wren.h"
 
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -22,7 +22,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/creatures/EyeController.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/WrenIndicator.h"
 
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 
-#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/services/Daily.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
@@ -17,7 +17,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

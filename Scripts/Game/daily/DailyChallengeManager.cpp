@@ -1,5 +1,5 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 
@@ -21,7 +21,7 @@
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"

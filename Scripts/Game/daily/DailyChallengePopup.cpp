@@ -6,7 +6,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -18,13 +18,13 @@
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/contraption/MenuObjectHolder.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/flow/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/notify/NotificationService.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

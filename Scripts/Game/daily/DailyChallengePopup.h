@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/services/Daily.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace plat::do2rur

@@ -14,8 +14,8 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/ads/AdPlacement.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

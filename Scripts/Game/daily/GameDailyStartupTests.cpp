@@ -7,7 +7,7 @@
 // from the asset service.
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameDailyTesting.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -23,8 +23,8 @@
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/flow/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/showcase/ShowcaseDirector.h"

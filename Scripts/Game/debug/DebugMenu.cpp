@@ -4,9 +4,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "Content/Manifest/DebugMenu.h"
-#include "Content/Manifest/Notifications.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/menus/DebugMenu.h"
+#include "Content/Manifest/services/Notifications.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
@@ -23,10 +23,10 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/parts/BasePart.h"

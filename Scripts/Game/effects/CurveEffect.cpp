@@ -1,6 +1,6 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 
-#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/parts/AreaEffects.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/Debug.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/effects/EffectVisualBatcher.h"
 
-#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/parts/AreaEffects.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/rendering/Material.h"

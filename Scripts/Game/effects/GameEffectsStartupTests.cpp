@@ -6,9 +6,9 @@
 // bubble following its target inside the view's right edge, and a sheet cell quad's UVs. Runs in
 // a process of its own.
 #include "Content/Manifest/Effects.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -32,7 +32,7 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/widgets/SheetCellQuad.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Scripts/Engine/rendering/Mesh.h"
@@ -42,7 +42,7 @@
 #include "Platform/UI/PhotoAlbum.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 

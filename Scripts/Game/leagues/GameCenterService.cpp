@@ -9,7 +9,7 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

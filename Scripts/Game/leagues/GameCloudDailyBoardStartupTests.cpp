@@ -1,7 +1,7 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
-#include "Content/Manifest/Daily.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Daily.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/clocks/ServerClock.h"
@@ -13,7 +13,7 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Tools/Backend/Codec.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
-#include "Content/Manifest/ServiceDocuments.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Tools/Backend/Codec.h"

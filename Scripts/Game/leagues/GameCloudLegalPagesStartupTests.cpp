@@ -1,7 +1,7 @@
 // A case of the game's online services against the local backend, in a process of its own: each
 // case boots the player, so the others have sources of their own.
-#include "Content/Manifest/Links.h"
-#include "Content/Manifest/MenuLinks.h"
+#include "Content/Manifest/services/Links.h"
+#include "Content/Manifest/menus/MenuLinks.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Game/links/ExternalLinks.h"

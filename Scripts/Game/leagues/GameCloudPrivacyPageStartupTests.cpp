@@ -5,7 +5,7 @@
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 namespace cloud_testing
 {

@@ -6,7 +6,7 @@
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/LeagueAnswers.h"
 #include "Scripts/Game/leagues/Leagues.h"
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/leagues/Leagues.h"
 
-#include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/services/Leagues.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -18,7 +18,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"

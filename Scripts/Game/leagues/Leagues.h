@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The weekly leagues: the backend's league requests, the player's league and the rewards of a

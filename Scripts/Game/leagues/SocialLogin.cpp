@@ -1,6 +1,6 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Social/SocialNetwork.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -11,7 +11,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {

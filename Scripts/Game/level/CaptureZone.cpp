@@ -1,7 +1,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/math/Mathf.h"

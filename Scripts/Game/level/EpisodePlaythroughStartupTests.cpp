@@ -4,10 +4,10 @@
 // nowhere: it is abandoned through the pause dialog's way back to building, and the machine is
 // run again to the goal. Each results screen, the level select after it and the main menu at the
 // end show the coins, stars and times the progress store holds.
-#include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Runtime/Input/InputManager.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -24,9 +24,9 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Content/Manifest/Boot.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
-#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/services/NativeMessageBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelConditions.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // achievements.
 
 #include "Scripts/Game/testing/GameFlowCommandsTesting.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Content/Manifest/Audio.h"

@@ -4,7 +4,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/LevelSelectTesting.h"
 #include "Scripts/Game/testing/StoryTesting.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // level's progress tests; a hinged flap opened and closed by its keyed signals on its hinge; the
 // set-up components writing into the level object; the label spawner's button putting up one
 // label. Runs in a process of its own.
-#include "Content/Manifest/LevelConditions.h"
+#include "Content/Manifest/levels/LevelConditions.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -29,19 +29,19 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/PartCountIndicator.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelHelpers.h"
-#include "Content/Manifest/SmallBehaviours.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Scripts/Game/testing/PointerTesting.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // the main item and the level's two goals with their pictures, open marks and completed looks; a
 // reached goal's icon pops; the chosen objective is tracked; popups are made once in front of the
 // camera.
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Objectives.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/Objectives.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -34,13 +34,13 @@
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/dialogs/PopupController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A scene change in the game on the player and the default data set: from the main menu to the
 // level, what the "DontDestroyOnLoad" objects keep, what of the menu goes, and the engine's
 // report of the unload.
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -27,9 +27,9 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/level/LevelModeSettings.h"
-#include "Content/Manifest/StandardMode.h"
+#include "Content/Manifest/levels/StandardMode.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <fstream>

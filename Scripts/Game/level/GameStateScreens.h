@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The level's overlay: one screen per phase of play, made from the scene's waiting prefabs when
 // the level loads, exactly one of them shown, switched as the level's game state changes. The

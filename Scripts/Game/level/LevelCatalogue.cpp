@@ -1,9 +1,9 @@
-#include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
 
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 namespace Cobblecart
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Content/Manifest/LevelConditions.h"
+#include "Content/Manifest/levels/LevelConditions.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -12,7 +12,7 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
-#include "Scripts/Game/parts/CharacterEvents.h"
+#include "Scripts/Game/characters/CharacterEvents.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
 namespace Cobblecart

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/LevelHelpers.h"
 
-#include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
 #include "Scripts/Engine/math/ColorMath.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Random.h"
@@ -10,8 +10,8 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

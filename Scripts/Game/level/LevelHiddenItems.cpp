@@ -1,8 +1,8 @@
 #include "Scripts/Game/level/LevelHiddenItems.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -10,8 +10,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 

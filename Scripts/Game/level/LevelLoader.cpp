@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Debug.h"
@@ -12,7 +12,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
-#include "Scripts/Game/level/ObjectTextApplier.h"
+#include "Scripts/Game/leveldata/ObjectTextApplier.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 
 #include <algorithm>

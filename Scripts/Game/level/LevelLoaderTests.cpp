@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 
 #include "Scripts/Game/terrain/PathTerrain.h"
 

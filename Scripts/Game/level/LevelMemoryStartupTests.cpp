@@ -1,7 +1,7 @@
 // The player's loaded objects over repeated loads of a level, on the flow suite's booted player:
 // after each load's unused-asset sweep, every class holds as many objects as after the one
 // before, so a player who plays on does not carry each level's assets into the next.
-#include "Content/Manifest/Objectives.h"
+#include "Content/Manifest/levels/Objectives.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

@@ -4,13 +4,13 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/results/UnlockHintPopup.h"
 

@@ -1,6 +1,6 @@
 // The level manager's analytics and achievement reports.
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/services/Analytics.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Game/parts/BasePart.h"

@@ -3,7 +3,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/results/LevelResultPanel.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 

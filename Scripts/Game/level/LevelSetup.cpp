@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/LevelSetup.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -12,14 +12,14 @@
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GoalZone.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/StartMarker.h"
-#include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Game/ui/ScrollingItemTray.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
+#include "Scripts/Game/buildtray/ScrollingItemTray.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/LevelTimerLabel.h"
 
-#include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/levels/TimeLimit.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Material.h"

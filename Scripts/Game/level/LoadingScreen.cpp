@@ -1,7 +1,7 @@
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"
@@ -18,8 +18,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "Scripts/Game/level/ObjectTextApplier.h"
+#include "Scripts/Game/leveldata/ObjectTextApplier.h"
 
-#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/levels/ObjectText.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/effects/CurveEffect.h"
-#include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/leveldata/ObjectTextReader.h"
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"
 
 #include <algorithm>

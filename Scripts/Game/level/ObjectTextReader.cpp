@@ -1,9 +1,9 @@
-#include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/leveldata/ObjectTextReader.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TextTrim.h"
 
-#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/levels/ObjectText.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/leveldata/ObjectTextReader.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 

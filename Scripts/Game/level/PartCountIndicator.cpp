@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/PartCountIndicator.h"
 
-#include "Content/Manifest/SmallBehaviours.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/math/Random.h"
@@ -15,7 +15,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/PathRecordSet.h"
+#include "Scripts/Game/leveldata/PathRecordSet.h"
 
 namespace Cobblecart
 {

@@ -1,8 +1,8 @@
-#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/flow/PresenterHost.h"
 
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/SceneLoader.h"
+#include "Scripts/Game/flow/SceneLoader.h"
 
 namespace Cobblecart
 {

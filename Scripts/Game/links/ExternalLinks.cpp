@@ -1,7 +1,7 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 
-#include "Content/Manifest/Links.h"
-#include "Content/Manifest/Notices.h"
+#include "Content/Manifest/services/Links.h"
+#include "Content/Manifest/menus/Notices.h"
 #include "Platform/Core/OpenURL.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/NotificationServices.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/dialogs/Notice.h"
 
 namespace Cobblecart
 {

@@ -2,7 +2,7 @@
 // load, and merges the tagged decoration per depth group and per material into meshes of at most
 // 65,533 vertices, keeping hidden only the members that carry a collider. Runs in a process of
 // its own.
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/meshes/ArcCapMesh.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -18,7 +18,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/meshes/ChildMeshMerger.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"
 

@@ -3,8 +3,8 @@
 // wait in the pending file while notifications are off (also across a new start of the
 // scheduler) and are handed over when they come back on; delivered notifications, the one that
 // launched the app and the device token reach the game's events. The wall clock is the test's.
-#include "Content/Manifest/Notifications.h"
-#include "Content/Manifest/NotificationToggle.h"
+#include "Content/Manifest/services/Notifications.h"
+#include "Content/Manifest/menus/NotificationToggle.h"
 #include "Platform/Notifications/LocalNotificationSchedule.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -18,12 +18,12 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/services/Daily.h"
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/SceneTesting.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 
-#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The dialog that asks the player to allow notifications: accepting turns them on, declining
 // off, dismissing leaves the setting as it is; each choice is logged with the place that opened

@@ -1,6 +1,6 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 
-#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Application.h"

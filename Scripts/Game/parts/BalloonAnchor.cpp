@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/BalloonAnchor.h"
+#include "Scripts/Game/hanging/BalloonAnchor.h"
 
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

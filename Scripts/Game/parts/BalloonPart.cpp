@@ -1,7 +1,7 @@
-#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/hanging/BalloonPart.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/math/Random.h"
@@ -14,11 +14,11 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
-#include "Scripts/Game/parts/BalloonAnchor.h"
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/BalloonAnchor.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Scripts/Game/parts/CharacterPart.h"
+#include "Scripts/Game/characters/CharacterPart.h"
 
-#include "Content/Manifest/Character.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/Character.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -17,11 +17,11 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/camera/LevelCamera.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/parts/CharacterEvents.h"
-#include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/FaceSpriteSelector.h"
+#include "Scripts/Game/characters/CharacterEvents.h"
+#include "Scripts/Game/characters/FaceController.h"
+#include "Scripts/Game/characters/FaceSpriteSelector.h"
 
 #include <algorithm>
 #include <cmath>

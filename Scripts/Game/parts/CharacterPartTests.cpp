@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/CharacterPart.h"
+#include "Scripts/Game/characters/CharacterPart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/flight/DetacherPart.h"
 
-#include "Content/Manifest/Detachers.h"
+#include "Content/Manifest/parts/Detachers.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

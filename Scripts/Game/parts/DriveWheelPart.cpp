@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/DriveWheelPart.h"
 
-#include "Content/Manifest/DriveWheel.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/DriveWheel.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

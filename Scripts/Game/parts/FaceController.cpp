@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/FaceController.h"
+#include "Scripts/Game/characters/FaceController.h"
 
 namespace Cobblecart
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/FaceSpriteSelector.h"
+#include "Scripts/Game/characters/FaceSpriteSelector.h"
 
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/FlightPartScripts.h"
+#include "Scripts/Game/flight/FlightPartScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -8,15 +8,15 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/parts/DetacherPart.h"
+#include "Scripts/Game/flight/DetacherPart.h"
 #include "Scripts/Game/parts/JointConnectorPart.h"
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 #include "Scripts/Game/parts/PartSinker.h"
-#include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/flight/PropellerPart.h"
 #include "Scripts/Game/parts/RollingPart.h"
-#include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/hanging/StickyLauncherPart.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
-#include "Scripts/Game/parts/WindBlower.h"
+#include "Scripts/Game/flight/WindBlower.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 
 DO2RUR_DEFINE(Cobblecart::PropellerPart, "Cobblecart.dll", "Cobblecart", "PropellerPart")

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,12 +2,12 @@
 // placed from the tray push and lift the machine with a thrust that follows their component's
 // power, within their speed limit, spin their blades and spin them down when switched off; each
 // level's stored solution reaches its goal. Runs in a process of its own.
-#include "Content/Manifest/Blowers.h"
+#include "Content/Manifest/parts/Blowers.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Thrust.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/parts/Thrust.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -36,14 +36,14 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/DetacherPart.h"
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/DetacherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
-#include "Scripts/Game/parts/PropellerPart.h"
-#include "Scripts/Game/parts/WindBlower.h"
+#include "Scripts/Game/flight/PropellerPart.h"
+#include "Scripts/Game/flight/WindBlower.h"
 
 #include <gtest/gtest.h>
 

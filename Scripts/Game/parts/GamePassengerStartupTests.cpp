@@ -1,7 +1,7 @@
 // The passenger part on the player and the default data set: a part type of its own whose
 // prefab carries the eyes, face and pupils; its face on a hard landing in the run, with the hit's
 // sparks fading out; the impacts' particles; the cheer's short reaction; its damped body.
-#include "Content/Manifest/Passenger.h"
+#include "Content/Manifest/parts/Passenger.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
@@ -12,12 +12,12 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/creatures/EyeController.h"
-#include "Scripts/Game/parts/CharacterEvents.h"
-#include "Scripts/Game/parts/CharacterPart.h"
-#include "Scripts/Game/parts/PassengerCharacterPart.h"
+#include "Scripts/Game/characters/CharacterEvents.h"
+#include "Scripts/Game/characters/CharacterPart.h"
+#include "Scripts/Game/characters/PassengerCharacterPart.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/HangingPartScripts.h"
+#include "Scripts/Game/hanging/HangingPartScripts.h"
 
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -9,11 +9,11 @@
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/effects/CurveEffect.h"
-#include "Scripts/Game/parts/HangingWeightPart.h"
-#include "Scripts/Game/parts/LiftForce.h"
-#include "Scripts/Game/parts/RocketPart.h"
-#include "Scripts/Game/parts/RopePart.h"
-#include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/hanging/HangingWeightPart.h"
+#include "Scripts/Game/flight/LiftForce.h"
+#include "Scripts/Game/hanging/RocketPart.h"
+#include "Scripts/Game/hanging/RopePart.h"
+#include "Scripts/Game/hanging/SlingshotBand.h"
 #include "Scripts/Game/ui/DragToggleSwitch.h"
 
 DO2RUR_DEFINE(Cobblecart::RocketPart, "Cobblecart.dll", "Cobblecart", "RocketPart")

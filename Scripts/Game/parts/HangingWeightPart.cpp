@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/HangingWeightPart.h"
+#include "Scripts/Game/hanging/HangingWeightPart.h"
 
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
@@ -8,7 +8,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 #include "Scripts/Engine/rendering/Material.h"
 
 namespace Cobblecart

@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 
-#include "Content/Manifest/Launchers.h"
+#include "Content/Manifest/parts/Launchers.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 
 #include <gtest/gtest.h>
 

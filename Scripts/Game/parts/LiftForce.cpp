@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/LiftForce.h"
+#include "Scripts/Game/flight/LiftForce.h"
 
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/MotorWheels.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/parts/MotorWheels.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

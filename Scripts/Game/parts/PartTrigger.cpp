@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/PartTrigger.h"
 
-#include "Content/Manifest/PartGoals.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/PartGoals.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

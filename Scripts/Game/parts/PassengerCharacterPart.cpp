@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/PassengerCharacterPart.h"
+#include "Scripts/Game/characters/PassengerCharacterPart.h"
 
-#include "Content/Manifest/Passenger.h"
+#include "Content/Manifest/parts/Passenger.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -17,9 +17,9 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/creatures/EyeController.h"
-#include "Scripts/Game/parts/CharacterEvents.h"
-#include "Scripts/Game/parts/CharacterPart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/characters/CharacterEvents.h"
+#include "Scripts/Game/characters/CharacterPart.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/creatures/EyeController.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace ZizavEngine
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/PowerTogglePart.h"
 
-#include "Content/Manifest/Toggles.h"
+#include "Content/Manifest/parts/Toggles.h"
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

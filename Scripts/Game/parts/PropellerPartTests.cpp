@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/flight/PropellerPart.h"
 
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/PartTypes.h"
 
 #include <gtest/gtest.h>
 

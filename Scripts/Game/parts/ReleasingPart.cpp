@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/ReleasingPart.h"
+#include "Scripts/Game/hanging/ReleasingPart.h"
 
 #include "Scripts/Game/common/ObjectEvent.h"
 

@@ -1,7 +1,7 @@
-#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/hanging/RocketPart.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Rockets.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Rockets.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -22,7 +22,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
-#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/scenery/FallingDebris.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 

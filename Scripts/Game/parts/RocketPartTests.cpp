@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/hanging/RocketPart.h"
 
 #include <gtest/gtest.h>
 

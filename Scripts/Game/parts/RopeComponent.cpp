@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/hanging/RopePart.h"
 
-#include "Content/Manifest/Ropes.h"
+#include "Content/Manifest/parts/Ropes.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

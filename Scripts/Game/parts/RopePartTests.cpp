@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/hanging/RopePart.h"
 
 #include <gtest/gtest.h>
 

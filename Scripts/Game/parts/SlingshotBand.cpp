@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/hanging/SlingshotBand.h"
 
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Material.h"

@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/hanging/StickyLauncherPart.h"
 
-#include "Content/Manifest/StickyLaunchers.h"
+#include "Content/Manifest/parts/StickyLaunchers.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

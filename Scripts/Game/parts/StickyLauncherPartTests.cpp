@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/hanging/StickyLauncherPart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/SwitchPart.h"
 
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

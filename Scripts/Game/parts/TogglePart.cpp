@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/TogglePart.h"
 
-#include "Content/Manifest/PulseThruster.h"
+#include "Content/Manifest/parts/PulseThruster.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/WheelPart.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/WindBlower.h"
+#include "Scripts/Game/flight/WindBlower.h"
 
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

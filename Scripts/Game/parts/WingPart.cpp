@@ -1,6 +1,6 @@
-#include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/flight/WingPart.h"
 
-#include "Content/Manifest/Air.h"
+#include "Content/Manifest/parts/Air.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

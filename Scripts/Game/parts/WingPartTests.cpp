@@ -1,4 +1,4 @@
-#include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/flight/WingPart.h"
 
 #include "Scripts/Engine/math/Mathf.h"
 

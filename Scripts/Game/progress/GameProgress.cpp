@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/Core/SystemLog.h"
 #include "Scripts/Engine/Application.h"
@@ -16,10 +16,10 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 
 #include <algorithm>
 #include <cerrno>

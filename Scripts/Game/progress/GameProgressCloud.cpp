@@ -1,5 +1,5 @@
-#include "Content/Manifest/Progress.h"
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Scripts/Game/saves/CloudStorage.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/progress/ProgressSyncRecord.h"

@@ -3,9 +3,9 @@
 // needed; points fill the levels of the remote threshold table, a full level waits until its
 // level-up is collected, and the button comes once level 3 is collected. Runs in a process of
 // its own.
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -20,17 +20,17 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/scene/BoolEventRelay.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // the configuration text recorded; the star total counts the catalogue's custom levels too. The
 // store's own failures too: damaged files kept aside, a save that cannot be written said. Runs
 // in a process of its own.
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/ProgressUpgrade.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/services/ProgressUpgrade.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -15,8 +15,8 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart

@@ -1,6 +1,6 @@
 #include "Scripts/Game/progress/GrowthMeter.h"
 
-#include "Content/Manifest/GrowthMeter.h"
+#include "Content/Manifest/services/GrowthMeter.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -18,7 +18,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
@@ -26,16 +26,16 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/ModalBackdrop.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/dialogs/ModalBackdrop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/CostDialogs.h"
-#include "Content/Manifest/GrowthMeter.h"
+#include "Content/Manifest/menus/CostDialogs.h"
+#include "Content/Manifest/services/GrowthMeter.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/progress/GameProgress.h"
 

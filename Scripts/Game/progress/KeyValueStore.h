@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Core/storage/AtomicFile.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 
 #include <cstdint>
 #include <map>

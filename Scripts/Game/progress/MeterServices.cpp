@@ -1,6 +1,6 @@
 #include "Scripts/Game/progress/MeterServices.h"
 
-#include "Content/Manifest/GrowthMeter.h"
+#include "Content/Manifest/services/GrowthMeter.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 // The promotion panel's reading of its content (the layout block and the list of apps) and its
 // native calls to the platform's URL probe and opener. Runs in a process of its own.
-#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Platform/Core/values/Json.h"
 #include "Platform/Core/OpenURL.h"
 #include "Scripts/Game/promo/PromoPanel.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Content/Manifest/HouseAd.h"
+#include "Content/Manifest/services/HouseAd.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -25,10 +25,10 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 
 namespace Cobblecart
 {

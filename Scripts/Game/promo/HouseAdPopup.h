@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/AtlasQuad.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 
 namespace plat::do2rur
 {

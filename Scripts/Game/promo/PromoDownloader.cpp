@@ -1,6 +1,6 @@
 #include "Scripts/Game/promo/PromoDownloader.h"
 
-#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/modules/ZizavWebRequestWWWModule.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/promo/PromoPanel.h"
 
-#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/services/Promo.h"
 
 #include <gtest/gtest.h>
 

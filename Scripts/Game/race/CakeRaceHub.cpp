@@ -7,7 +7,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Random.h"
@@ -20,10 +20,10 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
@@ -33,8 +33,8 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Transform.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/ui/GuiManager.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/RaceHud.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -33,8 +33,8 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/parts/BasePart.h"

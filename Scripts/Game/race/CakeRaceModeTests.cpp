@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/CakeRaceMode.h"
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"

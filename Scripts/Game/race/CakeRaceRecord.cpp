@@ -6,7 +6,7 @@
 
 #include "Platform/Core/values/Json.h"
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/race/RaceHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Game/content/GameDataTable.h"
 
 #include <gtest/gtest.h>

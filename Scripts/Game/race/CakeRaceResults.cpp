@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/RaceHud.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -16,7 +16,7 @@
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"

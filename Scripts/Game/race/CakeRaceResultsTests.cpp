@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/CakeRaceResults.h"
 
-#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/levels/RaceHud.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 #include "Scripts/Game/race/RaceHelpers.h"

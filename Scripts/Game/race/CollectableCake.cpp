@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/CollectableCake.h"
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

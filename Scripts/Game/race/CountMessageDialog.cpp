@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/race/RaceHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

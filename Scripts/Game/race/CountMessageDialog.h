@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // A small dialog showing a localized message with a number in it, and the number.
 namespace ZizavEngine

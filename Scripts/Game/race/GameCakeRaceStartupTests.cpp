@@ -32,8 +32,8 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/RaceHelpers.h"
-#include "Content/Manifest/StandardMode.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Content/Manifest/levels/StandardMode.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
@@ -47,9 +47,9 @@
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/RaceHud.h"
 
 #include <cmath>
 #include <ctime>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/boot/BackendApi.h"
 

@@ -2,8 +2,8 @@
 // --backend signs it in: the lobby races the backend's season and pays the rank the backend kept
 // for the season that ended, and the backend's database keeps what the lobby asked and sent.
 // Runs in a process of its own.
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -12,10 +12,10 @@
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
@@ -27,8 +27,8 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Tools/Backend/Database.h"
 #include "mln/session/IdentitySessionParameters.h"
 

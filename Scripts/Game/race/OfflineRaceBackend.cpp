@@ -3,8 +3,8 @@
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/race/GameRaceBackend.h"
 
-#include "Content/Manifest/CakeRace.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/race/RaceHelpers.h"

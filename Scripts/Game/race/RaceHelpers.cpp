@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart::RaceHelpers
 {

@@ -3,21 +3,21 @@
 // tier (priced by the remote table) or its missing count asks; a held back feature's button says
 // locked until the feature opens. Runs in a process of its own.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/LockedEntries.h"
+#include "Content/Manifest/menus/LockedEntries.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Game/testing/LevelPanelsTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/CountInfoDialog.h"
-#include "Scripts/Game/ui/LockedEntryButtons.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/dialogs/CountInfoDialog.h"
+#include "Scripts/Game/levelselect/LockedEntryButtons.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/results/RatePrompt.h"
 
-#include "Content/Manifest/RatePrompt.h"
+#include "Content/Manifest/services/RatePrompt.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
@@ -13,7 +13,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

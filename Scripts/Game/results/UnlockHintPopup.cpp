@@ -1,19 +1,19 @@
 #include "Scripts/Game/results/UnlockHintPopup.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <algorithm>

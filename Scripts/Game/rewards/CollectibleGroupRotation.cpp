@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 
-#include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/services/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"
@@ -18,14 +18,14 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 
 #include <algorithm>

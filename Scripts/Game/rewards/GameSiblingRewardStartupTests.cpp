@@ -4,7 +4,7 @@
 // plays the burst before the reward goes.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/SiblingReward.h"
+#include "Content/Manifest/services/SiblingReward.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
 #include "Scripts/Engine/modules/AnimationModule.h"

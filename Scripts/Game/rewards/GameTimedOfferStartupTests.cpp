@@ -10,10 +10,10 @@
 #include <functional>
 #include <cmath>
 
-#include "Scripts/Game/ui/TimedOfferDialog.h"
+#include "Scripts/Game/dialogs/TimedOfferDialog.h"
 #include "Scripts/Game/clocks/OfferClock.h"
-#include "Content/Manifest/SmallBehaviours.h"
-#include "Content/Manifest/StandardMode.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
+#include "Content/Manifest/levels/StandardMode.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"

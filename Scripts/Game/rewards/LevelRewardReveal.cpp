@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/LevelRewardReveal.h"
 
-#include "Content/Manifest/LevelReward.h"
+#include "Content/Manifest/levels/LevelReward.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 
 namespace Cobblecart::LevelReward
 {

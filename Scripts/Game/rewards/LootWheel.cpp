@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -33,8 +33,8 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/rewards/PrizeWheelCallbacks.h"

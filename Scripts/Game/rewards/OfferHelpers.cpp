@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

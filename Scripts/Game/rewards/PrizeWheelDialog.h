@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The one dialog that frames the prize wheel: it floats in front of the GUI camera, prepares the
 // wheel when it opens, switches its two pairs of objects for the wheel's states, fills its

@@ -8,13 +8,13 @@
 
 #include "Platform/Core/values/Json.h"
 
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 namespace Cobblecart
 {

@@ -11,9 +11,9 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

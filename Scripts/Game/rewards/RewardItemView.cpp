@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/RewardItemView.h"
 
-#include "Content/Manifest/Offers.h"
+#include "Content/Manifest/services/Offers.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"

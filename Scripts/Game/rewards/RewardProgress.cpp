@@ -1,10 +1,10 @@
 #include "Scripts/Game/rewards/RewardProgress.h"
 
-#include "Content/Manifest/Items.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/menus/Items.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/services/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/parts/BasePart.h"

@@ -17,9 +17,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart

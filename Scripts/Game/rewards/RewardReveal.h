@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 
 // The pop-up that presents a won reward: a crate may play its opening, the reward's model shows

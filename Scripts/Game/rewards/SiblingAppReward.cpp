@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "Content/Manifest/SiblingReward.h"
+#include "Content/Manifest/services/SiblingReward.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"

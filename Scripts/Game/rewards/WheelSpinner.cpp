@@ -17,13 +17,13 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Rewards.h"
 
 namespace Cobblecart
 {

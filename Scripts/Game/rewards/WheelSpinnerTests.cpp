@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/scene/BreakableObject.h"
 
-#include "Content/Manifest/Breakables.h"
+#include "Content/Manifest/levels/Breakables.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -15,7 +15,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 
 #include <limits>
 

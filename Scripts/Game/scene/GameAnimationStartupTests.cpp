@@ -7,8 +7,8 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/GameAnimation.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Animation/legacy/Animation.h"
@@ -24,7 +24,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/menus/TitleShine.h"
 
 #include <gtest/gtest.h>
 

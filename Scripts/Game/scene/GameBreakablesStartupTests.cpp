@@ -3,11 +3,11 @@
 // tethered over the track and ends the level at a gate that asks for its motor wheels; back to building, every crate stands
 // where it stood and the floater floats on a tether made again from its start settings. The
 // crates' breaking rules are shown on the live props. Runs in a process of its own.
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/Breakables.h"
-#include "Content/Manifest/PartGoals.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Breakables.h"
+#include "Content/Manifest/levels/PartGoals.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -21,8 +21,8 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
@@ -36,14 +36,14 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/scene/BreakableObject.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
-#include "Scripts/Game/parts/ReleasingPart.h"
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/ReleasingPart.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 
 #include <gtest/gtest.h>
 

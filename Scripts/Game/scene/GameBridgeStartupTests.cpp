@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/scene/PlankBridge.h"
-#include "Content/Manifest/PlankBridge.h"
+#include "Content/Manifest/levels/PlankBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Runtime/Threads/Thread.h"
 

@@ -3,7 +3,7 @@
 // drives across on the planks to the flag; a plank that breaks away in a run hangs in its place
 // again when the level returns to building. Reaching the far bank completes the crossing's
 // achievement; a plank turned off the bridge's plane is turned back. Runs in a process of its own.
-#include "Content/Manifest/PlankBridge.h"
+#include "Content/Manifest/levels/PlankBridge.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -21,9 +21,9 @@
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/scene/PlankBridge.h"

@@ -4,9 +4,9 @@
 // the debug screen button.
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/GameAnimation.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SceneTools.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SceneTools.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -22,7 +22,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/scenery/AmbientBehaviours.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -42,11 +42,11 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelConditions.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelConditions.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/scene/OutlineCollider.h"
 
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Mesh.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/scene/PlankBridge.h"
 
-#include "Content/Manifest/PlankBridge.h"
+#include "Content/Manifest/levels/PlankBridge.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

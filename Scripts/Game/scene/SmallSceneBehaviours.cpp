@@ -1,7 +1,7 @@
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 
-#include "Content/Manifest/LevelHelpers.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
@@ -12,10 +12,10 @@
 #include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/CurveEffect.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <algorithm>
 #include <cmath>

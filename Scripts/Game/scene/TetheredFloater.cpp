@@ -1,6 +1,6 @@
 #include "Scripts/Game/scene/TetheredFloater.h"
 
-#include "Content/Manifest/Breakables.h"
+#include "Content/Manifest/levels/Breakables.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Material.h"
@@ -17,8 +17,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/ReleasingPart.h"
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/ReleasingPart.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/scenery/AmbientBehaviours.h"
 
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"

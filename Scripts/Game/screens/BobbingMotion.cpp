@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/BobbingMotion.h"
+#include "Scripts/Game/scenery/BobbingMotion.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/counters/ValueLabel.h"
@@ -22,8 +22,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/Cooldown.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

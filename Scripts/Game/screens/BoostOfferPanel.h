@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace ZizavEngine

@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 
-#include "Content/Manifest/CollectionDisplay.h"
+#include "Content/Manifest/menus/CollectionDisplay.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/ColorSequencePlayer.h"
+#include "Scripts/Game/scenery/ColorSequencePlayer.h"
 
 #include <limits>
 

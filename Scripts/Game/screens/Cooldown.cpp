@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "Content/Manifest/Boost.h"
+#include "Content/Manifest/services/Boost.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

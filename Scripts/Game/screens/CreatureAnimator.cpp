@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/CreatureAnimator.h"
+#include "Scripts/Game/creatures/CreatureAnimator.h"
 
 #include <algorithm>
 #include <cmath>

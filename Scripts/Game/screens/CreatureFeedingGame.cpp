@@ -1,10 +1,10 @@
-#include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/creatures/CreatureFeedingGame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/menus/Feeding.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -28,7 +28,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/shop/PanelHost.h"
 

@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/screens/CreatureAnimator.h"
+#include "Scripts/Game/creatures/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace ZizavEngine

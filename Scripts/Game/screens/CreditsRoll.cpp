@@ -1,10 +1,10 @@
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -16,17 +16,17 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/PrivacyWeb.h"
-#include "Scripts/Game/common/SectionLoader.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/services/PrivacyWeb.h"
+#include "Scripts/Game/services/SectionLoader.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
-#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/credits/CreditsSection.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/NamedPanel.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/dialogs/NamedPanel.h"
 
 namespace Cobblecart
 {

@@ -1,6 +1,6 @@
-#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/credits/CreditsSection.h"
 
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/menus/TitleShine.h"
 
 namespace Cobblecart
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/DragLever.h"
 
-#include "Content/Manifest/DragLever.h"
+#include "Content/Manifest/menus/DragLever.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"

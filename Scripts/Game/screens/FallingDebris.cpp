@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/scenery/FallingDebris.h"
 
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"

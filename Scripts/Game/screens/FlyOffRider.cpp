@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/FlyOffRider.h"
 
-#include "Content/Manifest/Riders.h"
+#include "Content/Manifest/parts/Riders.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 
 namespace Cobblecart

@@ -1,9 +1,9 @@
 // The boot scene's lasting helpers on the player and the default data set: the busy indicator
 // stays hidden until a busy period opens, then shows and turns its wheel, in whatever scene is
 // up; the web view bridge waits under the level flow for the plugin's messages by its name.
-#include "Content/Manifest/BusySpinner.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/WebPages.h"
+#include "Content/Manifest/menus/BusySpinner.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/WebPages.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -1,16 +1,16 @@
 // The episode select's look on the player and the default data set: its balloon floats about
 // its place, rising and falling, swaying and swelling faintly, frame after frame; an episode's
 // "New" badge pulses between its colours for as long as it shows.
-#include "Content/Manifest/BadgePulse.h"
-#include "Content/Manifest/MenuBalloon.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/BadgePulse.h"
+#include "Content/Manifest/menus/MenuBalloon.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/screens/BobbingMotion.h"
-#include "Scripts/Game/screens/ColorSequencePlayer.h"
+#include "Scripts/Game/scenery/BobbingMotion.h"
+#include "Scripts/Game/scenery/ColorSequencePlayer.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"

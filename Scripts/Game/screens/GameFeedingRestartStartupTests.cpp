@@ -2,7 +2,7 @@
 // own, in order, on one home folder (COBBLE_FEEDING_HOME); the engine starts once per process, so
 // these phases live apart from the feeding suite, whose suite boots its own player.
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Game/screens/GameFeedingTesting.h"
+#include "Scripts/Game/creatures/GameFeedingTesting.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/screens/GameFeedingTesting.h"
+#include "Scripts/Game/creatures/GameFeedingTesting.h"
 
 namespace feeding_testing
 {

@@ -2,10 +2,10 @@
 // link buttons' places and lays them out for the build and the language each time a menu makes
 // the panel; its links open through it.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/MenuLinks.h"
-#include "Content/Manifest/MenuPanelLayout.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/MenuLinks.h"
+#include "Content/Manifest/menus/MenuPanelLayout.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -14,8 +14,8 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The machine's core on the player and the default data set carries a second, timed rider
 // holder beside the episode's: in the episode it stays empty, in the sequence's group it carries
 // the bird while the episode's holder goes.
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Riders.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/parts/Riders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -12,8 +12,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/screens/FlyOffRider.h"

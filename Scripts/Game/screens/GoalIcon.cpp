@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Content/Manifest/Objectives.h"
+#include "Content/Manifest/levels/Objectives.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/scenery/HorizontalDrifter.h"
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,13 +1,13 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/MenuPanelLayout.h"
+#include "Content/Manifest/menus/MenuPanelLayout.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/links/ExternalLinks.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 namespace Cobblecart
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/ModelPreview.h"
 
-#include "Content/Manifest/ModelPreview.h"
+#include "Content/Manifest/menus/ModelPreview.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

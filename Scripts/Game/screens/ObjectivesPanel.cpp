@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Objectives.h"
+#include "Content/Manifest/levels/Objectives.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Resources.h"
@@ -14,11 +14,11 @@
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {

@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/dialogs/PopupController.h"
 
 // The level's objectives: a slot for its main item and one for each of its two extra goals,
 // marked while still open and shown in their completed look once done; it sets which objective

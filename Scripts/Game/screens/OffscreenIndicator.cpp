@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/OffscreenIndicator.h"
 
-#include "Content/Manifest/Indicators.h"
+#include "Content/Manifest/menus/Indicators.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Screen.h"

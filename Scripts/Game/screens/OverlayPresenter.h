@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // Shows one of its named overlays in front of the GUI camera and gives the screen that asked

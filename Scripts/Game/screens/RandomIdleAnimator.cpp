@@ -1,12 +1,12 @@
-#include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/scenery/RandomIdleAnimator.h"
 
-#include "Content/Manifest/IdleCharacter.h"
+#include "Content/Manifest/levels/IdleCharacter.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

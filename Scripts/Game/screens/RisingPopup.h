@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/Popups.h"
+#include "Content/Manifest/menus/Popups.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"

@@ -13,8 +13,8 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/input/ScreenInput.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/shop/PanelHost.h"
 
 namespace Cobblecart

@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/SceneTools.h"
 
-#include "Content/Manifest/SceneTools.h"
+#include "Content/Manifest/menus/SceneTools.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -16,8 +16,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

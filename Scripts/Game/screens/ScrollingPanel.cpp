@@ -1,8 +1,8 @@
-#include "Scripts/Game/screens/ScrollingPanel.h"
+#include "Scripts/Game/credits/ScrollingPanel.h"
 
 #include <cmath>
 
-#include "Content/Manifest/ScrollingPanel.h"
+#include "Content/Manifest/menus/ScrollingPanel.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -13,10 +13,10 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

@@ -2,15 +2,15 @@
 
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
-#include "Content/Manifest/SlotPanel.h"
+#include "Content/Manifest/menus/SlotPanel.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 namespace Cobblecart
 {

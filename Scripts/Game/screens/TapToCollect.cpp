@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Content/Manifest/TapCollect.h"
+#include "Content/Manifest/levels/TapCollect.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"

@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
-#include "Content/Manifest/TriggerZones.h"
+#include "Content/Manifest/levels/TriggerZones.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

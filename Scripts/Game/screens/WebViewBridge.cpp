@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/WebViewBridge.h"
 
-#include "Content/Manifest/WebPages.h"
+#include "Content/Manifest/services/WebPages.h"
 #include "Libraries/WebViewPlugin/WebViewImpl.h"
 #include "Platform/Net/URL.h"
 #include "Scripts/Engine/Application.h"

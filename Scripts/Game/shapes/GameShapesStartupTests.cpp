@@ -4,8 +4,8 @@
 // its own (the engine starts once).
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -4,9 +4,9 @@
 // and a running offer's live countdown above the shelf until the offer item is bought; then the
 // item information dialog over the level, which keeps the machine from taking taps while it
 // exists.
-#include "Content/Manifest/ItemButtons.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/ItemButtons.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -31,7 +31,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -44,10 +44,10 @@
 #include "Scripts/Game/ui/CountdownLabel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/ui/InventoryItemButton.h"
-#include "Scripts/Game/ui/ItemInfoDialog.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/menus/InventoryItemButton.h"
+#include "Scripts/Game/dialogs/ItemInfoDialog.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

@@ -1,7 +1,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 
-#include "Content/Manifest/Shop.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

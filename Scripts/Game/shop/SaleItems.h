@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Content/Manifest/CostDialogs.h"
+#include "Content/Manifest/menus/CostDialogs.h"
 
 // The items the game sells for coins (kinds 1 to 5): each one's shown name and its contents,
 // whose two kind fields (category, size) pick the icon that shows an entry.

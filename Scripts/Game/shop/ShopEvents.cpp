@@ -1,4 +1,4 @@
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -16,8 +16,8 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

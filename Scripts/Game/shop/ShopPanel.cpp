@@ -4,9 +4,9 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shop.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
@@ -16,7 +16,7 @@
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -25,7 +25,7 @@
 #include "Scripts/Game/shop/CloseCallbacks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopContent.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

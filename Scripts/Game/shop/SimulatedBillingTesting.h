@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Game/shop/Billing.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/StoreItems.h"
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/shop/StoreManager.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -14,15 +14,15 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/json/JsonDecoder.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
@@ -30,7 +30,7 @@
 #include "Scripts/Game/shop/StoreService.h"
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/StoreProducts.h"
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 
 #include <cstdio>
 

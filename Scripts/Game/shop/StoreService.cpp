@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/StoreService.h"
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Game/shop/StoreProduct.h"
 
 #include <algorithm>

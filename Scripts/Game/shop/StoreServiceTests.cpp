@@ -1,4 +1,4 @@
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/shop/StoreProduct.h"
 #include "Scripts/Game/shop/StoreService.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/PartOrder.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/zones/EffectPool.h"

@@ -2,8 +2,8 @@
 // the data set's saved machines, builds one, and its camera closes in, follows, pulls back and
 // hands over to the next machine; the menu's buttons in front still take their taps. Runs in a
 // process of its own.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Showcase.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Showcase.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -19,7 +19,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

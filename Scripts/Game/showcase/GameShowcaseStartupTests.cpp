@@ -3,8 +3,8 @@
 // its camera in, follows, pulls back and hands over to the next machine, while the one shown
 // runs on for four seconds and is then taken apart a part every 0.05 s until it is gone. Runs in
 // a process of its own, in the first level's scene, whose parts the showcase builds with.
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Showcase.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/services/Showcase.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/showcase/ShowcaseDirector.h"
 
-#include "Content/Manifest/Showcase.h"
+#include "Content/Manifest/services/Showcase.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/showcase/DemoContraption.h"
 #include "Scripts/Game/showcase/ShowcaseDirector.h"

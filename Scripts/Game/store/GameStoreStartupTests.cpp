@@ -2,8 +2,8 @@
 // coins and grants once, its product buttons show loading, prices or unavailable and block input
 // while a purchase runs, a bought offer shows the menu's drawn reward popup, its level bonuses
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/AnalyticsEvents.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Engine/modules/AudioModule.h"
@@ -13,13 +13,13 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>

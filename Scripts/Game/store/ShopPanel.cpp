@@ -1,13 +1,13 @@
 #include "Scripts/Game/store/ShopPanel.h"
 
-#include "Content/Manifest/Shop.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cstdio>

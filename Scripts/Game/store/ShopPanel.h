@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 
 // The store manager's own shop pop-up, from which the player buys the small item packs: a
 // waiting indicator shows from a buy button's press until the store reports the purchase's end,

@@ -13,9 +13,9 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Crates.h"
-#include "Content/Manifest/EffectMarkers.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Crates.h"
+#include "Content/Manifest/levels/EffectMarkers.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -34,7 +34,7 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
-#include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/hanging/SlingshotBand.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/ui/DragToggleSwitch.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -56,8 +56,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include <gtest/gtest.h>
 

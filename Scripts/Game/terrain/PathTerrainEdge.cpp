@@ -1,6 +1,6 @@
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Mesh.h"

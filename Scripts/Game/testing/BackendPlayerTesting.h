@@ -3,7 +3,7 @@
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/CloudSessionTesting.h"

@@ -4,7 +4,7 @@
 // the episode entered, a level loaded through the flow until it builds, its stored solution placed
 // from the tray.
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -15,7 +15,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // copies of the panels the data set keeps under the level camera.
 #pragma once
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelPanels.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelPanels.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/Resources.h"
@@ -22,8 +22,8 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/NewItemHighlighter.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/NewItemHighlighter.h"
 
 #include <gtest/gtest.h>
 

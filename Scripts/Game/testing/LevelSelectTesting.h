@@ -2,12 +2,12 @@
 
 // The level select's booted tests: the screen shown through the flow, the screen a reload brings,
 // its pages at rest, its unlock commands heard and a scene waited for.
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <cmath>
 #include <string>

@@ -4,8 +4,8 @@
 // playable level loaded afresh for each machine built through the controller, and the counts of
 // objects and sounds the tests read back.
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

@@ -2,10 +2,10 @@
 // pointer input, the level scene loaded alone, and objects made by the tests.
 #pragma once
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 

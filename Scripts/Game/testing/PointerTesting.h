@@ -3,16 +3,16 @@
 // The scripted pointer of the game's start-up tests, and the screen points of the level's
 // build view under it.
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
@@ -10,12 +10,12 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/StoreManager.h"
-#include "Scripts/Game/ui/BootSequence.h"
+#include "Scripts/Game/boot/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 GameObject* FindRoot(const char* name)
 {

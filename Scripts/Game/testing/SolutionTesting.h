@@ -3,7 +3,7 @@
 // For booted tests that build a level's stored solution: the solution file the data tool writes
 // beside each level.
 
-#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/testing/DrawingTesting.h"

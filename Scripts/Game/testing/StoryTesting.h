@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 

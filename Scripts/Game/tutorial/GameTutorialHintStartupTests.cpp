@@ -4,7 +4,7 @@
 // in this level once the part is turned the way the level expects.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -18,7 +18,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/TutorialHint.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

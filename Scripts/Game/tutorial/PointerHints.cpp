@@ -1,12 +1,12 @@
 #include "Scripts/Game/tutorial/PointerHints.h"
 
-#include "Content/Manifest/PointerHints.h"
+#include "Content/Manifest/menus/PointerHints.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 
 namespace Cobblecart

@@ -15,7 +15,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/HintSequence.h"

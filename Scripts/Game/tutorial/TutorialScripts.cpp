@@ -21,7 +21,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/tutorial/PointerHints.h"

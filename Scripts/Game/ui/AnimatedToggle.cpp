@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

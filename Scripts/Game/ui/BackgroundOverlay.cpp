@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/BackgroundOverlay.h"
+#include "Scripts/Game/dialogs/BackgroundOverlay.h"
 
-#include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/menus/Backdrop.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/BootLoader.h"
+#include "Scripts/Game/boot/BootLoader.h"
 
 #include "Content/Manifest/Boot.h"
 #include "Platform/ScriptRuntime/Iterator.h"
@@ -12,7 +12,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 namespace plat::do2rur

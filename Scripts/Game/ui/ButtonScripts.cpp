@@ -11,9 +11,9 @@
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/NewItemHighlighter.h"
-#include "Scripts/Game/ui/LockedEntryButtons.h"
-#include "Scripts/Game/ui/OfferBadge.h"
+#include "Scripts/Game/levelselect/NewItemHighlighter.h"
+#include "Scripts/Game/levelselect/LockedEntryButtons.h"
+#include "Scripts/Game/menus/OfferBadge.h"
 #include "Scripts/Game/common/FocusController.h"
 
 DO2RUR_DEFINE(Cobblecart::ActionArgument, "Cobblecart.dll", "Cobblecart", "ActionArgument", .serializable())

@@ -1,7 +1,7 @@
-#include "Scripts/Game/ui/ClosePanelButton.h"
+#include "Scripts/Game/dialogs/ClosePanelButton.h"
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ConnectOfferDialog.h"
+#include "Scripts/Game/dialogs/ConnectOfferDialog.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"

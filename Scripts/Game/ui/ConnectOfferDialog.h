@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The dialog that offers to connect the player's account: it shows the backend client's text,
 // and until the player opened it once in this run or is logged in with the social network, a

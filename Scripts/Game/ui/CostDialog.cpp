@@ -1,9 +1,9 @@
-#include "Scripts/Game/ui/CostDialog.h"
+#include "Scripts/Game/dialogs/CostDialog.h"
 
 #include <string>
 
-#include "Content/Manifest/CostDialogs.h"
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/menus/CostDialogs.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

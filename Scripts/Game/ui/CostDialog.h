@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The dialog that asks the player to spend coins on an item: the price and the item's name, a
 // row of icons for what the item holds, two pages, and a tap hint on its confirm button until

@@ -1,11 +1,11 @@
-#include "Scripts/Game/ui/CountDialog.h"
+#include "Scripts/Game/dialogs/CountDialog.h"
 
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <iterator>
 

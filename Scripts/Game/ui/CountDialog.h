@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // A dialog that shows a number and the name of a platform: when it opens, its texts are written
 // and laid out for the language, and the count text gets the number and the platform's name.

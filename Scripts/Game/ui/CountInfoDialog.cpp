@@ -1,12 +1,12 @@
-#include "Scripts/Game/ui/CountInfoDialog.h"
+#include "Scripts/Game/dialogs/CountInfoDialog.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SpriteFrameTable.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace ZizavEngine
 {

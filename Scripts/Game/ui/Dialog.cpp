@@ -1,10 +1,10 @@
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 #include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Game/ui/InlineSpriteText.h"
+#include "Scripts/Game/text/InlineSpriteText.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -13,12 +13,12 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

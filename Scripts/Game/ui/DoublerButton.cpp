@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/DoublerButton.h"
 
-#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
 
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
@@ -7,7 +7,7 @@
 #include "Scripts/Engine/math/MatrixMath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/FacebookConnectDialog.h"
+#include "Scripts/Game/dialogs/FacebookConnectDialog.h"
 
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -11,7 +11,7 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/content/TextureSetManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The pop-up that connects the game to the social network: its connect button starts the login
 // with the GUI switched off and the texture sets released, and the login's answer brings them

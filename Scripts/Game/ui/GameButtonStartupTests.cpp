@@ -3,8 +3,8 @@
 // shrinks back, a release plays the game's click and activates the button and every button
 // enclosing it (outermost first, each once), listeners hear every pointer event, and the
 // press-activated, repeating and suppressed forms behave as their switches say.
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"

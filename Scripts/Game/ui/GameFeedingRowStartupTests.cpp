@@ -2,8 +2,8 @@
 // the feeding game's item buttons in a centred row, and again when a used-up button leaves it.
 // Runs in a process of its own.
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/screens/GameFeedingTesting.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/creatures/GameFeedingTesting.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/LevelSelectTesting.h"
 #include "Scripts/Game/testing/StoryTesting.h"
-#include "Content/Manifest/Text.h"
+#include "Content/Manifest/engine/Text.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"

@@ -1,16 +1,16 @@
 // The main menu's start-up work in the data set's menu scene: the placed hooks wait for the
 // progress store and make their note, hidden, once the promotion panel shows after the game's
 // services are up.
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/menus/StartupHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The data set's menus on the booted player: the main menu's quit question closes through its
 // quit panel, which tells its listeners, and each episode button carries its extra object, which
 // shows itself only under an episode button whose first level is open.
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/InputBlocker.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -16,9 +16,9 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Game/ui/QuitPanel.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/menus/MainMenu.h"
+#include "Scripts/Game/dialogs/QuitPanel.h"
 
 #include <gtest/gtest.h>
 

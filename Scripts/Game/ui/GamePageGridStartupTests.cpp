@@ -2,9 +2,9 @@
 // its buttons out in one row or in pages one view wide with the episode row's drawn page dots,
 // turns the page by swipe and arrow key, eases there and keeps the page per scene; a page
 // scroller follows the pointer, turns its page on a long enough release and reports each change.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/PageGrid.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/PageGrid.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -20,19 +20,19 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/ui/CellGridLayout.h"
-#include "Scripts/Game/ui/LevelGrid.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/PageDot.h"
-#include "Scripts/Game/ui/PageScroller.h"
+#include "Scripts/Game/levelselect/LevelGrid.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/PageDot.h"
+#include "Scripts/Game/levelselect/PageScroller.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // own close runs and its listeners hear it. Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Game/ui/ActionRecord.h"
-#include "Scripts/Game/ui/ClosePanelButton.h"
+#include "Scripts/Game/dialogs/ClosePanelButton.h"
 
 #include <gtest/gtest.h>
 

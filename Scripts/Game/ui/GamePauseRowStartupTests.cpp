@@ -2,9 +2,9 @@
 // child layout, which centres the buttons the pause shows (three paused from building, four
 // paused from a run), and its texts stand out from what is drawn around them. Runs in a process
 // of its own.
-#include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -19,8 +19,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 
 #include <gtest/gtest.h>
 

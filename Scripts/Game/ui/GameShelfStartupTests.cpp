@@ -3,8 +3,8 @@
 // with only the right arrow showing, glides half a view per arrow tap, follows a sideways drag
 // and coasts after it, and stops at each end; a short row hides both arrows; the shelf hears its
 // buttons, keeps one chosen at a time and passes every notice on.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shelf.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/Shelf.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -22,7 +22,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/ItemShelf.h"
+#include "Scripts/Game/menus/ItemShelf.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // two groups packed from the centre; slots slide in and out and switch on and off, held slots
 // only remember what they are asked until released; the strip outlives scene loads and pins
 // itself to the next view; its star slot follows two channels of the condition registry.
-#include "Content/Manifest/Leagues.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SlotPanel.h"
+#include "Content/Manifest/services/Leagues.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SlotPanel.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -23,7 +23,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
@@ -34,12 +34,12 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/leagues/Leagues.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 

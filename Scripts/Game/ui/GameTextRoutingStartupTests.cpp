@@ -6,8 +6,8 @@
 // records.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/menus/SpriteTokens.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -16,18 +16,18 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/GiftMenuButton.h"
+#include "Scripts/Game/menus/GiftMenuButton.h"
 
-#include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/services/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -9,10 +9,10 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {

@@ -8,7 +8,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"

@@ -1,13 +1,13 @@
 #include "Scripts/Game/ui/InertiaScroller.h"
 
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/InlineSpriteText.h"
+#include "Scripts/Game/text/InlineSpriteText.h"
 
-#include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/menus/SpriteTokens.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"
@@ -11,9 +11,9 @@
 #include "Scripts/Game/common/SceneOrResourceInstance.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <cstdio>
 #include <string>

@@ -1,18 +1,18 @@
-#include "Scripts/Game/ui/InventoryItemButton.h"
+#include "Scripts/Game/menus/InventoryItemButton.h"
 
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <initializer_list>
 
-#include "Content/Manifest/ItemButtons.h"
+#include "Content/Manifest/menus/ItemButtons.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/Inventory.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -21,7 +21,7 @@
 #include "Scripts/Game/shop/StoreItems.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountdownLabel.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

@@ -1,9 +1,9 @@
-#include "Scripts/Game/ui/ItemInfoDialog.h"
+#include "Scripts/Game/dialogs/ItemInfoDialog.h"
 
 #include <string>
 
-#include "Content/Manifest/ItemButtons.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/ItemButtons.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -12,9 +12,9 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/text/LocalizedText.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/math/MathTypes.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 // The pop-up that shows one item: its icon (sized per sprite), name, description, how many the
 // player has and its price, with a confirm action; the buy option shows only for a price. While

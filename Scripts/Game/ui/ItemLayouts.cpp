@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ItemLayouts.h"
+#include "Scripts/Game/menus/ItemLayouts.h"
 
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/Input.h"
@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

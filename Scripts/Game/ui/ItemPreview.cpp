@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/ItemPreview.h"
+#include "Scripts/Game/menus/ItemPreview.h"
 
-#include "Content/Manifest/ItemPreview.h"
+#include "Content/Manifest/menus/ItemPreview.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -11,10 +11,10 @@
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // The item the player picked on a selection screen, and its two presentations: a menu panel
 // that shows the item on its backdrop with a reaction of a character, and a larger dialog of

@@ -1,7 +1,7 @@
-#include "Scripts/Game/ui/ItemShelf.h"
+#include "Scripts/Game/menus/ItemShelf.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Shelf.h"
+#include "Content/Manifest/menus/Shelf.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Graphics.h"
@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <cmath>

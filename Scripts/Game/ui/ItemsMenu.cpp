@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 
-#include "Content/Manifest/Items.h"
+#include "Content/Manifest/menus/Items.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -9,19 +9,19 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/ItemPreview.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/menus/ItemPreview.h"
 
 #include <algorithm>
 #include <string>

@@ -1,14 +1,14 @@
-#include "Scripts/Game/ui/LanguageVariantSwap.h"
+#include "Scripts/Game/text/LanguageVariantSwap.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelButtonGate.h"
+#include "Scripts/Game/levelselect/LevelButtonGate.h"
 
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -6,7 +6,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelGrid.h"
+#include "Scripts/Game/levelselect/LevelGrid.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Content/Manifest/PageGrid.h"
+#include "Content/Manifest/menus/PageGrid.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -14,12 +14,12 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
 namespace Cobblecart
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The episode selection: its buttons in one row across the screen, split into pages one

@@ -1,10 +1,10 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -15,19 +15,19 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 // A level's button on the select screen: its stars, best time and lock, and the unlock offer it

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -23,22 +23,22 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
 // An episode's pages of level buttons: their layout, cutscene buttons, paging by drag and keys, and
 // the presses that start a level.

@@ -1,9 +1,9 @@
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <cstdint>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptText.h"
@@ -11,14 +11,14 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/LevelSelectInternal.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/levelselect/LevelSelectInternal.h"
 
 // The offers that open an episode's gated group of levels: their frames, prices and payment.
 namespace Cobblecart

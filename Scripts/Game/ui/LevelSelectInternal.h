@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 // What the level select screen's sources share.
 namespace Cobblecart::level_select_internal

@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

@@ -1,14 +1,14 @@
-#include "Scripts/Game/ui/LocalizedMeshSprite.h"
+#include "Scripts/Game/text/LocalizedMeshSprite.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/dialogs/Dialog.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 #include <string>
 

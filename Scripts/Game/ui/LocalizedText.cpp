@@ -1,15 +1,15 @@
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

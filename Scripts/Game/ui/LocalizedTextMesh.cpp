@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/LocalizedTextMesh.h"
+#include "Scripts/Game/text/LocalizedTextMesh.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
@@ -7,7 +7,7 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 
 #include <string>
 

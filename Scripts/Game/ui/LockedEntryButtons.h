@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/level/PathRecordSet.h"
+#include "Scripts/Game/leveldata/PathRecordSet.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 
 namespace ZizavEngine::Events

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace ZizavEngine

@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/MaterialFlash.h"
+#include "Scripts/Game/sprites/MaterialFlash.h"
 
-#include "Content/Manifest/Flash.h"
+#include "Content/Manifest/menus/Flash.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

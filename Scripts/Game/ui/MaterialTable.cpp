@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/MaterialTable.h"
+#include "Scripts/Game/sprites/MaterialTable.h"
 
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"

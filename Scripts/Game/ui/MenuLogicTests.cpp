@@ -1,9 +1,9 @@
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/ui/LevelPageScroller.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/PartToolbox.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/levelselect/LevelPageScroller.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/buildtray/PartToolbox.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Scripts/Game/menus/MenuPrefabSpawner.h"
 
 #include <string>
 
-#include "Content/Manifest/MenuSpawns.h"
+#include "Content/Manifest/menus/MenuSpawns.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
@@ -11,7 +11,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart

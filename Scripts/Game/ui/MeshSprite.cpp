@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/rendering/Material.h"
@@ -13,7 +13,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SceneOrResourceInstance.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <string>
 

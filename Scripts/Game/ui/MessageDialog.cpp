@@ -1,12 +1,12 @@
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

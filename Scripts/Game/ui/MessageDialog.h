@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // A dialog that shows one text in its title and body and holds other input while open; the
 // game hears it open and close.

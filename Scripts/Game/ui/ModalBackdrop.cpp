@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/ModalBackdrop.h"
+#include "Scripts/Game/dialogs/ModalBackdrop.h"
 
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/NamedPanel.h"
+#include "Scripts/Game/dialogs/NamedPanel.h"
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 

@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/NewItemHighlighter.h"
+#include "Scripts/Game/levelselect/NewItemHighlighter.h"
 
-#include "Content/Manifest/NewItems.h"
+#include "Content/Manifest/menus/NewItems.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
@@ -10,7 +10,7 @@
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 #include <string>
 

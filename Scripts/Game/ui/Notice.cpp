@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/Notice.h"
+#include "Scripts/Game/dialogs/Notice.h"
 
-#include "Content/Manifest/Notices.h"
+#include "Content/Manifest/menus/Notices.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
@@ -9,7 +9,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <string>

@@ -1,13 +1,13 @@
-#include "Scripts/Game/ui/OfferBadge.h"
+#include "Scripts/Game/menus/OfferBadge.h"
 
-#include "Content/Manifest/CostDialogs.h"
+#include "Content/Manifest/menus/CostDialogs.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/shop/StoreManager.h"
 

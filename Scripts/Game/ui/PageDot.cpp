@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/PageDot.h"
+#include "Scripts/Game/levelselect/PageDot.h"
 
-#include "Content/Manifest/PageGrid.h"
+#include "Content/Manifest/menus/PageGrid.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

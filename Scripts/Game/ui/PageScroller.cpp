@@ -1,16 +1,16 @@
-#include "Scripts/Game/ui/PageScroller.h"
+#include "Scripts/Game/levelselect/PageScroller.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cmath>
 
-#include "Content/Manifest/PageGrid.h"
+#include "Content/Manifest/menus/PageGrid.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart

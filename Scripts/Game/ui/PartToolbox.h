@@ -5,7 +5,7 @@
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Game/ui/ScrollingItemTray.h"
+#include "Scripts/Game/buildtray/ScrollingItemTray.h"
 
 // The build screen's strip of part buttons: one slot per entry, at the entry's column and row,
 // showing a copy of the entry part's look with a label that follows its remaining count, over a

@@ -1,10 +1,10 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -15,7 +15,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/VariantSet.h"

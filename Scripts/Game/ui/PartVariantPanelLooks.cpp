@@ -1,10 +1,10 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -18,10 +18,10 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/tutorial/HintTarget.h"
-#include "Scripts/Game/ui/PartVariantPanelInternal.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
-#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/buildtray/PartVariantPanelInternal.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/VariantSlotBinder.h"
 
 // The panel's badges and markers, and the locked, tinted and grey looks of its slots.
 namespace Cobblecart

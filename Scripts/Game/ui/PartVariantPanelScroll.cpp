@@ -1,11 +1,11 @@
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/math/MatrixMath.h"
@@ -14,18 +14,18 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PartVariantPanelInternal.h"
-#include "Scripts/Game/ui/ScrollThumb.h"
-#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/PartVariantPanelInternal.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
 
 // The panel's pointer: taps on slots, badges and markers, dragging and snapping the scroll.
 namespace Cobblecart

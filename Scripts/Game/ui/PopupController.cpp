@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/PopupController.h"
+#include "Scripts/Game/dialogs/PopupController.h"
 
 namespace Cobblecart
 {

@@ -4,14 +4,14 @@
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/RegionBar.h"
+#include "Content/Manifest/menus/RegionBar.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <string>

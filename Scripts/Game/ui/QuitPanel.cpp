@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/QuitPanel.h"
+#include "Scripts/Game/dialogs/QuitPanel.h"
 
 #include "Scripts/Engine/Application.h"
 

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/RaisableItemGroup.h"
 
-#include "Content/Manifest/ItemGroups.h"
+#include "Content/Manifest/menus/ItemGroups.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
@@ -14,7 +14,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/LevelItemGroups.h"
 

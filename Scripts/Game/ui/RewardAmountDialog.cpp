@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/RewardAmountDialog.h"
+#include "Scripts/Game/dialogs/RewardAmountDialog.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // A dialog showing one of five pictures, chosen by a variant name, and an amount: how much of a
 // currency a reward or an unlock involves. Its opener sets the name and the amount, then opens

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/ScreenFitting.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/MatrixMath.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

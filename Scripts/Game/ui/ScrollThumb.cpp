@@ -1,13 +1,13 @@
-#include "Scripts/Game/ui/ScrollThumb.h"
+#include "Scripts/Game/buildtray/ScrollThumb.h"
 
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Scripts/Game/ui/DragHandle.h"
+#include "Scripts/Game/buildtray/DragHandle.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
-#include "Scripts/Game/ui/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
 
 #include <cmath>
 #include <limits>

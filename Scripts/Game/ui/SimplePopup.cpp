@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/SimplePopup.h"
+#include "Scripts/Game/dialogs/SimplePopup.h"
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 

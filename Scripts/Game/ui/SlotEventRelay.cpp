@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/SlotEventRelay.h"
+#include "Scripts/Game/buildtray/SlotEventRelay.h"
 
 #include "Scripts/Engine/ZizavAction.h"
 

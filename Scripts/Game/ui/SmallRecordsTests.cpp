@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Scripts/Game/ui/SpriteFrameTable.h"
+#include "Scripts/Game/sprites/SpriteFrameTable.h"
 
-#include "Content/Manifest/SpriteFrames.h"
+#include "Content/Manifest/menus/SpriteFrames.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Resources.h"

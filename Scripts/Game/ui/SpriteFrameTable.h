@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 // The keyed table of sprite frames: each frame's names, pixel geometry and texture rectangle,
 // read from two text files among the resources the first time a frame is asked for. Nothing is

@@ -1,10 +1,10 @@
-#include "Scripts/Game/ui/StartupHooks.h"
+#include "Scripts/Game/menus/StartupHooks.h"
 
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"

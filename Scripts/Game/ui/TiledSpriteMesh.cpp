@@ -1,8 +1,8 @@
-#include "Scripts/Game/ui/TiledSpriteMesh.h"
+#include "Scripts/Game/sprites/TiledSpriteMesh.h"
 
 #include <string>
 
-#include "Content/Manifest/TiledPanels.h"
+#include "Content/Manifest/menus/TiledPanels.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"
@@ -10,8 +10,8 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 namespace Cobblecart
 {

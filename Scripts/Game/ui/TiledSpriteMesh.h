@@ -4,8 +4,8 @@
 
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 // A flat grid of columns by rows quads on the object's mesh filter, all from one sprite of the
 // panel atlas: the sprite's thirds go to the grid's corners, borders and inner cells, so a panel

@@ -1,20 +1,20 @@
-#include "Scripts/Game/ui/TimedOfferDialog.h"
+#include "Scripts/Game/dialogs/TimedOfferDialog.h"
 
-#include "Content/Manifest/SmallBehaviours.h"
-#include "Content/Manifest/StandardMode.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
+#include "Content/Manifest/levels/StandardMode.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/OfferClock.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/TitleShine.h"
+#include "Scripts/Game/menus/TitleShine.h"
 
 namespace Cobblecart
 {

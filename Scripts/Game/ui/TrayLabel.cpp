@@ -1,4 +1,4 @@
-#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/buildtray/TrayLabel.h"
 
 #include <string>
 

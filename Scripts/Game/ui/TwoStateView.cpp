@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 
 #include <string>
 

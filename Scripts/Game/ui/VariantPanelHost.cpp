@@ -1,7 +1,7 @@
-#include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/buildtray/VariantPanelHost.h"
 #include "Scripts/Game/level/LevelSetup.h"
 
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -11,16 +11,16 @@
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/PartVariantPanel.h"
-#include "Scripts/Game/ui/VariantSlotBinder.h"
+#include "Scripts/Game/buildtray/PartVariantPanel.h"
+#include "Scripts/Game/buildtray/VariantSlotBinder.h"
 
 namespace Cobblecart
 {

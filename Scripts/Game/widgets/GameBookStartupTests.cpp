@@ -4,8 +4,8 @@
 // range in the progress store; and the level's overlay made from the asset holder's prefab.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/PageBook.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/menus/PageBook.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
@@ -21,8 +21,8 @@
 #include "Scripts/Game/widgets/PageBookOpening.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/widgets/PageBook.h"
 
 #include <string>

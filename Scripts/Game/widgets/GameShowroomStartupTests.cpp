@@ -2,14 +2,14 @@
 // menu's button, it holds its pages side by side with only the centred one pressable; a drag by
 // the scripted pointer moves it, it coasts and snaps a page to the centre, and escape goes back
 // to the main menu.
-#include "Content/Manifest/MenuCarousel.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/MenuCarousel.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Content/Manifest/MenuCarousel.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/MenuCarousel.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -14,13 +14,13 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart::Menus
 {

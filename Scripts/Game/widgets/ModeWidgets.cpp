@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Content/Manifest/ModeWidgets.h"
+#include "Content/Manifest/menus/ModeWidgets.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
@@ -15,13 +15,13 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

@@ -4,7 +4,7 @@
 
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/PagerBehaviour.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 // Small presentation pieces of the game's screens: the race's progress row, one
 // level's entry panel, a page selector narrowed to the pages the selection allows, and a

@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/PageBook.h"
 
-#include "Content/Manifest/PageBook.h"
+#include "Content/Manifest/menus/PageBook.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/widgets/PageBookOpening.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Carousel.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Carousel.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
@@ -17,17 +17,17 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

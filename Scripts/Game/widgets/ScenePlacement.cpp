@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/ScenePlacement.h"
 
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

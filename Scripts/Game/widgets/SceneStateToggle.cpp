@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 
-#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/promo/PromoHost.h"

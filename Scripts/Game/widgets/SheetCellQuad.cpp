@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/SheetCellQuad.h"
 
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Mesh.h"

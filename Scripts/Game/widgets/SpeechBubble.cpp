@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/SpeechBubble.h"
 
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -11,8 +11,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/Localization.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 namespace Cobblecart
 {

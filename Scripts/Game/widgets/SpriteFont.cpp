@@ -1,7 +1,7 @@
 #include "Scripts/Game/widgets/SpriteFont.h"
 
-#include "Content/Manifest/SpriteSheet.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Mesh.h"
@@ -9,8 +9,8 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
-#include "Scripts/Game/ui/SmallRecords.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
+#include "Scripts/Game/sprites/SmallRecords.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Crates.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Crates.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"

@@ -5,10 +5,10 @@
 // and sizes its trigger; a pulsing sphere's area swings with real time while on (paused as well)
 // and rests when off; the coroutine runner makes itself once and its coroutines call back,
 // move and count down on their frames. Runs in a process of its own.
-#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/parts/AreaEffects.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -36,9 +36,9 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/effects/EffectVisualBatcher.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"

@@ -4,7 +4,7 @@
 // raycasters and block the graphic raycaster. Runs in a process of its own.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/engine/UIElements.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/Testing/LifecycleHarness.h"

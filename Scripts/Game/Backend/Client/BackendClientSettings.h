@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Content/Manifest/Backend.h"
+#include "Content/Manifest/services/Backend.h"
 #include "Scripts/Engine/Object.h"
 
 // The backend client's settings: a script data object in the app's resources, read through

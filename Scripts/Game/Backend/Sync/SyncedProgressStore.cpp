@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
@@ -14,14 +14,14 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/PathRecordSet.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/leveldata/PathRecordSet.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/rewards/RewardProgress.h"

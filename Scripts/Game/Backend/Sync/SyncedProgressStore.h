@@ -6,7 +6,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 
 // Keeps the signed-in player's progress in step with the game backend: the synced entries (a
 // level word per level of each episode and of the custom levels, the slot counts, experience,
