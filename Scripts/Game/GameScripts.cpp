@@ -308,6 +308,8 @@ DO2RUR_DEFINE(Cobblecart::LoadingScreen, "Cobblecart.dll", "Cobblecart", "Loadin
 DO2RUR_DEFINE(Cobblecart::StateChangeSentinel, "Cobblecart.dll", "Cobblecart", "StateChangeSentinel")
 DO2RUR_DEFINE(Cobblecart::LevelText, "Cobblecart.dll", "Cobblecart", "LevelText")
 DO2RUR_DEFINE(Cobblecart::LevelLoader, "Cobblecart.dll", "Cobblecart", "LevelLoader")
+DO2RUR_DEFINE(Cobblecart::LevelGround, "Cobblecart.dll", "Cobblecart", "LevelGround")
+DO2RUR_DEFINE(Cobblecart::LevelGroundSegment, "Cobblecart.dll", "Cobblecart", "LevelGroundSegment")
 DO2RUR_DEFINE(Cobblecart::LevelCompleteScreen, "Cobblecart.dll", "Cobblecart", "LevelCompleteScreen")
 DO2RUR_DEFINE(Cobblecart::AnalyticsParameters, "Cobblecart.dll", "Cobblecart", "AnalyticsParameters")
 DO2RUR_DEFINE(Cobblecart::CloudAnalyticsProxy, "Cobblecart.dll", "Cobblecart", "CloudAnalyticsProxy")
@@ -341,7 +343,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<ExtraRecord>().Reg<LevelCatalog>().Reg<LevelCatalogue>().Reg<MilestoneGroup>().Reg<SharedContent>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
-    a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
+    a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelGround>().Reg<LevelGroundSegment>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);
     RegisterShowcaseClasses(a);

@@ -13,6 +13,9 @@ inline constexpr int kBoxTypeCount = 7;
 inline constexpr const char* kConfigPath = "rewards";
 inline constexpr const char* kConfigValue = "boxContents";
 inline constexpr const char* kEntriesKey = "entries";
+// The configuration section (under the path above; a sealed copy ships in the data set) that
+// holds the table.
+inline constexpr const char* kBoxContentsSection = "rewards.data";
 inline constexpr const char* kPartWeightKey = "partWeight";
 inline constexpr const char* kPowerUpWeightKey = "powerUpWeight";
 inline constexpr const char* kCollectibleWeightKey = "collectibleWeight";
@@ -186,6 +189,12 @@ inline constexpr const char* kBoxModelPrefix = "RewardBox";
 inline constexpr const char* kSlotPrefab = "RewardSlot";
 inline constexpr const char* kCollectibleNames[] = {"Acorn", "Pinecone", "GoldenLeaf"};
 inline constexpr const char* kContinueText = "Tap to continue";
+// The stage's box stands this high over its middle; a square of this side around it takes the taps.
+inline constexpr float kStageBoxY = 1.6f;
+inline constexpr float kStageTapSize = 3.0f;
+// The opening screen shows over every screen it opens on: its veil, frames and box draw from
+// this sorting order up (all content shares one sorting layer), a placed icon one above its frame.
+inline constexpr int kScreenSortingOrder = 100;
 inline constexpr int kScreenShownCode = 49;
 inline constexpr int kScreenHiddenCode = 50;
 // The orchard's reward box, high between its two bumps for a machine that leaves the ground:

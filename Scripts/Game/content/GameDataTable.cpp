@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/services/SectionLoader.h"
+#include "Scripts/Game/rewards/RewardBoxTable.h"
 
 #include <cctype>
 #include <charconv>
@@ -54,6 +55,8 @@ void GameDataTable::Awake()
     request = plat::do2rur::New<PlatformServiceListener>(System::String::New(Manifest::Config::kTablesPath), System::String::New(Manifest::Sections::kPassword));
     request->Begin(PlatformServiceListener::TextCallback::Bind<&GameDataTable::OnDataReceived>(this),
         PlatformServiceListener::TextCallback::Bind<&GameDataTable::OnDataFailed>(this));
+    // The reward boxes' contents come with the game's other tuned tables.
+    RewardBoxTable::Begin();
 }
 
 void GameDataTable::OnDestroy()

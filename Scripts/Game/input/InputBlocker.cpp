@@ -3,6 +3,9 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Cobblecart
 {
 namespace
@@ -14,6 +17,14 @@ constexpr std::int32_t kKeyRanges[][2] = {{8, 127}, {256, 319}};
 constexpr std::int32_t kArrowKeys[][2] = {{static_cast<std::int32_t>(ZizavEngine::KeyCode::LeftArrow), kShiftLeftCommand},
     {static_cast<std::int32_t>(ZizavEngine::KeyCode::RightArrow), kShiftRightCommand}, {static_cast<std::int32_t>(ZizavEngine::KeyCode::UpArrow), kShiftUpCommand},
     {static_cast<std::int32_t>(ZizavEngine::KeyCode::DownArrow), kShiftDownCommand}};
+
+// The wheel's turn in whole notches, positive away from the user; a turn of less than a notch
+// (a touchpad's) still counts as one, so that the screens' scroll hears every turn.
+std::int32_t WheelCode(float notches)
+{
+    const auto whole = static_cast<std::int32_t>(std::lround(std::clamp(notches, -1000.0f, 1000.0f)));
+    return notches > 0.0f ? std::max(1, whole) : std::min(-1, whole);
+}
 }
 
 void InputBlocker::Update()
@@ -27,6 +38,9 @@ void InputBlocker::Update()
                     if (code == key)
                         TypedEvent<ScreenCommand>::Send(ScreenCommand {command});
             }
+    // The mouse wheel is the scroll code of the pages a desktop turns.
+    if (const float wheel = ZizavEngine::Input::get_mouseScrollDelta().y; wheel != 0.0f && std::isfinite(wheel))
+        Dispatch<CodeDEvent>(WheelCode(wheel));
 }
 
 void InputBlocker::RaiseKeyPressed(std::int32_t keyCode)

@@ -7,7 +7,8 @@
 
 // The game's keyboard: each frame it raises its key-pressed event once for every key that went
 // down, with the key's engine code; the game's screens and managers listen there rather than
-// reading keys themselves. The arrow keys also send the build screen's shift commands. Dialogs
+// reading keys themselves. The arrow keys also send the build screen's shift commands, and the
+// mouse wheel's turn goes out as the scroll code (CodeDEvent) that turns the pages. Dialogs
 // that are open register as blockers: while any is registered, a code reaches only the first
 // handler of the topmost one; with none, every handler hears it.
 namespace Cobblecart

@@ -12,7 +12,10 @@
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Engine/rendering/Texture.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/levels/ObjectText.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -274,6 +277,170 @@ TEST_F(GameLevelDataStartup, AnObjectTextThatFailsIsReportedAndTheLevelBuildsOn)
         EXPECT_EQ(0, marker("Bad")->applied);
         ASSERT_NE(nullptr, marker("Last"));
         EXPECT_EQ(5, marker("Last")->tone);
+    }));
+}
+
+// A ground piece of the level data gets its tiled fill in its colour and table texture, its edge
+// strip with the strip's rows and texture run, its segments and embedded picture on its ground
+// component, and a collision body pushed from the edge's outline through the ground's depth; a
+// piece without a body loses its collider child.
+TEST_F(GameLevelDataStartup, AGroundPieceGetsItsFillEdgeSegmentsPictureAndCollisionBody)
+{
+    using Pair = std::pair<float, float>;
+    const auto PairOf = [](ZizavEngine::Vector2 v) { return Pair {v.x, v.y}; };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::int32_t groundLayer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Cobblecart::LevelLoader::kGroundLayer));
+        ASSERT_GE(groundLayer, 0);
+        const auto makePrefab = [&](const char* name) {
+            ZizavEngine::GameObject* prefab = MakeObject(name);
+            prefab->set_layer(groundLayer);
+            auto* ground = Cobblecart::AddComponentTo<Cobblecart::LevelGround>(prefab);
+            ground->tileWidth = 2.0f;
+            ground->tileHeight = 4.0f;
+            ground->collisionDepth = 6.0f;
+            ZizavEngine::GameObject* fill = MakeObject(Cobblecart::LevelLoader::kFillChild);
+            fill->get_transform()->SetParent(prefab->get_transform(), false);
+            Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(fill);
+            Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(fill)->set_sharedMaterial(
+                plat::do2rur::New<ZizavEngine::Material>(ZizavEngine::Shader::Find(System::String::New(Manifest::Shaders::kSprite))));
+            ZizavEngine::GameObject* edge = MakeObject(Cobblecart::LevelLoader::kEdgeChild);
+            edge->get_transform()->SetParent(prefab->get_transform(), false);
+            Cobblecart::AddComponentTo<ZizavEngine::MeshFilter>(edge);
+            ZizavEngine::GameObject* body = MakeObject(Cobblecart::LevelLoader::kColliderChild);
+            body->get_transform()->SetParent(prefab->get_transform(), false);
+            body->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.0f, 2.0f, 3.0f});
+            body->get_transform()->set_localScale(ZizavEngine::Vector3 {2.0f, 2.0f, 2.0f});
+            Cobblecart::AddComponentTo<ZizavEngine::MeshCollider>(body);
+            return prefab;
+        };
+        ZizavEngine::GameObject* holder = MakeObject("Loader");
+        auto* loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(holder);
+        loader->prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
+        (*loader->prefabs)[0] = makePrefab("GroundA");
+        (*loader->prefabs)[1] = makePrefab("GroundB");
+        auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(4, 4);
+        loader->textures = plat::do2rur::NewArray<ZizavEngine::Object*>(2);
+        (*loader->textures)[0] = MakeObject("NoTexture");
+        (*loader->textures)[1] = texture;
+        auto* picture = plat::do2rur::New<ZizavEngine::Texture2D>(2, 3);
+        plat::do2rur::Array<std::uint8_t>* png = ZizavEngine::ImageConversion::EncodeToPNG(picture);
+        ASSERT_NE(nullptr, png);
+
+        std::vector<Cobblecart::LevelNode> nodes(2);
+        Cobblecart::LevelNode& a = nodes[0];
+        a.name = "Hill";
+        a.prefabIndex = 0;
+        a.dataKind = Cobblecart::LevelLoader::kGroundPieceData;
+        a.fillOrigin[0] = 1.0f;
+        a.fill.vertices = {1, 0, 5, 0, 5, 8};
+        a.fill.triangles = {0, 1, 2};
+        a.color = 0x80402010u;
+        a.fillTexture = 1;
+        // Outer points 0, 2, 4 and their inner partners.
+        a.edge.vertices = {0, 1, 0, 0, 3, 5, 3, 4, 3, 9, 3, 8};
+        a.edge.triangles = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5};
+        a.segments = {{0, 0.5f, 0.25f, true, 3.0f}, {1, 2.0f, 1.0f, false, 7.0f}};
+        a.image.assign(png->Data(), png->Data() + png->Length());
+        a.collider = true;
+        Cobblecart::LevelNode& b = nodes[1];
+        b.name = "Dell";
+        b.prefabIndex = 1;
+        b.dataKind = Cobblecart::LevelLoader::kGroundPieceData;
+        b.fill = a.fill;
+        b.color = 0xff0000ffu;
+        b.fillTexture = 0;
+        b.edge.vertices = {0, 1, 0, 0, 3, 5};
+        b.edge.triangles = {0, 1, 2};
+        b.collider = false;
+
+        const std::vector<std::uint8_t> bytes = Cobblecart::WriteLevelData(nodes);
+        auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), data->Data());
+        ZizavEngine::GameObject* parent = MakeObject("BuiltGround");
+        ASSERT_EQ(2, loader->Build(data, parent));
+        const auto child = [&](const char* piece, const char* name) {
+            ZizavEngine::Transform* made = parent->get_transform()->Find(System::String::New(piece));
+            ZizavEngine::Transform* found = made != nullptr ? made->Find(System::String::New(name)) : nullptr;
+            return found != nullptr ? found->get_gameObject() : nullptr;
+        };
+        auto* hill = Cobblecart::GetComponentOf<Cobblecart::LevelGround>(parent->get_transform()->Find(System::String::New("Hill"))->get_gameObject());
+        ASSERT_NE(nullptr, hill);
+
+        // The fill: texture coordinates from the origin by the ground's tile size.
+        ZizavEngine::Mesh* fill = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(child("Hill", Cobblecart::LevelLoader::kFillChild))->get_sharedMesh();
+        ASSERT_NE(nullptr, fill);
+        ASSERT_EQ(3, fill->get_vertexCount());
+        EXPECT_EQ((ZizavEngine::Vector3 {5.0f, 8.0f, 0.0f}), (*fill->get_vertices())[2]);
+        EXPECT_EQ(Pair(2.0f, 2.0f), PairOf((*fill->get_uv())[2]));
+        EXPECT_EQ(Pair(1.0f, 0.0f), PairOf(hill->fillOrigin));
+        // Its colour from the packed red, green, blue and alpha; the picture embedded in the
+        // piece is the texture its ground puts on, over the table's.
+        ZizavEngine::Material* hillLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(child("Hill", Cobblecart::LevelLoader::kFillChild))->get_sharedMaterial();
+        const ZizavEngine::Color colour = hillLook->get_color();
+        EXPECT_NEAR(128.0f / 255.0f, colour.r, 1e-5f);
+        EXPECT_NEAR(64.0f / 255.0f, colour.g, 1e-5f);
+        EXPECT_NEAR(32.0f / 255.0f, colour.b, 1e-5f);
+        EXPECT_NEAR(16.0f / 255.0f, colour.a, 1e-5f);
+        ASSERT_EQ(1, hill->textures->Count());
+        ZizavEngine::Texture2D* embedded = (*hill->textures)[0];
+        EXPECT_EQ(2, embedded->get_width());
+        EXPECT_EQ(3, embedded->get_height());
+        EXPECT_EQ(embedded, hillLook->get_mainTexture());
+        // The other piece's table entry is no texture: its fill has none.
+        ZizavEngine::Material* dellLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(child("Dell", Cobblecart::LevelLoader::kFillChild))->get_sharedMaterial();
+        EXPECT_EQ(nullptr, dellLook->get_mainTexture());
+        EXPECT_NEAR(1.0f, dellLook->get_color().r, 1e-5f);
+        EXPECT_NEAR(0.0f, dellLook->get_color().g, 1e-5f);
+
+        // The edge strip: before the fill, its rows marked, its texture running along the outer
+        // row's length.
+        ZizavEngine::Mesh* strip = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(child("Hill", Cobblecart::LevelLoader::kEdgeChild))->get_sharedMesh();
+        ASSERT_NE(nullptr, strip);
+        ASSERT_EQ(6, strip->get_vertexCount());
+        const Pair runs[] = {{0, 0}, {0, 0}, {5, 1}, {5, 1}, {9, 2}, {9, 2}};
+        for (std::int32_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(Cobblecart::LevelLoader::kEdgeDepth, (*strip->get_vertices())[i].z) << i;
+            EXPECT_EQ(i % 2 == 0 ? 1.0f : 0.0f, (*strip->get_tangents())[i].x) << i;
+            EXPECT_EQ(runs[i], PairOf((*strip->get_uv())[i])) << i;
+        }
+        // A strip of fewer than four points keeps its texture at the start.
+        ZizavEngine::Mesh* shortStrip = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(child("Dell", Cobblecart::LevelLoader::kEdgeChild))->get_sharedMesh();
+        EXPECT_EQ(Pair(0.0f, 0.0f), PairOf((*shortStrip->get_uv())[2]));
+
+        // The segments, their textures only where the table holds one.
+        ASSERT_EQ(2, hill->segments->Count());
+        EXPECT_EQ(nullptr, (*hill->segments)[0]->texture);
+        EXPECT_EQ(texture, (*hill->segments)[1]->texture);
+        EXPECT_EQ(Pair(2.0f, 1.0f), PairOf((*hill->segments)[1]->point));
+        EXPECT_TRUE((*hill->segments)[0]->flag);
+        EXPECT_EQ(7.0f, (*hill->segments)[1]->value);
+
+        // The collision body: the edge's six points at both faces of the ground's depth, a quad a
+        // step, the last closing the loop; its child put back at the piece's own place and layer.
+        ZizavEngine::GameObject* body = child("Hill", Cobblecart::LevelLoader::kColliderChild);
+        ASSERT_NE(nullptr, body);
+        ZizavEngine::Mesh* solid = Cobblecart::GetComponentOf<ZizavEngine::MeshCollider>(body)->get_sharedMesh();
+        ASSERT_NE(nullptr, solid);
+        ASSERT_EQ(12, solid->get_vertexCount());
+        EXPECT_EQ((ZizavEngine::Vector3 {3.0f, 5.0f, -3.0f}), (*solid->get_vertices())[4]);
+        EXPECT_EQ((ZizavEngine::Vector3 {3.0f, 5.0f, 3.0f}), (*solid->get_vertices())[5]);
+        plat::do2rur::Array<std::int32_t>* quads = solid->get_triangles();
+        ASSERT_EQ(36, quads->Length());
+        const std::int32_t last[] = {10, 11, 0, 0, 11, 1};
+        for (std::int32_t k = 0; k < 6; ++k)
+            EXPECT_EQ(last[k], (*quads)[30 + k]) << k;
+        EXPECT_EQ((ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}), body->get_transform()->get_localPosition());
+        EXPECT_EQ((ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f}), body->get_transform()->get_localScale());
+        EXPECT_EQ(groundLayer, body->get_layer());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Without a body the piece's collider child is gone.
+    ZizavEngine::Transform* dell = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dell = ZizavEngine::GameObject::Find(System::String::New("BuiltGround"))->get_transform()->Find(System::String::New("Dell"));
+        ASSERT_NE(nullptr, dell);
+        EXPECT_EQ(nullptr, dell->Find(System::String::New(Cobblecart::LevelLoader::kColliderChild)));
     }));
 }
 

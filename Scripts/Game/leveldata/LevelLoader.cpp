@@ -2,7 +2,9 @@
 
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Mesh.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -13,6 +15,7 @@
 #include "Scripts/Game/leveldata/ObjectTextApplier.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -265,44 +268,90 @@ void PutNode(std::vector<std::uint8_t>& out, const LevelNode& node)
     }
 }
 
-ZizavEngine::Mesh* MakeMesh(const LevelMeshRecord& record, const float origin[2], bool extruded)
+ZizavEngine::Mesh* MakeMesh(plat::do2rur::Array<ZizavEngine::Vector3>* vertices, plat::do2rur::Array<ZizavEngine::Vector2>* uv, const std::vector<std::int16_t>& indices)
+{
+    auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
+    auto* triangles = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(indices.size()));
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        (*triangles)[static_cast<std::int32_t>(i)] = indices[i];
+    mesh->set_vertices(vertices);
+    mesh->set_uv(uv);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// The fill: the record's points on the level's plane, its texture tiled from the origin.
+ZizavEngine::Mesh* MakeFillMesh(const LevelMeshRecord& record, ZizavEngine::Vector2 origin, float tileWidth, float tileHeight)
 {
     using ZizavEngine::Vector2;
     using ZizavEngine::Vector3;
-    auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
     const std::int32_t count = static_cast<std::int32_t>(record.vertices.size() / 2);
-    const std::int32_t layers = extruded ? 2 : 1;
-    auto* vertices = plat::do2rur::NewArray<Vector3>(count * layers);
-    auto* uv = plat::do2rur::NewArray<Vector2>(count * layers);
-    for (std::int32_t layer = 0; layer < layers; ++layer)
-        for (std::int32_t i = 0; i < count; ++i)
-        {
-            const float x = record.vertices[static_cast<std::size_t>(i) * 2];
-            const float y = record.vertices[static_cast<std::size_t>(i) * 2 + 1];
-            // The collision body reaches through the level's depth.
-            (*vertices)[layer * count + i] = Vector3 {x, y, extruded ? (layer == 0 ? -2.0f : 2.0f) : 0.0f};
-            (*uv)[layer * count + i] = Vector2 {x - origin[0], y - origin[1]};
-        }
-    const std::int32_t caps = static_cast<std::int32_t>(record.triangles.size());
-    auto* triangles = plat::do2rur::NewArray<std::int32_t>(extruded ? caps * 2 + caps * 6 : caps);
-    std::int32_t at = 0;
-    for (std::int32_t i = 0; i < caps; ++i)
-        (*triangles)[at++] = record.triangles[static_cast<std::size_t>(i)];
-    if (extruded)
+    auto* vertices = plat::do2rur::NewArray<Vector3>(count);
+    auto* uv = plat::do2rur::NewArray<Vector2>(count);
+    for (std::int32_t i = 0; i < count; ++i)
     {
-        for (std::int32_t i = 0; i + 2 < caps; i += 3)
+        const float x = record.vertices[static_cast<std::size_t>(i) * 2];
+        const float y = record.vertices[static_cast<std::size_t>(i) * 2 + 1];
+        (*vertices)[i] = Vector3 {x, y, 0.0f};
+        (*uv)[i] = Vector2 {(x - origin.x) / tileWidth, (y - origin.y) / tileHeight};
+    }
+    return MakeMesh(vertices, uv, record.triangles);
+}
+
+// The edge: a strip whose even points are its outer row and odd points its inner one; a pair's
+// texture runs along the strip by the outer row's length so far, and across it by the pair.
+ZizavEngine::Mesh* MakeStripMesh(const LevelMeshRecord& record)
+{
+    using ZizavEngine::Vector2;
+    using ZizavEngine::Vector3;
+    const std::int32_t count = static_cast<std::int32_t>(record.vertices.size() / 2);
+    auto* vertices = plat::do2rur::NewArray<Vector3>(count);
+    auto* rows = plat::do2rur::NewArray<ZizavEngine::Vector4>(count);
+    auto* uv = plat::do2rur::NewArray<Vector2>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        (*vertices)[i] = Vector3 {record.vertices[static_cast<std::size_t>(i) * 2], record.vertices[static_cast<std::size_t>(i) * 2 + 1], LevelLoader::kEdgeDepth};
+        (*rows)[i] = ZizavEngine::Vector4 {i % 2 == 0 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+        (*uv)[i] = Vector2 {0.0f, 0.0f};
+    }
+    if (count >= 4)
+    {
+        float along = 0.0f;
+        for (std::int32_t pair = 1; 2 * pair + 1 < count; ++pair)
         {
-            const std::int32_t a = record.triangles[i], b = record.triangles[i + 1], c = record.triangles[i + 2];
-            for (std::int32_t v : {c + count, b + count, a + count})
-                (*triangles)[at++] = v;
-            // The sides of every edge of the triangle.
-            for (const auto& [p, q] : {std::pair {a, b}, std::pair {b, c}, std::pair {c, a}})
-                for (std::int32_t v : {p, q + count, q, p, p + count, q + count})
-                    (*triangles)[at++] = v;
+            const Vector3 from = (*vertices)[2 * pair - 2], to = (*vertices)[2 * pair];
+            along += std::hypot(to.x - from.x, to.y - from.y);
+            (*uv)[2 * pair] = (*uv)[2 * pair + 1] = Vector2 {along, static_cast<float>(pair)};
         }
     }
+    ZizavEngine::Mesh* mesh = MakeMesh(vertices, uv, record.triangles);
+    mesh->set_tangents(rows);
+    return mesh;
+}
+
+// The collision body: the edge's outline pushed through the level's depth, each outline step a
+// quad, the last closing the loop.
+ZizavEngine::Mesh* MakeCollisionMesh(const LevelMeshRecord& edge, float depth)
+{
+    using ZizavEngine::Vector3;
+    const std::int32_t count = static_cast<std::int32_t>(edge.vertices.size() / 2);
+    auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
+    auto* vertices = plat::do2rur::NewArray<Vector3>(2 * count);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const float x = edge.vertices[static_cast<std::size_t>(i) * 2], y = edge.vertices[static_cast<std::size_t>(i) * 2 + 1];
+        (*vertices)[2 * i] = Vector3 {x, y, -depth / 2.0f};
+        (*vertices)[2 * i + 1] = Vector3 {x, y, depth / 2.0f};
+    }
+    auto* triangles = plat::do2rur::NewArray<std::int32_t>(6 * count);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const std::int32_t quad[] = {2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 2, 2 * i + 1, 2 * i + 3};
+        for (std::int32_t k = 0; k < 6; ++k)
+            (*triangles)[6 * i + k] = quad[k] % (2 * count);
+    }
     mesh->set_vertices(vertices);
-    mesh->set_uv(uv);
     mesh->set_triangles(triangles);
     mesh->RecalculateBounds();
     return mesh;
@@ -397,22 +446,8 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
         // Woken where the level puts it, so that what it records at waking is its place there.
         made->SetActive(true);
     }
-    if (node.dataKind == 1)
-    {
-        if (ZizavEngine::Transform* fill = own->Find(System::String::New(kFillChild)))
-            if (auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(fill->get_gameObject()))
-                filter->set_sharedMesh(MakeMesh(node.fill, node.fillOrigin, false));
-        if (ZizavEngine::Transform* edge = own->Find(System::String::New(kEdgeChild)))
-            if (auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(edge->get_gameObject()))
-                filter->set_sharedMesh(MakeMesh(node.edge, node.fillOrigin, false));
-        if (ZizavEngine::Transform* body = own->Find(System::String::New(kColliderChild)))
-        {
-            if (!node.collider)
-                ZizavEngine::Object::Destroy(body->get_gameObject());
-            else if (auto* collider = GetComponentOf<ZizavEngine::MeshCollider>(body->get_gameObject()))
-                collider->set_sharedMesh(MakeMesh(node.fill, node.fillOrigin, true));
-        }
-    }
+    if (node.dataKind == kGroundPieceData)
+        BuildGroundPiece(made, node);
     else if (node.dataKind == 2)
     {
         if (auto* text = GetComponentOf<LevelText>(made))
@@ -440,6 +475,109 @@ ZizavEngine::GameObject* LevelLoader::BuildNode(const LevelNode& node, ZizavEngi
     for (const LevelNode& child : node.children)
         BuildNode(child, own);
     return made;
+}
+
+ZizavEngine::Texture2D* LevelLoader::TextureAt(std::int32_t index)
+{
+    if (textures == nullptr || index < 0 || index >= textures->Length())
+        return nullptr;
+    auto* texture = plat::do2rur::As<ZizavEngine::Texture2D>((*textures)[index]);
+    return IsAlive(texture) ? texture : nullptr;
+}
+
+void LevelLoader::BuildGroundPiece(ZizavEngine::GameObject* made, const LevelNode& node)
+{
+    ZizavEngine::Transform* own = made->get_transform();
+    LevelGround* ground = GetComponentOf<LevelGround>(made);
+    if (ground != nullptr)
+        ground->fillOrigin = ZizavEngine::Vector2 {node.fillOrigin[0], node.fillOrigin[1]};
+    // A tile of no size would make every texture coordinate infinite.
+    const auto tile = [](float size) { return std::isfinite(size) && size != 0.0f ? size : 1.0f; };
+    const ZizavEngine::Vector2 origin {node.fillOrigin[0], node.fillOrigin[1]};
+    if (ZizavEngine::Transform* fill = own->Find(System::String::New(kFillChild)))
+    {
+        ZizavEngine::GameObject* fillObject = fill->get_gameObject();
+        if (auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(fillObject))
+            filter->set_sharedMesh(MakeFillMesh(node.fill, origin, tile(ground != nullptr ? ground->tileWidth : 1.0f), tile(ground != nullptr ? ground->tileHeight : 1.0f)));
+        auto* renderer = GetComponentOf<ZizavEngine::Renderer>(fillObject);
+        if (ZizavEngine::Material* material = IsAlive(renderer) ? renderer->get_sharedMaterial() : nullptr; IsAlive(material))
+        {
+            // Red, green, blue and alpha from the highest byte to the lowest.
+            const auto channel = [&](int shift) { return static_cast<float>((node.color >> shift) & 0xffu) / 255.0f; };
+            material->set_color(ZizavEngine::Color {channel(24), channel(16), channel(8), channel(0)});
+            material->set_mainTexture(TextureAt(node.fillTexture));
+        }
+    }
+    if (ZizavEngine::Transform* edge = own->Find(System::String::New(kEdgeChild)))
+        if (auto* filter = GetComponentOf<ZizavEngine::MeshFilter>(edge->get_gameObject()))
+            filter->set_sharedMesh(MakeStripMesh(node.edge));
+    if (ground != nullptr)
+    {
+        for (std::size_t i = 0; i < node.segments.size(); ++i)
+        {
+            LevelGroundSegment* segment = ground->SegmentAt(static_cast<std::int32_t>(i));
+            segment->texture = TextureAt(node.segments[i].textureIndex);
+            segment->point = ZizavEngine::Vector2 {node.segments[i].x, node.segments[i].y};
+            segment->flag = node.segments[i].flag;
+            segment->value = node.segments[i].value;
+        }
+        if (!node.image.empty())
+        {
+            auto* picture = plat::do2rur::New<ZizavEngine::Texture2D>(1, 1, kEmbeddedTextureFormat, false);
+            picture->set_filterMode(1);
+            picture->set_wrapMode(1);
+            picture->set_anisoLevel(1);
+            auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(node.image.size()));
+            std::copy(node.image.begin(), node.image.end(), bytes->Data());
+            ZizavEngine::ImageConversion::LoadImage(picture, bytes);
+            ground->textures->Clear();
+            ground->textures->Add(picture);
+            ground->ApplyTextures();
+        }
+    }
+    System::String* bodyName = ground != nullptr && ground->colliderChild != nullptr ? ground->colliderChild : System::String::New(kColliderChild);
+    ZizavEngine::Transform* body = own->Find(bodyName);
+    if (!node.collider)
+    {
+        if (body != nullptr)
+            ZizavEngine::Object::Destroy(body->get_gameObject());
+        return;
+    }
+    if (body == nullptr)
+        return;
+    if (auto* collider = GetComponentOf<ZizavEngine::MeshCollider>(body->get_gameObject()))
+        collider->set_sharedMesh(MakeCollisionMesh(node.edge, ground != nullptr ? ground->collisionDepth : LevelGround::kDefaultCollisionDepth));
+    body->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+    body->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+    body->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+    if (made->get_layer() == ZizavEngine::LayerMask::NameToLayer(System::String::New(kGroundLayer)))
+        body->get_gameObject()->set_layer(made->get_layer());
+}
+
+void LevelGround::Ctor()
+{
+    tileWidth = 1.0f;
+    tileHeight = 1.0f;
+    segments = plat::do2rur::New<System::Collections::Generic::List<LevelGroundSegment*>>();
+    textures = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Texture2D*>>();
+    colliderChild = System::String::New(LevelLoader::kColliderChild);
+    collisionDepth = kDefaultCollisionDepth;
+}
+
+void LevelGround::ApplyTextures()
+{
+    ZizavEngine::Transform* fill = get_transform()->Find(System::String::New(LevelLoader::kFillChild));
+    auto* renderer = fill != nullptr ? GetComponentOf<ZizavEngine::Renderer>(fill->get_gameObject()) : nullptr;
+    ZizavEngine::Material* material = IsAlive(renderer) ? renderer->get_sharedMaterial() : nullptr;
+    if (IsAlive(material) && textures != nullptr && textures->Count() > 0)
+        material->set_mainTexture((*textures)[0]);
+}
+
+LevelGroundSegment* LevelGround::SegmentAt(std::int32_t index)
+{
+    while (segments->Count() <= index)
+        segments->Add(plat::do2rur::New<LevelGroundSegment>());
+    return (*segments)[index];
 }
 
 void LevelLoader::ApplyObjectText(ZizavEngine::GameObject* made, const LevelNode& node)

@@ -4,13 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // Builds a level's scenery at run time from its packed level-data file: a tree of groups and
 // prefab instances with their places, turns and scales; ground pieces get their fill and edge
 // meshes and a collision mesh extruded from the fill, text-described objects their text, path
 // terrain its path (the terrain builds its own fill, edge strip and collider from it). The
 // file is little-endian; texts are length-prefixed UTF-8 with a 7-bit encoded length.
+namespace ZizavEngine
+{
+class Texture2D;
+}
+
 namespace Cobblecart
 {
 class AssetRef;
@@ -75,6 +82,45 @@ public:
     DO2RUR_END
 };
 
+// One edge segment of a ground piece: its texture (a table entry that is a texture), a point, a
+// flag and a value, as the level-data file gives them.
+class LevelGroundSegment : public System::Object
+{
+    DO2RUR_CLASS(LevelGroundSegment, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Texture2D*, texture)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2, point)
+    DO2RUR_FIELD(Public, bool, flag)
+    DO2RUR_FIELD(Public, float, value)
+    DO2RUR_END
+};
+
+// The ground component of a ground-piece prefab: the fill's texture origin and tile size, the
+// edge segments the level data gives it, its texture set, and the settings of its collision
+// body (the collider child's name and the depth the body reaches through).
+class LevelGround : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelGround, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2, fillOrigin)
+    DO2RUR_FIELD(Public, float, tileWidth)
+    DO2RUR_FIELD(Public, float, tileHeight)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<LevelGroundSegment*>*, segments)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::Texture2D*>*, textures)
+    DO2RUR_FIELD(Public, System::String*, colliderChild)
+    DO2RUR_FIELD(Public, float, collisionDepth)
+    static constexpr float kDefaultCollisionDepth = 4.0f;
+
+    // A tile of one unit, no segments or textures, the collider child "Collider" four units deep.
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    // Puts the first texture of the set on the fill child's material.
+    void ApplyTextures();
+    // The segment at the index, made when the list is shorter.
+    LevelGroundSegment* SegmentAt(std::int32_t index);
+    DO2RUR_END
+};
+
 class LevelLoader : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelLoader, ZizavEngine::NuboBehaviour)
@@ -82,6 +128,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extraPrefab)
     // Leaf nodes name their prefab by index.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, prefabs)
+    // Ground pieces name their fill and edge textures by index; only entries that are textures
+    // are used.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Object*>*, textures)
     // The level's data asset; its source names the content bundle the level needs loaded.
     DO2RUR_FIELD(Public, AssetRef*, levelData)
 
@@ -97,6 +146,12 @@ public:
     static constexpr const char* kFillChild = "Fill";
     static constexpr const char* kEdgeChild = "Edge";
     static constexpr const char* kColliderChild = "Collider";
+    // A ground piece on this layer gives its collision body its own layer.
+    static constexpr const char* kGroundLayer = "Ground";
+    // An embedded picture is read into a texture of this format (ARGB32).
+    static constexpr std::int32_t kEmbeddedTextureFormat = 5;
+    // The edge strip lies this far before the fill.
+    static constexpr float kEdgeDepth = -0.01f;
     // The kinds of data a leaf carries after its transform.
     static constexpr std::uint8_t kGroundPieceData = 1;
     static constexpr std::uint8_t kTextData = 2;
@@ -107,6 +162,9 @@ public:
 
 private:
     ZizavEngine::GameObject* BuildNode(const LevelNode& node, ZizavEngine::Transform* parent);
+    void BuildGroundPiece(ZizavEngine::GameObject* made, const LevelNode& node);
+    // The table's entry at the index when it is a texture; null otherwise.
+    ZizavEngine::Texture2D* TextureAt(std::int32_t index);
     // A text that does not apply is reported with the node's name; the level builds on.
     void ApplyObjectText(ZizavEngine::GameObject* made, const LevelNode& node);
     static inline bool s_IsLoading = false;

@@ -451,6 +451,41 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsArrowsTurnItsPagesWithoutDraggingT
     EXPECT_NEAR(firstPageX / factor, backdrop->get_transform()->get_localPosition().x, 1e-2f);
 }
 
+// The mouse wheel turns the pages as the player's window gives it: a notch toward the user to
+// the next page, one away back, a touchpad's fraction of a notch as well; while a dialog is open
+// over the screen the wheel is the dialog's and the pages stay.
+TEST_F(GameLevelSelectStartup, TheMouseWheelTurnsTheLevelSelectsPagesUnlessADialogIsOpenOverIt)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix)); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_EQ(2, screen->get_PageCount());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_EQ(0, screen->get_CurrentPage());
+    const auto wheel = [&](float notches) { return s_Harness->Step([&] { GetInputManager().SetMouseScrollDelta(Vector2f(0.0f, notches)); }) && s_Harness->Frames(1); };
+
+    ASSERT_TRUE(wheel(-1.0f));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    ASSERT_TRUE(wheel(0.25f));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+
+    auto* dialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestOpenDialog"));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::Register(dialog); }));
+    ASSERT_TRUE(wheel(-3.0f));
+    EXPECT_EQ(0, screen->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::InputBlocker::Unregister(dialog);
+        ZizavEngine::Object::Destroy(dialog);
+    }));
+    ASSERT_TRUE(wheel(-3.0f));
+    EXPECT_EQ(1, screen->get_CurrentPage());
+}
+
 // A command while the pages are dragged ends the drag, so that its release turns no page; the
 // screen's panel button asks for the unlock notice, and its event report carries the value under
 // its one key while analytics is on.

@@ -8,6 +8,7 @@
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -134,6 +135,17 @@ TEST_F(GameRewardsStartup, TheDataSetDrawsTheBoxesTheSlotAndTheRewardScreen)
     EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(slot));
     // The pieces wait: nothing of them is shown.
     EXPECT_FALSE(DataSetPiece(Texts::kSlotPrefab)->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
+}
+
+// The boot reads the boxes' contents from the data set's sealed section: every box type but the
+// video's draws rewards, the larger boxes more, and the video's box type fills none.
+TEST_F(GameRewardsStartup, TheBootLoadsTheShippedBoxContentsSoEveryBoxButTheVideosDrawsRewards)
+{
+    EXPECT_TRUE(s_ShippedTableLoaded);
+    ASSERT_EQ(static_cast<std::size_t>(Texts::kBoxTypeCount), s_ShippedRewardCounts.size());
+    const std::size_t expected[] = {2, 3, 4, 2, 3, 4, 0};
+    for (std::int32_t type = 0; type < Texts::kBoxTypeCount; ++type)
+        EXPECT_EQ(expected[type], s_ShippedRewardCounts[static_cast<std::size_t>(type)]) << Texts::kBoxTypeNames[type];
 }
 
 TEST_F(GameRewardsStartup, TheContentsTableDrawsItsRewardsByWeight)
@@ -1029,6 +1041,99 @@ TEST_F(GameRewardsStartup, TheMainPanelsOnlineRewardShowsOnlineAndATapOnItOpensI
     Cobblecart::InternetCheck::set_Provider(nullptr);
 }
 
+// The online reward's box opens over the main menu as the player opens it: taps on the box play
+// its taps and open it, the menu's buttons behind the screen hear none of them, and once the
+// hints ask for it a tap goes on and closes the screen over the menu.
+TEST_F(GameRewardsStartup, ThePlayersTapsOpenTheOnlineRewardsBoxOverTheMenuWhoseButtonsWaitAndATapThenGoesOn)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    Cobblecart::InternetCheck::set_Provider([](Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(true); });
+    Cobblecart::OnlineRewardBadge* badge = nullptr;
+    ZizavEngine::GameObject* object = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = ZizavEngine::GameObject::Find(System::String::New(Manifest::Offers::kOnlineBadgeObject));
+        badge = Cobblecart::GetComponentOf<Cobblecart::OnlineRewardBadge>(object);
+        Cobblecart::GameProgress::DeleteKey(badge->get_Key());
+        object->SetActive(false);
+        object->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, badge);
+    ASSERT_TRUE(badge->get_Visible());
+    const std::string scene = Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+    ASSERT_TRUE(TapShownObject(*s_Harness, object, 2));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    Cobblecart::RewardBoxStage* stage = Cobblecart::RewardBoxScreen::get_Instance()->get_Stage();
+    ASSERT_NE(nullptr, stage);
+    for (int frame = 0; frame < 30 && !stage->get_Ready(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(stage->get_Ready());
+    // The screen puts the stage before the camera the frame after its intro.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* box = stage->get_transform()->Find(System::String::New("StageBox"));
+    ASSERT_NE(nullptr, box);
+    // The screen draws over the whole menu: its lowest sprite above the menu's highest.
+    ZizavEngine::Transform* screenRoot = Cobblecart::RewardBoxScreen::get_Instance()->get_transform();
+    const auto orders = [&](bool onScreen) {
+        std::int32_t low = INT32_MAX, high = INT32_MIN;
+        for (ZizavEngine::SpriteRenderer* sprite : AllOf<ZizavEngine::SpriteRenderer>())
+            if (sprite->get_enabled() && sprite->get_gameObject()->get_activeInHierarchy() && sprite->get_transform()->IsChildOf(screenRoot) == onScreen)
+            {
+                low = std::min(low, sprite->get_sortingOrder());
+                high = std::max(high, sprite->get_sortingOrder());
+            }
+        return std::pair {low, high};
+    };
+    EXPECT_GT(orders(true).first, orders(false).second) << "the box screen draws under the menu";
+    const std::int32_t taps = stage->tapAnimations->Length();
+    for (std::int32_t tap = 1; tap <= taps; ++tap)
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+        EXPECT_EQ(tap, stage->get_TapCount());
+        EXPECT_EQ(Text((*stage->tapAnimations)[tap - 1]), Text(stage->get_CurrentAnimation()));
+    }
+    ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(stage->get_Ready()) << "the last tap opened the box";
+    // Each placed reward's icon draws over its frame.
+    ASSERT_TRUE(s_Harness->Frames(5, 0.25));
+    std::int32_t icons = 0;
+    for (Cobblecart::RewardItemView* view : AllOf<Cobblecart::RewardItemView>())
+    {
+        auto* plate = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(view->get_gameObject());
+        ZizavEngine::Transform* anchor = view->get_IconAnchor();
+        if (plate == nullptr || !IsAlive(anchor) || anchor->get_childCount() == 0)
+            continue;
+        auto* icon = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(anchor->GetChild(anchor->get_childCount() - 1)->get_gameObject());
+        ASSERT_NE(nullptr, icon);
+        EXPECT_GT(icon->get_sortingOrder(), plate->get_sortingOrder());
+        if (ZizavEngine::Transform* amount = view->get_transform()->Find(System::String::New(Texts::kFrameTextChild)))
+        {
+            EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(amount->get_gameObject())->get_sortingOrder(), plate->get_sortingOrder());
+        }
+        ++icons;
+    }
+    EXPECT_GT(icons, 0);
+    EXPECT_FALSE(stage->get_collider()->get_enabled());
+    // The presses went to the box alone: the menu's play button under it started nothing.
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(scene, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
+    Cobblecart::RewardBoxScreen* screen = Cobblecart::RewardBoxScreen::get_Instance();
+    for (int frame = 0; frame < 200 && !screen->get_CanContinue(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(screen->get_CanContinue());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The hint asking for the tap draws over the veil.
+    ASSERT_TRUE(IsAlive(screen->firstHint));
+    EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(screen->firstHint)->get_sortingOrder(),
+        Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(screen->get_gameObject())->get_sortingOrder());
+    // A tap anywhere goes on: the screen closes over the menu, which is still there.
+    ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_NE(nullptr, WaitForMenu(*s_Harness));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(badge->get_Key()); }));
+    Cobblecart::InternetCheck::set_Provider(nullptr);
+}
+
 int s_PickupCollected = 0;
 void CountPickupCollected()
 {
@@ -1105,6 +1210,57 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
     EXPECT_FALSE(pickup->get_Collecting());
     EXPECT_FALSE(pickup->get_Collected());
+}
+
+// Over a level too the player opens the box with taps on it and goes on with a tap.
+TEST_F(GameRewardsStartup, ABoxOpenedOverALevelOpensByThePlayersTapsOnItsBoxAndATapGoesOn)
+{
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
+    Cobblecart::LevelManager* level = nullptr;
+    for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        level = Cobblecart::LevelManager::Current();
+    }
+    ASSERT_NE(nullptr, level);
+    Cobblecart::RewardBoxPickup* pickup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup = Cobblecart::AddComponentTo<Cobblecart::RewardBoxPickup>(NewObject("RewardBoxPickup"));
+        pickup->SetBox(0, 1);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnCollected(); }));
+    for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    Cobblecart::RewardBoxScreen* screen = Cobblecart::RewardBoxScreen::get_Instance();
+    Cobblecart::RewardBoxStage* stage = screen->get_Stage();
+    ASSERT_NE(nullptr, stage);
+    for (int frame = 0; frame < 30 && !stage->get_Ready(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(stage->get_Ready());
+    // The screen puts the stage before the camera the frame after its intro.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* box = stage->get_transform()->Find(System::String::New("StageBox"));
+    ASSERT_NE(nullptr, box);
+    for (std::int32_t tap = 0; tap <= stage->tapAnimations->Length() && stage->get_Ready(); ++tap)
+        ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(stage->get_Ready()) << "the taps did not open the box";
+    for (int frame = 0; frame < 200 && !screen->get_CanContinue(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(screen->get_CanContinue());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(TapShownObject(*s_Harness, box->get_gameObject(), 1));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
 }
 
 // The orchard's reward box hangs high between its bumps: a machine that reaches it takes it,

@@ -30,6 +30,12 @@
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/input/PointerInput.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/rendering/Camera.h"
 
 namespace Cobblecart
 {
@@ -50,6 +56,24 @@ LevelCatalog* RewardAssetHolder()
     if (GenericSingleton<LevelFlowManager>::GetStoredInstance() == nullptr)
         return nullptr;
     return CachedBehaviour::get_sceneRef4();
+}
+
+// Whether the pointer went down this frame over the collider, as the GUI camera sees it.
+bool PressedOver(ZizavEngine::Collider* target)
+{
+    const PointerRecord& pointer = GetPointerInput();
+    ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+    if (!pointer.pressed || !IsAlive(target) || !target->get_enabled() || !IsAlive(camera))
+        return false;
+    // The record's pixels, on the screen the camera draws.
+    ZizavEngine::Vector3 at = pointer.position;
+    if (pointer.screenWidth > 0.0f && pointer.screenHeight > 0.0f)
+    {
+        at.x *= static_cast<float>(ZizavEngine::Screen::get_width()) / pointer.screenWidth;
+        at.y *= static_cast<float>(ZizavEngine::Screen::get_height()) / pointer.screenHeight;
+    }
+    ZizavEngine::RaycastHit hit {};
+    return ZizavEngine::Physics::Raycast(camera->ScreenPointToRay(at), &hit, GuiManager::kRayLength) && hit.get_collider() == target;
 }
 
 ZizavEngine::GameObject* RewardPrefabAt(plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs, std::int32_t index)
@@ -238,6 +262,9 @@ void RewardBoxStage::Update()
         OnIntroComplete();
         return;
     }
+    // A press on the box is its tap.
+    if (ready && PressedOver(get_collider()))
+        OnTap(false);
     if (!opening)
         return;
     openingLeft -= ZizavEngine::Time::get_unscaledDeltaTime();
@@ -389,6 +416,9 @@ ZizavEngine::GameObject* RewardBoxStage::PlaceReward(std::int32_t slot, ZizavEng
         icon->get_transform()->SetParent(iconParent, false);
         icon->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.5f});
         icon->get_transform()->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+        // Drawn over its frame, which draws over the screen it opened on.
+        if (auto* plate = GetComponentOf<ZizavEngine::Renderer>(frame); IsAlive(plate))
+            HierarchyUtil::SetSortingOrderRecursive(icon, plate->get_sortingOrder() + 1, true);
     }
     if (registerView)
         ++placedIndex;
@@ -730,6 +760,9 @@ void RewardBoxScreen::Update()
         if (IsAlive(secondHint))
             secondHint->SetActive(true);
     }
+    // The hints ask for a tap: once they show, a press anywhere goes on as the back command does.
+    else if (canContinue && GetPointerInput().pressed)
+        Continue();
 }
 
 void RewardBoxScreen::OnStageFinished()
@@ -791,6 +824,9 @@ void RewardBoxScreen::OnEnable()
         firstHint->SetActive(false);
     if (IsAlive(secondHint))
         secondHint->SetActive(false);
+    // Open over the screen it came from, it takes the pointer from the buttons behind.
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
+        gui->RegisterDialog(this);
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &RewardBoxScreen::OnKeyThunk);
     TypedEvent<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenShownCode});
@@ -799,6 +835,8 @@ void RewardBoxScreen::OnEnable()
 
 void RewardBoxScreen::OnDisable()
 {
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance(); IsAlive(gui))
+        gui->UnregisterDialog(this);
     InputBlocker::Unregister(this);
     InputBlocker::remove_OnBlockChanged(this, &RewardBoxScreen::OnKeyThunk);
     TypedEvent<MusicScreenEvent>::Send(MusicScreenEvent {Texts::kScreenHiddenCode});

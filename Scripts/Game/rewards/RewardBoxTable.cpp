@@ -11,6 +11,10 @@
 #include "Content/Manifest/services/Rewards.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 namespace Cobblecart
 {
@@ -276,6 +280,36 @@ RewardBoxTable::Entries& RewardBoxTable::GetEntries()
 void RewardBoxTable::SetEntries(const Entries& entries)
 {
     Storage() = entries;
+}
+
+namespace
+{
+// Static data is a root of the collector: the listener lives as long as the process.
+PlatformServiceListener* s_ContentsListener = nullptr;
+
+void OnContentsSection(System::String* text)
+{
+    if (RewardBoxTable::IsLoaded())
+        return;
+    try
+    {
+        RewardBoxTable::Load(Utf8(text));
+    }
+    catch (const std::exception& error)
+    {
+        ZizavEngine::Debug::LogError(System::String::New((std::string("Reward box contents: ") + error.what()).c_str()));
+    }
+}
+
+void OnContentsFailed(System::String*) {}
+}
+
+void RewardBoxTable::Begin()
+{
+    if (s_ContentsListener != nullptr)
+        return;
+    s_ContentsListener = plat::do2rur::New<PlatformServiceListener>(System::String::New(Texts::kBoxContentsSection), System::String::New(Manifest::Sections::kPassword));
+    s_ContentsListener->Begin(PlatformServiceListener::TextCallback::Bind<&OnContentsSection>(), PlatformServiceListener::TextCallback::Bind<&OnContentsFailed>());
 }
 
 void RewardBoxTable::Reset()

@@ -137,6 +137,9 @@ public:
     static std::vector<std::optional<RewardSummary>> GetContentSummaries(std::int32_t boxType);
     // Forgets the table (for a new start and the tests).
     static void Reset();
+    // Asks once for the contents section of the game's configuration; its answer fills the
+    // table unless a table was loaded before it came.
+    static void Begin();
 
     static void set_Random(RewardRandom random) { s_Random = random; }
     static std::int32_t Draw(std::int32_t min, std::int32_t max);

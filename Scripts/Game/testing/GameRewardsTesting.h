@@ -140,12 +140,22 @@ protected:
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
         ASSERT_TRUE(s_Harness->Step([] {
+            // What the boot loaded from the data set, before the suite puts its own table in.
+            s_ShippedTableLoaded = Cobblecart::RewardBoxTable::IsLoaded();
+            s_ShippedRewardCounts.clear();
+            for (std::int32_t type = 0; type < Texts::kBoxTypeCount; ++type)
+            {
+                const auto rolled = Cobblecart::RewardBoxTable::RollRewards(type);
+                s_ShippedRewardCounts.push_back(rolled ? rolled->size() : 0);
+            }
             Cobblecart::RewardBoxTable::Reset();
             Cobblecart::RewardBoxTable::Load(kTableText);
             Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
             MakeRewardAssets();
         }));
     }
+    static inline bool s_ShippedTableLoaded = false;
+    static inline std::vector<std::size_t> s_ShippedRewardCounts;
     static void TearDownTestSuite()
     {
         EndPlayer(s_Harness);

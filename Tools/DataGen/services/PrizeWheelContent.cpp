@@ -4,6 +4,7 @@
 #include "Tools/DataGen/levels/CakeRaceContent.h"
 #include "Tools/DataGen/services/DailyContent.h"
 #include "Tools/DataGen/menus/DialogContent.h"
+#include "Tools/DataGen/services/RewardContent.h"
 
 #include <cmath>
 #include <string>
@@ -327,6 +328,7 @@ void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
     tables.update(nlohmann::ordered_json::parse(DailyExperienceTablesText()));
     tables.update(nlohmann::ordered_json::parse(CoinTablesText()));
     content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, tables.dump()));
+    content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Rewards::kBoxContentsSection, Cobblecart::SealedData::Seal(cipher, RewardBoxContentsText()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);
     Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));

@@ -1,10 +1,12 @@
 #include "Tools/DataGen/services/RewardContent.h"
 
 #include "Content/Manifest/services/Rewards.h"
+#include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
@@ -17,6 +19,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -124,6 +128,14 @@ GameObject& RewardIcon(RewardContentKit& kit, GameObject& parent, const char* na
     return icon;
 }
 
+// A text of the opening screen, drawn that many orders over the screen's veil.
+GameObject& ScreenText(GameObject& label, int above)
+{
+    if (Renderer* renderer = label.QueryComponent<Renderer>())
+        renderer->SetSortingOrder(Texts::kScreenSortingOrder + above);
+    return label;
+}
+
 template<class T>
 T& RewardAttach(RewardContentKit& kit, GameObject& gameObject)
 {
@@ -186,15 +198,15 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
 
     // The frame of one reward on the stage, with its amount.
     GameObject& frame = kit.make("RewardFrame", Vector3f(0, 0, 0), &holder);
-    RewardPicture(kit, frame, "RewardFrame", PlatePicture(1.3f, 1.5f, Rgb(250, 236, 200)), 1);
-    kit.label(Texts::kFrameTextChild, "0", Vector3f(0, -0.55f, -0.2f), &frame);
+    RewardPicture(kit, frame, "RewardFrame", PlatePicture(1.3f, 1.5f, Rgb(250, 236, 200)), Texts::kScreenSortingOrder + 1);
+    ScreenText(kit.label(Texts::kFrameTextChild, "0", Vector3f(0, -0.55f, -0.2f), &frame), 2);
     MakeRewardViewParts(kit, frame);
     frame.SetActive(false);
 
     // The stage: the box in the middle, eight reward slots in two rows below it.
     GameObject& stage = kit.make("RewardStage", Vector3f(0, 0, 0), &holder);
-    GameObject& box = kit.make("StageBox", Vector3f(0, 1.6f, 0), &stage);
-    RewardPicture(kit, box, "RewardStageBox", BoxPicture(woods[0], metals[0]), 2);
+    GameObject& box = kit.make("StageBox", Vector3f(0, Texts::kStageBoxY, 0), &stage);
+    RewardPicture(kit, box, "RewardStageBox", BoxPicture(woods[0], metals[0]), Texts::kScreenSortingOrder + 2);
     for (int i = 1; i <= 8; ++i)
     {
         const float x = (static_cast<float>((i - 1) % 4) - 1.5f) * 1.6f;
@@ -203,6 +215,11 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
         GameObject& place = kit.make(("StagePlace" + std::to_string(i)).c_str(), Vector3f(x, y, 0), &stage);
         kit.make(("StageSlot" + std::to_string(i)).c_str(), Vector3f(0, 0, 0), &place);
     }
+    // The box takes the taps that open it.
+    auto* tapArea = static_cast<BoxCollider*>(AddComponent(stage, TypeOf<BoxCollider>()));
+    tapArea->SetCenter(Vector3f(0, Texts::kStageBoxY, 0));
+    tapArea->SetSize(Vector3f(Texts::kStageTapSize, Texts::kStageTapSize, 1.0f));
+    kit.add(tapArea);
     auto& stageScript = RewardAttach<Cobblecart::RewardBoxStage>(kit, stage);
     std::vector<GameObject*> frames(4, &frame);
     stageScript.framePrefabs = RewardArray(frames);
@@ -216,9 +233,9 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
 
     // The screen: a dark veil with the two hints.
     GameObject& screen = kit.make("RewardScreen", Vector3f(0, 0, 0), &holder);
-    RewardPicture(kit, screen, "RewardScreenVeil", PlatePicture(9.0f, 6.5f, Rgb(60, 50, 80)), 0);
-    GameObject& firstHint = kit.label("FirstHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen);
-    GameObject& secondHint = kit.label("SecondHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen);
+    RewardPicture(kit, screen, "RewardScreenVeil", PlatePicture(9.0f, 6.5f, Rgb(60, 50, 80)), Texts::kScreenSortingOrder);
+    GameObject& firstHint = ScreenText(kit.label("FirstHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen), 1);
+    GameObject& secondHint = ScreenText(kit.label("SecondHint", Texts::kContinueText, Vector3f(0, -3.0f, -0.3f), &screen), 1);
     auto& screenScript = RewardAttach<Cobblecart::RewardBoxScreen>(kit, screen);
     screenScript.stagePrefab = RewardWrap(stage);
     screenScript.firstHint = RewardWrap(firstHint);
@@ -259,4 +276,31 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     ready.SetActive(false);
     slot.SetActive(false);
     holder.SetActive(false);
+}
+
+std::string RewardBoxContentsText()
+{
+    using nlohmann::ordered_json;
+    const auto list = [](std::initializer_list<std::pair<int, int>> items) {
+        ordered_json out = ordered_json::array();
+        for (const auto& [key, weight] : items)
+            out.push_back({{Texts::kItemKey, key}, {Texts::kItemWeight, weight}});
+        return out;
+    };
+    // Box-type masks: every box type but the video's, the larger boxes, the largest.
+    constexpr int kAllBoxes = (1 << 6) - 1;
+    constexpr int kLargerBoxes = (1 << 1) | (1 << 2) | (1 << 4) | (1 << 5);
+    constexpr int kLargestBoxes = (1 << 2) | (1 << 5);
+    ordered_json entries = ordered_json::array();
+    // Coins in every box.
+    entries.push_back({{Texts::kCurrencyBWeightKey, 1}, {Texts::kCurrencyBKey, list({{50, 3}, {100, 2}, {200, 1}})}, {Texts::kMaskKey, kAllBoxes}});
+    // Gems or a power-up in every box.
+    entries.push_back({{Texts::kCurrencyAWeightKey, 1}, {Texts::kPowerUpWeightKey, 2}, {Texts::kCurrencyAKey, list({{5, 3}, {10, 1}})},
+        {Texts::kPowerUpsKey, list({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}})}, {Texts::kSpreadKey, 20}, {Texts::kMaskKey, kAllBoxes}});
+    // More gems or coins in the larger boxes.
+    entries.push_back({{Texts::kCurrencyAWeightKey, 1}, {Texts::kCurrencyBWeightKey, 1}, {Texts::kCurrencyAKey, list({{10, 1}, {20, 1}})},
+        {Texts::kCurrencyBKey, list({{300, 1}})}, {Texts::kSpreadKey, 20}, {Texts::kMaskKey, kLargerBoxes}});
+    // A further power-up in the largest.
+    entries.push_back({{Texts::kPowerUpWeightKey, 1}, {Texts::kPowerUpsKey, list({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}})}, {Texts::kMaskKey, kLargestBoxes}});
+    return ordered_json {{Texts::kEntriesKey, entries}}.dump();
 }

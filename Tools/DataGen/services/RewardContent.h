@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Runtime/Math/Vector3f.h"
 
@@ -38,3 +39,7 @@ struct RewardContentKit
 // catalogue: the opening screen with its stage, frames and icons, the seven box models and the
 // slot of the slot bar, all drawn sprites.
 void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::LevelCatalog& catalog);
+
+// The reward boxes' contents section as the game ships it (its sealed copy goes to the data
+// set's sections): per entry its kind weights, its lists and the box types it fills.
+std::string RewardBoxContentsText();
