@@ -6,6 +6,7 @@
 // GameRewardsRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameRewardsTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/flow/LoadingScreen.h"
@@ -1143,21 +1144,7 @@ void CountPickupCollected()
 TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndLetsTheGameRunAgain)
 {
     // The level, loaded from the menu.
-    LoadSceneOperation* load = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    ASSERT_NE(nullptr, load);
-    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-    Cobblecart::LevelManager* level = nullptr;
-    for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        level = Cobblecart::LevelManager::Current();
-    }
+    Cobblecart::LevelManager* level = PointerTesting::OpenLevelScene(*s_Harness);
     ASSERT_NE(nullptr, level);
     Cobblecart::RewardBoxPickup* pickup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -1215,21 +1202,7 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
 // Over a level too the player opens the box with taps on it and goes on with a tap.
 TEST_F(GameRewardsStartup, ABoxOpenedOverALevelOpensByThePlayersTapsOnItsBoxAndATapGoesOn)
 {
-    LoadSceneOperation* load = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    ASSERT_NE(nullptr, load);
-    for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-    Cobblecart::LevelManager* level = nullptr;
-    for (int frame = 0; frame < 300 && (level == nullptr || level->get_Contraption() == nullptr); ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        level = Cobblecart::LevelManager::Current();
-    }
+    Cobblecart::LevelManager* level = PointerTesting::OpenLevelScene(*s_Harness);
     ASSERT_NE(nullptr, level);
     Cobblecart::RewardBoxPickup* pickup = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
