@@ -184,7 +184,8 @@ void IntermediateBehaviour::OnTouched(ZizavEngine::Collider* touching)
     if (!IsAlive(part) || !IsAlive(machine))
         return;
     BasePart* core = machine->FindPartOfType10();
-    if (part->partType == Manifest::PartTypes::kGearbox || part->partType == Manifest::PartTypes::kEffectToggle)
+    // A gearbox counts only as one of this machine's own parts; an effect toggle always does.
+    if (machine->RegisterPartOfType(part, Manifest::PartTypes::kGearbox) || part->partType == Manifest::PartTypes::kEffectToggle)
     {
         Collect();
         return;

@@ -109,7 +109,7 @@ public:
     // material nothing changes, so a taken object stays hidden rather than look untaken.
     void ApplyCollectedLook();
     // The machine's touch: nothing while hidden or once the goal is reached; otherwise a touch of
-    // a part of the machine collects when the part is an effect toggle or a registered gearbox,
+    // a part of the machine collects when the part is an effect toggle or one of the machine's own gearboxes,
     // or when a part of its connected component lies within 2.5 units of the core part.
     void OnTouched(ZizavEngine::Collider* touching);
     ZizavEngine::Vector3 StartPosition() { return startPosition; }

@@ -220,9 +220,10 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
     EXPECT_EQ(0, sparkles) << "the sparkle goes after its moment";
 }
 
-// A touch collects when the touching part is an effect toggle or a gearbox, or when a part of its
-// connected component lies less than 2.5 units from the core part; never while the dessert is
-// hidden or once the goal is reached.
+// A touch collects when the touching part is an effect toggle or one of the machine's own gearboxes,
+// or when a part of its connected component lies less than 2.5 units from the core part; never
+// while the dessert is hidden or once the goal is reached. A gearbox the machine does not hold
+// (loose, of no machine) collects only by that nearness.
 TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheCoreOrForAToggleOrGearbox)
 {
     const struct
@@ -230,16 +231,17 @@ TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheC
         const char* what;
         std::vector<Cell> machine;
         Cell touching;
-        bool hidden, goalReached, collects;
+        bool hidden, goalReached, foreign, collects;
     } cases[] = {
-        {"a box under the core", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, false, true},
-        {"a lone box 2.2 from the core", {{0, 1, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}}, {2, 0, PartTypes::kFrameBox}, false, false, true},
-        {"a lone box 3.2 from the core", {{0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}}, {3, 0, PartTypes::kFrameBox}, false, false, false},
-        {"a box without a core", {{0, 0, PartTypes::kFrameBox}}, {0, 0, PartTypes::kFrameBox}, false, false, false},
-        {"a gearbox without a core", {{0, 0, PartTypes::kGearbox}}, {0, 0, PartTypes::kGearbox}, false, false, true},
-        {"a toggle without a core", {{0, 0, PartTypes::kEffectToggle}}, {0, 0, PartTypes::kEffectToggle}, false, false, true},
-        {"a hidden dessert", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, true, false, false},
-        {"the goal reached", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, true, false},
+        {"a box under the core", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, false, false, true},
+        {"a lone box 2.2 from the core", {{0, 1, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}}, {2, 0, PartTypes::kFrameBox}, false, false, false, true},
+        {"a lone box 3.2 from the core", {{0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}}, {3, 0, PartTypes::kFrameBox}, false, false, false, false},
+        {"a box without a core", {{0, 0, PartTypes::kFrameBox}}, {0, 0, PartTypes::kFrameBox}, false, false, false, false},
+        {"a gearbox without a core", {{0, 0, PartTypes::kGearbox}}, {0, 0, PartTypes::kGearbox}, false, false, false, true},
+        {"a gearbox the machine does not hold", {{0, 0, PartTypes::kGearbox}}, {0, 0, PartTypes::kGearbox}, false, false, true, false},
+        {"a toggle without a core", {{0, 0, PartTypes::kEffectToggle}}, {0, 0, PartTypes::kEffectToggle}, false, false, false, true},
+        {"a hidden dessert", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, true, false, false, false},
+        {"the goal reached", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, true, false, false},
     };
     for (const auto& c : cases)
     {
@@ -265,7 +267,11 @@ TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheC
             if (c.goalReached)
                 m_Level->SetGameState(Cobblecart::GameState::GoalReached);
             dessert->inactive = false;
+            Cobblecart::ContraptionController* owner = part->get_Contraption();
+            if (c.foreign)
+                part->SetContraption(nullptr);
             dessert->OnTouched(plat::do2rur::As<ZizavEngine::Collider>((*colliders)[0]));
+            part->SetContraption(owner);
         }));
         EXPECT_EQ(c.collects ? 1 : 0, s_DessertEvents);
         EXPECT_EQ(c.collects || c.hidden, dessert->IsHidden());

@@ -149,7 +149,8 @@ void DailyChallengePopup::ShowWithCallback(System::Object* target, Callback call
     closedTargets = Append(closedTargets, closedCount, target);
     --closedCount;
     closedHandlers = AppendValue(closedHandlers, closedCount, reinterpret_cast<std::intptr_t>(callback));
-    Show();
+    // Only shown: the notification prompt's chance belongs to a plain showing.
+    get_gameObject()->SetActive(true);
 }
 
 void DailyChallengePopup::Close()

@@ -1169,6 +1169,58 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
 
 namespace
 {
+std::int32_t s_FirstClosed = 0;
+std::int32_t s_SecondClosed = 0;
+
+// A caller that waits for the popup (the board does) opens it with its callback: that shows the
+// popup and nothing else, without the notification prompt's chance that a plain showing gives.
+// Two callbacks given before the close both run at the close, once.
+TEST_F(DailyStartup, ThePopupOpenedWithCallbacksRunsEachOnceAtItsCloseAndGivesThePromptNoChance)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ASSERT_TRUE(ChallengesDrawn(Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance()));
+    struct ForgetSetting
+    {
+        ~ForgetSetting()
+        {
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
+        }
+    } forget;
+    s_FirstClosed = 0;
+    s_SecondClosed = 0;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    std::int32_t chances = -1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // A player with a setting is never prompted, but each chance still counts.
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        if (Cobblecart::DailyChallengePopup::get_IsOpen())
+            popup->Close();
+        chances = Cobblecart::NotificationService::PromptCount();
+        popup->ShowWithCallback(nullptr, [](System::Object*) { ++s_FirstClosed; });
+        popup->ShowWithCallback(nullptr, [](System::Object*) { ++s_SecondClosed; });
+    }));
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(chances, Cobblecart::NotificationService::PromptCount()) << "opening with a callback gave the prompt a chance";
+    EXPECT_EQ(0, s_FirstClosed + s_SecondClosed);
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    EXPECT_EQ(1, s_FirstClosed);
+    EXPECT_EQ(1, s_SecondClosed);
+    // The callbacks went with that close: a later showing and close runs none of them.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup->Show();
+        popup->Close();
+    }));
+    EXPECT_EQ(1, s_FirstClosed);
+    EXPECT_EQ(1, s_SecondClosed);
+    EXPECT_EQ(chances + 1, Cobblecart::NotificationService::PromptCount()) << "a plain showing gives the prompt its chance";
+}
+
 // The popup's promotion button, with the seventh switch on, puts the promotion overlay in place
 // of the popup and the menu; the overlay's close button brings both back. With the switch off
 // the button does nothing.
