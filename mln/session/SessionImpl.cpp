@@ -555,7 +555,9 @@ void SessionImpl::updateAccessToken(const Session::AccessTokenCallback& onSucces
             postEvent([onError] { onError(Session::Other); });
         return;
     }
-    postEvent([this, self = weak_from_this(), onError] {
+    // Each call is answered once, as the refresh-token path is: a caller (the script binding
+    // among them) keeps its callbacks until one of them is called.
+    postEvent([this, self = weak_from_this(), onSuccess, onError] {
         const std::shared_ptr<SessionImpl> keep = self.lock();
         if (!keep)
             return;
@@ -568,7 +570,10 @@ void SessionImpl::updateAccessToken(const Session::AccessTokenCallback& onSucces
             logInternalTag(1, SESSION_TAG, "Response JSON parsing failed: '%s'", loggableText(e).c_str());
             if (onError)
                 onError(Session::Other);
+            return;
         }
+        if (onSuccess)
+            onSuccess(getAccessToken());
     });
 }
 

@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace mln
 {
@@ -361,6 +363,51 @@ TEST_F(SessionTests, AttachTakesTokensFromTheApplicationAndStoresNoRefreshToken)
     broken.attach([] { return std::string("{}"); }, OnFailure());
     ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
     EXPECT_EQ(Session::BadRequest, failure);
+}
+
+TEST_F(SessionTests, AnAttachedSessionsRenewalWithCallbacksAnswersExactlyOneOfThem)
+{
+    std::shared_ptr<Session> registered = SignedIn();
+    const std::string access = registered->getAccessTokenString();
+    const std::string signIn = "{\"accessToken\":\"" + access + "\",\"accessTokenExpiresIn\":60,\"player\":{\"id\":\"" +
+                               registered->getAccountId() + "\"}}";
+    const struct
+    {
+        const char* name;
+        std::string renewal;
+        bool renews;
+    } cases[] = {
+        {"stored", "{\"accessToken\":\"renewed\",\"accessTokenExpiresIn\":3600}", true},
+        {"unparsable", "not json", false},
+        {"incomplete", "{\"accessToken\":\"renewed\"}", false},
+    };
+    for (const auto& c : cases)
+    {
+        Session session(Parameters());
+        int asked = 0;
+        session.attach([&] { return ++asked == 1 ? signIn : c.renewal; }, OnFailure());
+        ASSERT_TRUE(PumpUntil([&] { return session.impl().getState() == SessionImpl::Initialized; })) << c.name;
+        std::vector<std::string> answers;
+        session.updateAccessToken([&](const AccessToken& token) { answers.push_back("success " + token.getToken()); },
+            [&](Session::ErrorCode code) { answers.push_back("error " + std::to_string(int(code))); });
+        ASSERT_TRUE(PumpUntil([&] { return !answers.empty(); })) << c.name;
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(2, asked) << c.name;
+        if (c.renews)
+        {
+            EXPECT_EQ(std::vector<std::string> {"success renewed"}, answers) << c.name;
+            EXPECT_EQ("renewed", session.getAccessTokenString()) << c.name;
+            EXPECT_GT(session.getAccessToken().expiresInMillis(), 3000000) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<std::string> {"error " + std::to_string(int(Session::Other))}, answers) << c.name;
+            EXPECT_EQ(access, session.getAccessTokenString()) << c.name;
+            // The token of the sign-in stays, with its lifetime of one minute.
+            EXPECT_LE(session.getAccessToken().expiresInMillis(), 60000) << c.name;
+            EXPECT_FALSE(session.getAccessToken().isExpired()) << c.name;
+        }
+    }
 }
 
 TEST_F(SessionTests, AnswersWhosePlayerTheFactoryRefusesFailTheSignIn)

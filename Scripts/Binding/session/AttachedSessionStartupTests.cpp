@@ -1,9 +1,11 @@
 // A session attached to a token the script provides, on the player signed in against the backend
 // program: the SDK asks the script's provider on the main thread, signs the session in with the
 // token it returns (a request of the attached session is the game's player's), and asks the
-// provider again when the session renews its token, taking the new token and its lifetime. A
-// source of its own, as every booted case.
+// provider again when the session renews its token, taking the new token and its lifetime; a
+// renewal with callbacks is answered once, so the proxy does not keep its callbacks. A source of
+// its own, as every booted case.
 #include "Scripts/Binding/SignedInStartupTesting.h"
+#include "Scripts/Binding/session/AccessToken.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Binding/session/Session.h"
 #include "Scripts/Binding/social/OtherPlayer.h"
@@ -90,7 +92,23 @@ TEST_F(AttachedSessionStartup, TheScriptsTokenProviderSignsTheSessionInAndIsAske
         EXPECT_EQ(token, attached->GetAccessTokenString());
         EXPECT_GT(attached->GetAccessToken().ExpiresInMillis(), 1000000);
     }));
-    EXPECT_EQ((std::vector<bool> {true, true}), askedOnMain);
+
+    // A renewal with callbacks answers its success callback with the stored token, and the
+    // proxy lets that call's callbacks go.
+    std::size_t held = 0;
+    std::vector<std::string> answers;
+    ASSERT_TRUE(harness->Step([&] {
+        held = attached->PendingCallbackCount();
+        attached->UpdateAccessToken([&](AccessToken renewed) { answers.push_back("success " + renewed.GetToken()); },
+            [&](std::int32_t code) { answers.push_back("error " + std::to_string(code)); });
+        EXPECT_EQ(held + 1, attached->PendingCallbackCount());
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !answers.empty(); }));
+    ASSERT_TRUE(harness->Frames(5));
+    EXPECT_EQ(std::vector<std::string> {"success " + token}, answers);
+    EXPECT_EQ(3, asked);
+    ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(held, attached->PendingCallbackCount()); }));
+    EXPECT_EQ((std::vector<bool> {true, true, true}), askedOnMain);
     EXPECT_TRUE(GameServices::get_IsReady());
 }
 }
