@@ -2,7 +2,8 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time, plays on when changed settings restart the kit, and stops when it quits; a radio plays through the scene's mixer, brought up by its
+// run time, plays on when changed settings restart the kit, starts after the delay of a delayed
+// play, and stops when it quits; a radio plays through the scene's mixer, brought up by its
 // script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
@@ -212,6 +213,22 @@ static void CheckTheKitRestartsWithChangedSettingsAndTheSpeakerPlaysOn(plat::tes
     EXPECT_EQ(rateBefore, manager.GetOutputSampleRate());
 }
 
+// A play delayed by a quarter of a second is silent until the kit's clock has run that long
+// past the frame that scheduled it, then the tone sounds.
+static void CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        source.Stop();
+        source.Play(-0.25);
+    }));
+    EXPECT_TRUE(manager.IsScheduled(&source));
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(manager.IsScheduled(&source));
+    const int rate = manager.GetOutputSampleRate();
+    const int first = plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, static_cast<unsigned>(rate / 2)));
+    EXPECT_NEAR(rate / 4, first, manager.GetDSPBufferSize() + 64) << rate;
+}
+
 // A video texture of the module's registry: what the player asks of it.
 class JournalVideoTexture : public VideoTexture
 {
@@ -354,6 +371,8 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_NO_FATAL_FAILURE(CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(harness, *source, *manager));
 
         ASSERT_NO_FATAL_FAILURE(CheckTheKitRestartsWithChangedSettingsAndTheSpeakerPlaysOn(harness, *source, *manager, tunedRms * Manifest::Garage::kMufflerGain));
+
+        ASSERT_NO_FATAL_FAILURE(CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(harness, *source, *manager));
 
         JournalVideoTexture texture;
         ASSERT_NO_FATAL_FAILURE(CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(harness, texture));
