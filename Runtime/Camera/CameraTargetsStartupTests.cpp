@@ -1,7 +1,8 @@
 // The player on the default data set with cameras sharing a render texture, an image effect
 // on one of them, and a script effect on the main camera that draws the image through a
 // material with Graphics.Blit. Runs in a process of its own (the engine starts once), on OpenGL
-// ES 3 and on ES 2. A script's "OnRenderObject" runs after each camera's scene.
+// ES 3 and on ES 2. A script's "OnRenderObject" runs after each camera's scene, its
+// "OnWillRenderObject" after each culling that found its renderer visible.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/engine/Garage.h"
@@ -192,6 +193,22 @@ TEST(CameraTargetsStartup, CamerasShareATargetAndEffectsDrawThroughMaterials)
         EXPECT_EQ(tally->renders, before + 2 * perFrame);
         EXPECT_TRUE(tally->started);
         EXPECT_EQ(tally->rendersBeforeStart, 0);
+        // On the crate's game object it also hears "OnWillRenderObject" after each culling that
+        // found the crate visible: at least from the main camera, at most once per camera; with
+        // the crate's renderer off no camera sees it and nothing comes.
+        const int32_t willBefore = tally->willRenders;
+        ASSERT_TRUE(harness.Frames(1));
+        const int32_t willPerFrame = tally->willRenders - willBefore;
+        EXPECT_GE(willPerFrame, 1);
+        EXPECT_LE(willPerFrame, perFrame);
+        MeshRenderer& crateRenderer = *crate->QueryComponent<MeshRenderer>();
+        ASSERT_TRUE(harness.Step([&] { crateRenderer.SetEnabled(false); }));
+        const int32_t hiddenAt = tally->willRenders;
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(hiddenAt, tally->willRenders);
+        ASSERT_TRUE(harness.Step([&] { crateRenderer.SetEnabled(true); }));
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(hiddenAt + willPerFrame, tally->willRenders);
         ASSERT_TRUE(harness.Step([&] { tallyBehaviour->SetEnabled(false); }));
         const int32_t disabledAt = tally->renders;
         ASSERT_TRUE(harness.Frames(1));

@@ -2,7 +2,8 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time and stops when it quits; a radio plays through the scene's mixer, brought up by its
+// run time, plays on when changed settings restart the kit, starts after the delay of a delayed
+// play, and stops when it quits; a radio plays through the scene's mixer, brought up by its
 // script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
@@ -176,6 +177,58 @@ static void CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(plat::testi
     EXPECT_NEAR(radioMix.rms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
 }
 
+// Settings that change while audio runs restart the kit with them: the new sample rate, the
+// four channel groups again, and the speaker's tone, with its script filter, at its pitch.
+static void CheckTheKitRestartsWithChangedSettingsAndTheSpeakerPlaysOn(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager, double expectedRms)
+{
+    const int rateBefore = manager.GetOutputSampleRate();
+    const int setBefore = manager.GetSampleRateSetting();
+    const int rate = rateBefore == 24000 ? 32000 : 24000;
+    for (const int wanted : {rate, rateBefore})
+    {
+        const uint32_t starts = manager.GetKitStartCount();
+        ASSERT_TRUE(harness.Step([&] {
+            manager.SetSampleRateSetting(wanted);
+            manager.OnLoaded(0);
+        }));
+        EXPECT_GT(manager.GetKitStartCount(), starts);
+        EXPECT_EQ(wanted, manager.GetOutputSampleRate());
+        EXPECT_NE(nullptr, manager.GetChannelGroup_FX_IgnoreVolume());
+        EXPECT_NE(nullptr, manager.GetChannelGroup_FX_UseVolume());
+        EXPECT_NE(nullptr, manager.GetChannelGroup_NoFX_IgnoreVolume());
+        EXPECT_NE(nullptr, manager.GetChannelGroup_NoFX_UseVolume());
+        ASSERT_TRUE(harness.Step([&] { source.Play(); }));
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(source.IsPlaying());
+        MixOnMainThread(harness, 4800);
+        const plat::audiokit::BlockMeasure played = plat::audiokit::MeasureBlock(MixOnMainThread(harness, wanted / 2), 0, wanted);
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, played.frequency, 4.0) << wanted;
+        EXPECT_NEAR(expectedRms, played.rms, 0.02) << wanted;
+    }
+    // Back to the stored setting: 0 keeps the kit's current rate.
+    ASSERT_TRUE(harness.Step([&] {
+        manager.SetSampleRateSetting(setBefore);
+        manager.OnLoaded(0);
+    }));
+    EXPECT_EQ(rateBefore, manager.GetOutputSampleRate());
+}
+
+// A play delayed by a quarter of a second is silent until the kit's clock has run that long
+// past the frame that scheduled it, then the tone sounds.
+static void CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        source.Stop();
+        source.Play(-0.25);
+    }));
+    EXPECT_TRUE(manager.IsScheduled(&source));
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(manager.IsScheduled(&source));
+    const int rate = manager.GetOutputSampleRate();
+    const int first = plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, static_cast<unsigned>(rate / 2)));
+    EXPECT_NEAR(rate / 4, first, manager.GetDSPBufferSize() + 64) << rate;
+}
+
 // A video texture of the module's registry: what the player asks of it.
 class JournalVideoTexture : public VideoTexture
 {
@@ -316,6 +369,10 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_NO_FATAL_FAILURE(CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(harness, *source));
 
         ASSERT_NO_FATAL_FAILURE(CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(harness, *source, *manager));
+
+        ASSERT_NO_FATAL_FAILURE(CheckTheKitRestartsWithChangedSettingsAndTheSpeakerPlaysOn(harness, *source, *manager, tunedRms * Manifest::Garage::kMufflerGain));
+
+        ASSERT_NO_FATAL_FAILURE(CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(harness, *source, *manager));
 
         JournalVideoTexture texture;
         ASSERT_NO_FATAL_FAILURE(CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(harness, texture));

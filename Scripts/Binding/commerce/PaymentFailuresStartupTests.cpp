@@ -1,4 +1,5 @@
-// Cancellations, broker refusals, a missing provider and a lost answer grant nothing twice. Runs in
+// Cancellations, broker refusals, a missing provider and a lost answer grant nothing twice; a lost
+// answer is asked for again after thirty seconds. Runs in
 // a process of its own; the other payment cases have sources of their own.
 #include "Scripts/Binding/commerce/PaymentStartupTesting.h"
 
@@ -68,6 +69,12 @@ TEST_F(PaymentStartup, FailedPurchasesGrantNothingAndALostAnswerGrantsOnce)
     Purchase("gems", lost);
     ASSERT_TRUE(FramesUntil([&] { return std::find(lost.progress.begin(), lost.progress.end(), Payment::Info::Waiting) != lost.progress.end(); }));
     EXPECT_FALSE(lost.Done());
+    EXPECT_EQ(1u, StoredVouchers().size());
+    // Thirty seconds on, the transaction asks the broker again: the grant it lost is reported once
+    // and the wallet still holds one voucher.
+    ASSERT_TRUE(FramesUntil([&] { return lost.Done(); }, 20000));
+    ASSERT_TRUE(lost.success);
+    EXPECT_EQ("gems", lost.success->GetProductId());
     EXPECT_EQ(1u, StoredVouchers().size());
     ASSERT_TRUE(FetchWallet().success);
     std::optional<Payment::Voucher> voucher = VoucherOf("gems");

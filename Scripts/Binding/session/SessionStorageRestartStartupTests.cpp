@@ -8,6 +8,8 @@
 #include "Scripts/Binding/session/Session.h"
 #include "Scripts/Binding/storage/Storage.h"
 #include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/boot/BackendLinkWrapper.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
