@@ -111,7 +111,16 @@ void ProcessInput()
     if (input == nullptr)
         return;
     input->ProcessInput();
-    if (ScreenManager* screen = GetScreenManagerPtr())
+}
+
+// Before this frame's input is processed, so the screen judges where the pointer last was.
+void UpdateCursorInside()
+{
+    if (IsBatchMode())
+        return;
+    InputManager* input = GetInputManagerPtr();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (input != nullptr && screen != nullptr)
         screen->UpdateCursorInside(input->GetMousePosition().x, input->GetMousePosition().y);
 }
 
@@ -307,7 +316,7 @@ const CoreEntry kCoreEntries[] = {
     {1, AsyncUploadFrame},
     {8, Nothing},
     {12, ExecuteMainThreadJobs},
-    {13, Nothing},
+    {13, UpdateCursorInside},
     {15, Nothing},
     {16, EarlyPresent},
     {17, ResetFrameStatsEarly},

@@ -2,9 +2,12 @@
 // slots in their fixed order, the fixed-step block once for every fixed step the time manager
 // finds due, then the filled late slots; frame, fixed and scaled time move on by the frame; and
 // a logged message reaches the log callbacks (which know it came from the main thread), the log
-// handlers and the console. Runs in a process of its own (the engine starts once).
+// handlers and the console; the early cursor step tells the screen whether the pointer is on
+// it. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -144,6 +147,30 @@ TEST(PlayerLoopStartup, AFrameRunsItsFilledSlotsInOrderWithTheFixedBlockPerDueSt
     EXPECT_TRUE(s_CallbackOnMainThread);
     EXPECT_EQ(s_HandlerHits, 1);
     EXPECT_NE(harness.StdoutText().find(kLine), std::string::npos);
+
+    // Early in the frame the screen learns whether the pointer's last position lies on it.
+    struct PointerCase
+    {
+        float x, y;
+        bool inside;
+    };
+    bool stepped = harness.Step([] {
+        ScreenManager& screen = GetScreenManager();
+        InputManager& input = GetInputManager();
+        const float width = float(screen.GetWidth()), height = float(screen.GetHeight());
+        const Vector2f kept = input.GetMousePosition();
+        for (const PointerCase& pointer : {PointerCase {width * 0.5f, height * 0.5f, true}, PointerCase {0.0f, 0.0f, true},
+                 PointerCase {-1.0f, height * 0.5f, false}, PointerCase {width, 0.0f, false}, PointerCase {0.0f, height, false}})
+        {
+            screen.SetCursorInside(!pointer.inside);
+            input.SetMousePosition(Vector2f(pointer.x, pointer.y));
+            ASSERT_NE(gPlayerLoopCallbacks.entries[13], nullptr);
+            gPlayerLoopCallbacks.entries[13]();
+            EXPECT_EQ(screen.GetCursorInside(), pointer.inside) << pointer.x << "," << pointer.y;
+        }
+        input.SetMousePosition(kept);
+    });
+    ASSERT_TRUE(stepped);
 
     ASSERT_TRUE(harness.Frames(2));
     ASSERT_TRUE(harness.ResignActive());
