@@ -88,6 +88,9 @@ void RenderDisplayOverlay(int displayIndex)
     device.SetSRGBWrite(false);
     if (gPlayerLoopCallbacks.guiRenderDisplay != nullptr)
         gPlayerLoopCallbacks.guiRenderDisplay(displayIndex);
+    // Before the first scene shows, the splash covers the display, its GUI included.
+    if (IsSplashScreenActive())
+        SplashScreenFrame();
     device.SetSRGBWrite(sRGBWrite);
 }
 
@@ -153,9 +156,6 @@ void RenderDisplays(bool presentNow)
     }
     if (gPlayerLoopCallbacks.canvasRenderDisplay != nullptr)
         gPlayerLoopCallbacks.canvasRenderDisplay(displayIndex);
-    // Before the first scene shows, the splash covers the display.
-    if (IsSplashScreenActive())
-        SplashScreenFrame();
     RenderDisplayOverlay(displayIndex);
 
     device.FinishFrameMaintenance();

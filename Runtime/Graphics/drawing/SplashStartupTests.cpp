@@ -10,6 +10,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/drawing/SplashScreen.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -51,6 +52,13 @@ bool LoadManagersWithSplash(const EngineString& dataFolder, const EngineString& 
     return true;
 }
 
+// A display's GUI that fills it with red: under the splash it must not show.
+constexpr uint32_t kGUIRed = 0xFF0000FFu;
+void RedGUI(int)
+{
+    GetGfxDevice().Clear(kClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+}
+
 bool NearPixel(uint32_t a, uint32_t b)
 {
     return frameprobe::NearPixel(a, b, 2);
@@ -85,8 +93,18 @@ TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstSce
         EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w / 2 - logoHalf + 2, h / 2))) << frameprobe::PixelHex(during.Pixel(w / 2 - logoHalf + 2, h / 2));
         EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w / 2 + logoHalf + 4, h / 2)));
 
+        // The display's GUI is drawn first and the splash covers it.
+        const PlayerLoopDisplayCallback gui = gPlayerLoopCallbacks.guiRenderDisplay;
+        gPlayerLoopCallbacks.guiRenderDisplay = &RedGUI;
+        const bool drew = harness.Frames(1);
+        gPlayerLoopCallbacks.guiRenderDisplay = gui;
+        ASSERT_TRUE(drew);
+        const plat::CapturedFrame underGUI = plat::LastPresentedFrame();
+        EXPECT_TRUE(NearPixel(kSplashBackground, underGUI.Pixel(2, 2))) << frameprobe::PixelHex(underGUI.Pixel(2, 2));
+        EXPECT_TRUE(NearPixel(0xFFFFFFFFu, underGUI.Pixel(w / 2, h / 2))) << frameprobe::PixelHex(underGUI.Pixel(w / 2, h / 2));
+
         // The logo fades out over its last 0.8 s: half-way at 0.4 s before its end.
-        ASSERT_TRUE(harness.Frames(36));
+        ASSERT_TRUE(harness.Frames(35));
         const uint32_t fading = plat::LastPresentedFrame().Pixel(w / 2, h / 2);
         EXPECT_GT((fading >> 24) & 255, 51u + 40u) << frameprobe::PixelHex(fading);
         EXPECT_LT((fading >> 24) & 255, 255u - 40u) << frameprobe::PixelHex(fading);
