@@ -282,11 +282,7 @@ void ResetFrameStatsLate()
 }
 
 // Shaders whose programs failed while drawing are revalidated or given the error shader.
-void ProcessShadersAndResetFrameStats()
-{
-    Shader::ProcessQueuedShaders();
-    ResetFrameStatsLate();
-}
+void ProcessQueuedShaders() { Shader::ProcessQueuedShaders(); }
 
 // What was queued for drawing this frame is dropped once the frame is drawn; lists of cameras
 // that did not render are emptied too, so nothing piles up for a disabled camera.
@@ -353,10 +349,10 @@ const CoreEntry kCoreEntries[] = {
     {102, ApplyPendingResolution},
     {103, InputEndFrame},
     {104, ClearGUIEvents},
-    {105, Nothing},
+    {105, ProcessQueuedShaders},
     {106, ResetInputAfterTextField},
     {109, MemoryManagerFrame},
-    {111, ProcessShadersAndResetFrameStats},
+    {111, ResetFrameStatsLate},
     {112, CallSlot101},
     {115, ProcessEndOfFrameCallbacks},
     {126, InvokeOnBeforeRender},

@@ -3,14 +3,17 @@
 // finds due, then the filled late slots; frame, fixed and scaled time move on by the frame; and
 // a logged message reaches the log callbacks (which know it came from the main thread), the log
 // handlers and the console; the early cursor step tells the screen whether the pointer is on
-// it. Runs in a process of its own (the engine starts once).
+// it, and the late shader step serves the shader queue. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,20 @@ TEST(PlayerLoopStartup, AFrameRunsItsFilledSlotsInOrderWithTheFixedBlockPerDueSt
             EXPECT_EQ(screen.GetCursorInside(), pointer.inside) << pointer.x << "," << pointer.y;
         }
         input.SetMousePosition(kept);
+    });
+    ASSERT_TRUE(stepped);
+
+    // The shader step near the end of the frame gives a shader queued for it the error shader.
+    stepped = harness.Step([] {
+        ScriptMapper* mapper = GetScriptMapper();
+        ASSERT_NE(mapper, nullptr);
+        Shader* shader = mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault));
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->IsSupported());
+        Shader::QueueForErrorShader(shader);
+        ASSERT_NE(gPlayerLoopCallbacks.entries[105], nullptr);
+        gPlayerLoopCallbacks.entries[105]();
+        EXPECT_FALSE(shader->IsSupported());
     });
     ASSERT_TRUE(stepped);
 
