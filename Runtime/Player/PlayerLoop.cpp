@@ -186,6 +186,9 @@ void EndOfFramePresent()
     if (!IsRenderingThisFrame() || IsBatchMode() || !IsGfxDevice())
         return;
     workclock::Scope drawing(workclock::kFrameDraw);
+    // A frame whose drawing was skipped for a lost device shows nothing.
+    if (s_DeviceLost)
+        return;
     GfxDevice& device = GetGfxDevice();
     const bool presentsAtEnd = device.PresentsAtEndOfFrame();
     if (device.IsInsideFrame())

@@ -321,6 +321,31 @@ TEST_F(PlayerRenderTests, ALostDeviceSkipsDrawingWithOneMessagePerFrame)
     EXPECT_EQ(2, device.recoveries);
 }
 
+TEST_F(PlayerRenderTests, FramesOfALostDevicePresentNothingUntilItDrawsAgain)
+{
+    for (const bool presentsAtEnd : {true, false})
+    {
+        SCOPED_TRACE(presentsAtEnd);
+        device.presentsAtEnd = presentsAtEnd;
+        device.valid = true;
+        PlayerLoop();
+        PlayerLoop();
+        const int presents = device.presents;
+        device.valid = false;
+        ScopedLogCapture logs;
+        PlayerLoop();
+        PlayerLoop();
+        EXPECT_EQ(2u, logs.Count());
+        // An early-presenting device still shows the frame drawn before the loss, once.
+        const int shownWhileLost = presentsAtEnd ? 0 : 1;
+        EXPECT_EQ(presents + shownWhileLost, device.presents);
+        device.valid = true;
+        PlayerLoop();
+        PlayerLoop();
+        EXPECT_EQ(presents + shownWhileLost + (presentsAtEnd ? 2 : 1), device.presents);
+    }
+}
+
 int s_DeviceLostCalls = 0;
 int s_DeviceRestoredCalls = 0;
 void CountDeviceLost() { ++s_DeviceLostCalls; }
