@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Content/Manifest/levels/CakeRace.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/menus/FollowUp.h"
@@ -1330,6 +1331,57 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
         EXPECT_EQ(kHighestOpen, flow->get_CurrentLevelIndex());
     }
     flow->returnSceneName = returnScene;
+}
+
+// A custom level's stars are kept under the base name it is played by, not under its key: with
+// every episode level finished, the game counts as completed once that level has its stars.
+TEST_F(GameLevelManagerStartup, AllLevelsAreCompletedOnceACustomLevelHasStarsUnderTheNameItIsPlayedBy)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    auto* custom = plat::do2rur::New<Cobblecart::LevelRecord>();
+    custom->name = System::String::New("meadow-key");
+    custom->assetPath = System::String::New("Levels/Meadow_custom");
+    ASSERT_EQ("Meadow", Text(custom->get_BaseName()));
+    struct Restore
+    {
+        Cobblecart::LevelCatalog* catalog;
+        plat::do2rur::Array<Cobblecart::LevelRecord*>* customLevels;
+        std::vector<std::string> completed;
+        ~Restore()
+        {
+            catalog->customLevels = customLevels;
+            for (const std::string& key : completed)
+                Cobblecart::GameProgress::DeleteKey(key);
+        }
+    } restore {catalog, catalog->customLevels, {}};
+    const std::int32_t shipped = catalog->customLevels != nullptr ? catalog->customLevels->Length() : 0;
+    auto* list = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(shipped + 1);
+    for (std::int32_t i = 0; i < shipped; ++i)
+        (*list)[i] = (*catalog->customLevels)[i];
+    (*list)[shipped] = custom;
+    catalog->customLevels = list;
+    for (std::int32_t e = 0; e < catalog->get_EpisodeCount(); ++e)
+        for (const std::string& name : Cobblecart::LevelManager::GetLevelNames(e))
+        {
+            Cobblecart::GameProgress::SetSuffixFlagA(name);
+            restore.completed.push_back(name + Manifest::Progress::kCompletedSuffix);
+        }
+    restore.completed.push_back(std::string("Meadow") + Manifest::Progress::StarCountSuffix);
+    restore.completed.push_back(std::string("meadow-key") + Manifest::Progress::StarCountSuffix);
+
+    EXPECT_FALSE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+    EXPECT_FALSE(Cobblecart::LevelManager::AreAvailableLevelsCompleted());
+    // Stars under the key are no stars of the level the player plays.
+    Cobblecart::GameProgress::SetStars("meadow-key", 2);
+    EXPECT_FALSE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+    EXPECT_FALSE(Cobblecart::LevelManager::AreAvailableLevelsCompleted());
+    Cobblecart::GameProgress::DeleteKey(std::string("meadow-key") + Manifest::Progress::StarCountSuffix);
+    Cobblecart::GameProgress::SetStars("Meadow", 2);
+    EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+    EXPECT_TRUE(Cobblecart::LevelManager::AreAvailableLevelsCompleted());
 }
 
 namespace

@@ -209,7 +209,7 @@ bool LevelManager::AreAllLevelsCompleted()
             if (!IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
-        if (LevelRecord* record = (*catalog->customLevels)[c]; !IsRaceTrackLevel(catalog, record) && GameProgress::GetStars(Utf8(record->name)) <= 0)
+        if (LevelRecord* record = (*catalog->customLevels)[c]; !IsRaceTrackLevel(catalog, record) && GameProgress::GetStars(Utf8(record->get_BaseName())) <= 0)
             return false;
     return true;
 }
@@ -224,8 +224,8 @@ bool LevelManager::AreAvailableLevelsCompleted()
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
     {
         LevelRecord* record = (*catalog->customLevels)[c];
-        const std::string name = Utf8(record->name);
-        if (name != Manifest::Level::kExcusedCustomLevel && !IsRaceTrackLevel(catalog, record) && GameProgress::GetStars(name) <= 0)
+        // Excused by its key; its stars are kept under the base name the level is played by.
+        if (Utf8(record->name) != Manifest::Level::kExcusedCustomLevel && !IsRaceTrackLevel(catalog, record) && GameProgress::GetStars(Utf8(record->get_BaseName())) <= 0)
             return false;
     }
     return true;

@@ -229,7 +229,8 @@ void GameProgress::InitializeNewProgress()
         SetPrefixedInt(Keys::kFirstUnlockCount, 1);
     }
     SetBool(Keys::kInitializedKey, true);
-    SetString(Keys::kCreatedKey, Keys::kCreatedVersion);
+    // The version the store was made by: the upgrade tells a store of a pre-release by it.
+    SetString(Keys::kCreatedKey, GameConfig::get_Number3());
 }
 
 namespace

@@ -106,8 +106,9 @@ void GameProgress::SetCurrencyA(std::int32_t value)
 
 bool GameProgress::SpendCurrencyA(std::int32_t amount)
 {
+    // As with the coins: a negative price would pay the player.
     const std::int32_t balance = GetCurrencyA();
-    if (balance < amount)
+    if (amount < 0 || balance < amount)
         return false;
     SetInt(PrefixedKey(Manifest::Rewards::kCurrencyAKeyName), balance - amount);
     RaiseCurrencyAChanged();

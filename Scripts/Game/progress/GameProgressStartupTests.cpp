@@ -293,6 +293,20 @@ TEST_F(ProgressStartup, CoinsAndCountersStopAtTheEndsOfTheirRangeAndNegativeAmou
         GameProgress::SetCurrencyB(INT32_MAX);
         EXPECT_FALSE(GameProgress::AddClampedToCounter(INT32_MIN));
         EXPECT_EQ(INT32_MAX, GameProgress::GetCurrencyB());
+        // The second balance refuses a negative spend the same way, and says nothing of it.
+        const std::int32_t gems = GameProgress::GetCurrencyA();
+        GameProgress::SetCurrencyA(100);
+        GameProgress::add_CurrencyAChanged(nullptr, &HeardCurrencyA);
+        s_CurrencyA.clear();
+        EXPECT_FALSE(GameProgress::SpendCurrencyA(-50));
+        EXPECT_EQ(100, GameProgress::GetCurrencyA());
+        GameProgress::SetCurrencyA(INT32_MAX);
+        s_CurrencyA.clear();
+        EXPECT_FALSE(GameProgress::SpendCurrencyA(INT32_MIN));
+        EXPECT_EQ(INT32_MAX, GameProgress::GetCurrencyA());
+        EXPECT_TRUE(s_CurrencyA.empty());
+        GameProgress::remove_CurrencyAChanged(nullptr, &HeardCurrencyA);
+        GameProgress::SetCurrencyA(gems);
 
         GameProgress::SetCounter(1, INT32_MAX - 1);
         GameProgress::AddToCounter(1, 5);

@@ -233,6 +233,9 @@ TEST_F(ProgressUpgradeStartup, TheConfigurationCheckRecordsTheTextAndFlagsAPreRe
     // A new store is never flagged, whatever its creation text.
     GameProgress::SetProfile("brandnew");
     EXPECT_EQ(Upgrade::kCurrentVersion, GameProgress::GetInt(Upgrade::kVersionKey, -1));
+    // It keeps the version that made it as its creation text.
+    EXPECT_FALSE(configuration.empty());
+    EXPECT_EQ(configuration, GameProgress::GetCreationText());
     EXPECT_FALSE(GameProgress::GetBool(GameProgress::PrefixedKey("unlockAll"), false));
     EXPECT_EQ(configuration, GameProgress::GetSecondCreationText());
 }
