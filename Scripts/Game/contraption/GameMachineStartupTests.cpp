@@ -8,6 +8,7 @@
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/parts/MotorWheels.h"
+#include "Content/Manifest/parts/Air.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -42,6 +43,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/contraption/LevelMachineRules.h"
@@ -129,6 +131,48 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
         lit->SetPowered(false);
         EXPECT_FALSE(effect->active);
         ZizavEngine::Object::DestroyImmediate(object);
+    }));
+}
+
+// However a wing comes to be mirrored (turned toward the support beside it as it is placed,
+// mirrored again on each tap, or stored mirrored in a layout), its flap stays on the near side:
+// the flap's depth is mirrored exactly while the wing is.
+TEST_F(GameMachineStartup, AWingMirroredByTheGridOrItsStoredLayoutKeepsItsFlapOnTheNearSide)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto flapDepth = [](Cobblecart::BasePart* part) {
+            ZizavEngine::Transform* flap = part->get_transform()->Find(System::String::New(Manifest::Air::kWingFlap));
+            EXPECT_NE(nullptr, flap);
+            return flap != nullptr ? flap->get_localPosition().z : 0.0f;
+        };
+        Cobblecart::BasePart* wing = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kWing);
+        ASSERT_NE(nullptr, wing);
+        const float plain = flapDepth(wing);
+        ASSERT_NE(0.0f, plain);
+        // The frame box on the left supports it: placing and orienting mirrors the wing toward it.
+        machine->PlacePart(1, 0, wing);
+        machine->OrientNewPart(wing);
+        ASSERT_TRUE(wing->flipped);
+        EXPECT_FLOAT_EQ(-plain, flapDepth(wing));
+        bool seenPlain = false;
+        for (int tap = 0; tap < 4; ++tap)
+        {
+            machine->ReorientPart(wing);
+            seenPlain = seenPlain || !wing->flipped;
+            EXPECT_FLOAT_EQ(wing->flipped ? -plain : plain, flapDepth(wing)) << "tap " << tap;
+        }
+        EXPECT_TRUE(seenPlain);
+
+        Cobblecart::ContraptionDatasetUnit unit;
+        unit.x = 3;
+        unit.partType = PartTypes::kWing;
+        unit.flipped = true;
+        Cobblecart::BasePart* stored = Cobblecart::LevelManager::PlaceDatasetPart(&unit, nullptr);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_TRUE(stored->flipped);
+        EXPECT_FLOAT_EQ(-plain, flapDepth(stored));
     }));
 }
 
