@@ -93,6 +93,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -173,6 +174,42 @@ TEST_F(GameMachineStartup, AWingMirroredByTheGridOrItsStoredLayoutKeepsItsFlapOn
         ASSERT_NE(nullptr, stored);
         EXPECT_TRUE(stored->flipped);
         EXPECT_FLOAT_EQ(-plain, flapDepth(stored));
+    }));
+}
+
+// The run's start records the machine with each part's variant, so that a variant the player
+// placed comes back as that variant when the machine is restored or saved, whichever way it
+// was placed (from its prefab, or from a stored layout).
+TEST_F(GameMachineStartup, TheRunsRecordedLayoutKeepsTheVariantOfEachPart)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    // Variant prefabs of two kinds: the frame box's own set and a set of another part type.
+    std::map<int, int> placed {{0, 0}};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const auto& [x, type] : {std::pair {1, PartTypes::kFrameBox}, std::pair {2, PartTypes::kWing}})
+        {
+            Cobblecart::BasePart* variant = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(type, 1);
+            ASSERT_NE(nullptr, variant);
+            EXPECT_NE(0, variant->customPartIndex) << type;
+            placed[x] = variant->customPartIndex;
+            machine->PlacePart(x, 0, variant, false);
+        }
+        Cobblecart::ContraptionDatasetUnit unit;
+        unit.x = -1;
+        unit.partType = PartTypes::kFrameBox;
+        unit.customPartIndex = 2;
+        ASSERT_NE(nullptr, Cobblecart::LevelManager::PlaceDatasetPart(&unit, nullptr));
+        placed[-1] = 2;
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Cobblecart::ListContainer* recorded = machine->GetRecordedLayout();
+        ASSERT_NE(nullptr, recorded);
+        std::map<int, int> variantAt;
+        for (const Cobblecart::ContraptionDatasetUnit& unit : recorded->GetUnits())
+            variantAt[unit.x] = unit.customPartIndex;
+        EXPECT_EQ(placed, variantAt);
     }));
 }
 
