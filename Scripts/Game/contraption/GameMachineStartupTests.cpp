@@ -8,6 +8,7 @@
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/parts/MotorWheels.h"
+#include "Content/Manifest/parts/Air.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -42,6 +43,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/contraption/LevelMachineRules.h"
@@ -91,6 +93,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -129,6 +132,84 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
         lit->SetPowered(false);
         EXPECT_FALSE(effect->active);
         ZizavEngine::Object::DestroyImmediate(object);
+    }));
+}
+
+// However a wing comes to be mirrored (turned toward the support beside it as it is placed,
+// mirrored again on each tap, or stored mirrored in a layout), its flap stays on the near side:
+// the flap's depth is mirrored exactly while the wing is.
+TEST_F(GameMachineStartup, AWingMirroredByTheGridOrItsStoredLayoutKeepsItsFlapOnTheNearSide)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto flapDepth = [](Cobblecart::BasePart* part) {
+            ZizavEngine::Transform* flap = part->get_transform()->Find(System::String::New(Manifest::Air::kWingFlap));
+            EXPECT_NE(nullptr, flap);
+            return flap != nullptr ? flap->get_localPosition().z : 0.0f;
+        };
+        Cobblecart::BasePart* wing = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kWing);
+        ASSERT_NE(nullptr, wing);
+        const float plain = flapDepth(wing);
+        ASSERT_NE(0.0f, plain);
+        // The frame box on the left supports it: placing and orienting mirrors the wing toward it.
+        machine->PlacePart(1, 0, wing);
+        machine->OrientNewPart(wing);
+        ASSERT_TRUE(wing->flipped);
+        EXPECT_FLOAT_EQ(-plain, flapDepth(wing));
+        bool seenPlain = false;
+        for (int tap = 0; tap < 4; ++tap)
+        {
+            machine->ReorientPart(wing);
+            seenPlain = seenPlain || !wing->flipped;
+            EXPECT_FLOAT_EQ(wing->flipped ? -plain : plain, flapDepth(wing)) << "tap " << tap;
+        }
+        EXPECT_TRUE(seenPlain);
+
+        Cobblecart::ContraptionDatasetUnit unit;
+        unit.x = 3;
+        unit.partType = PartTypes::kWing;
+        unit.flipped = true;
+        Cobblecart::BasePart* stored = Cobblecart::LevelManager::PlaceDatasetPart(&unit, nullptr);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_TRUE(stored->flipped);
+        EXPECT_FLOAT_EQ(-plain, flapDepth(stored));
+    }));
+}
+
+// The run's start records the machine with each part's variant, so that a variant the player
+// placed comes back as that variant when the machine is restored or saved, whichever way it
+// was placed (from its prefab, or from a stored layout).
+TEST_F(GameMachineStartup, TheRunsRecordedLayoutKeepsTheVariantOfEachPart)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    // Variant prefabs of two kinds: the frame box's own set and a set of another part type.
+    std::map<int, int> placed {{0, 0}};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const auto& [x, type] : {std::pair {1, PartTypes::kFrameBox}, std::pair {2, PartTypes::kWing}})
+        {
+            Cobblecart::BasePart* variant = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(type, 1);
+            ASSERT_NE(nullptr, variant);
+            EXPECT_NE(0, variant->customPartIndex) << type;
+            placed[x] = variant->customPartIndex;
+            machine->PlacePart(x, 0, variant, false);
+        }
+        Cobblecart::ContraptionDatasetUnit unit;
+        unit.x = -1;
+        unit.partType = PartTypes::kFrameBox;
+        unit.customPartIndex = 2;
+        ASSERT_NE(nullptr, Cobblecart::LevelManager::PlaceDatasetPart(&unit, nullptr));
+        placed[-1] = 2;
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Cobblecart::ListContainer* recorded = machine->GetRecordedLayout();
+        ASSERT_NE(nullptr, recorded);
+        std::map<int, int> variantAt;
+        for (const Cobblecart::ContraptionDatasetUnit& unit : recorded->GetUnits())
+            variantAt[unit.x] = unit.customPartIndex;
+        EXPECT_EQ(placed, variantAt);
     }));
 }
 

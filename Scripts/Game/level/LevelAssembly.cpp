@@ -161,11 +161,9 @@ BasePart* LevelLayoutAssembly::PlaceUnit(const ContraptionDatasetUnit* unit, Bas
         return nullptr;
     part->customPartIndex = unit->customPartIndex;
     part->Grid().customPartIndex = unit->customPartIndex;
+    // Through SetFlipped, so that a part type mirroring its own pieces does so for a stored layout too.
     if (unit->flipped)
-    {
-        part->flipped = true;
-        part->Grid().flipped = true;
-    }
+        part->SetFlipped(true);
     else
     {
         part->rotation = unit->rot;

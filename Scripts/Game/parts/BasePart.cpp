@@ -120,6 +120,7 @@ void BasePart::FillGrid(GridPart& record)
 void BasePart::SyncFromGrid()
 {
     GridPart& record = Grid();
+    const bool wasFlipped = flipped;
     x = record.x;
     y = record.y;
     rotation = record.rotation;
@@ -128,6 +129,10 @@ void BasePart::SyncFromGrid()
     // A mirrored part shows its mirror, a turned one its turn: the two never combine.
     if (flipped)
         get_transform()->set_localRotation(kHalfTurnAboutUp);
+    // The grid mirrors a part toward a support or on a tap: the part type hears of it as it
+    // would from SetFlipped (each hook call mirrors once, so a flip and back cancel out).
+    if (flipped != wasFlipped)
+        OnFlipped();
 }
 
 BasePart* BasePart::get_LinkedPart()

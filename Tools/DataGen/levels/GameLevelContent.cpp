@@ -1153,6 +1153,8 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
             if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
                 part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
         part->customPartIndex = static_cast<std::int32_t>(k + 1);
+        // What the run's start records as the part's variant.
+        part->savedIndex = part->customPartIndex;
         part->variantCategory = static_cast<std::int32_t>(k + 1);
         // The gold frame is offered while locked: the panel shows it under its lock.
         part->flagA = part->flagB = k == 1;

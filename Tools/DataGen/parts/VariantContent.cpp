@@ -325,6 +325,8 @@ void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets
                 if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&variant.GetComponentAtIndex(c)))
                     part = plat::do2rur::As<Cobblecart::BasePart>(behaviour->GetInstance());
             part->customPartIndex = static_cast<std::int32_t>(k + 1);
+            // What the run's start records as the part's variant.
+            part->savedIndex = part->customPartIndex;
             part->variantCategory = rowEnd ? 4 : 3;
             part->tags = plat::do2rur::NewArray<System::String*>(1);
             (*part->tags)[0] = System::String::New(rowEnd ? V::SoundTagB : V::SoundTagA);
