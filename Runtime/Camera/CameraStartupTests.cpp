@@ -134,6 +134,9 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         Camera* camera = eye->QueryComponent<Camera>();
         ASSERT_NE(nullptr, camera);
         EXPECT_EQ(uint32_t(Camera::kClearSolidColor), camera->GetClearFlags());
+        // The camera follows the graphics settings, whose tiers draw forward, not vertex-lit.
+        EXPECT_EQ(-1, camera->GetRenderingPath());
+        EXPECT_EQ(1, camera->CalculateRenderingPath());
         EXPECT_EQ(std::vector<Camera*> {camera}, GetRenderManager().GetOnscreenCameras());
         // The ground, the three crates, the badge sprite, the monitor, the sign's text and the
         // embers' particles are in view; the goal and the rover are not.

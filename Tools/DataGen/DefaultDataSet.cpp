@@ -646,8 +646,12 @@ bool AddBuiltinResources(DataSetWriting& d, EngineString* error)
             graphics->m_LegacyDeferred.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kPrePassLighting)->GetInstanceID());
             graphics->m_ScreenSpaceShadows.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kScreenSpaceShadows)->GetInstanceID());
             // Every tier may light large objects through light-probe proxy volumes (where the device takes them).
+            // Cameras that follow the settings draw forward on every tier.
             for (TierGraphicsSettings* tier : {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3})
+            {
                 tier->enableLPPV = true;
+                tier->renderingPath = 1;
+            }
         }
 
     d.managerAssets = CreateObjectOfType<PreloadData>();

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/settings/GraphicsSettings.h"
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Geometry/Frustum.h"
+#include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -111,7 +112,8 @@ void CalculateBaseCullingParameters(const Camera& camera, CameraCullingParameter
     out.lodParameters.cameraPosition = position;
     out.lodParameters.fieldOfView = camera.GetFieldOfView();
     out.lodParameters.orthographicSize = camera.GetOrthographicSize();
-    out.lodParameters.cameraPixelHeight = int32_t(camera.GetCameraRect().height);
+    // A rectangle of 100.8 pixels is 101 pixels high for the level of detail, not 100.
+    out.lodParameters.cameraPixelHeight = RoundfToInt(camera.GetCameraRect().height);
 
     out.cullingMask = camera.GetCullingMask();
     out.sceneCullingMask = 0x8000000000000000ull;

@@ -99,6 +99,23 @@ TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsO
     EXPECT_NEAR(0.0f, parameters.cullingPlanes[4].GetDistanceToPoint(Vector3f(1, 2, 3) + parameters.viewDirection * camera.GetNear()), 1e-4f);
 }
 
+TEST_F(CameraCullingParametersTests, TheLevelOfDetailSeesThePixelHeightRounded)
+{
+    Camera& camera = MakeCullingCamera();
+    struct Case
+    {
+        float viewportHeight;
+        int pixelHeight;
+    } cases[] = {{1.0f, 200}, {0.504f, 101}, {0.502f, 100}};
+    for (const Case& c : cases)
+    {
+        camera.SetNormalizedViewportRect(Rectf(0, 0, 1, c.viewportHeight));
+        CameraCullingParameters parameters;
+        ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
+        EXPECT_EQ(c.pixelHeight, parameters.lodParameters.cameraPixelHeight) << c.viewportHeight;
+    }
+}
+
 // The rebuilt shadow matrix is the camera's own lens: orthographic, not its custom projection.
 TEST_F(CameraCullingParametersTests, AnOrthographicCameraGetsTheRebuiltShadowMatrix)
 {

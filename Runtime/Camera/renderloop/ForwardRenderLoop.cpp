@@ -892,8 +892,10 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
         entries.push_back(ResolveForwardObject(*context.renderNodes, object));
     // Grabs are made ahead of drawing and copied when their pass comes.
     PrepareForwardGrabs(camera, entries, loop->grabs);
+    // A vertex-lit camera draws every object the vertex-lit way: no pixel lights, no shadows.
+    const bool vertexLitPath = camera.CalculateRenderingPath() == 0;
     const QualitySettings* quality = FindQualitySettings();
-    const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const int pixelLightLimit = quality != nullptr && !vertexLitPath ? quality->GetCurrent().pixelLightCount : 0;
     const bool softVegetation = GetSoftVegetation();
     const ActiveLightList& lights = loop->shared->activeLights;
     const RenderNodeQueue& nodes = loop->shared->renderNodes;
@@ -907,7 +909,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     // The objects are the shadowed lights' receivers.
-    BeginForwardShadowReceivers(loop->shadows, camera, opaque);
+    BeginForwardShadowReceivers(loop->shadows, camera, opaque && !vertexLitPath);
     for (const ForwardObjectEntry& entry : entries)
     {
         ForwardLoopObject object;
@@ -919,6 +921,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
         object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
         if (object.subShader == nullptr)
             continue;
+        object.forward = object.forward && !vertexLitPath;
         object.lightingFlags = ObjectLightingFlagsOf(probeContext, node, object.forward);
         object.shadowReceiver = IsForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows());
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)

@@ -444,6 +444,40 @@ TEST_F(ForwardRenderLoopTests, VertexLitPassesFollowTheLightmapAndTheMaterialsDi
 
 namespace
 {
+// A vertex-lit camera draws a forward shader's "Always" and "Vertex" passes (its "VertexLM" ones
+// when lightmapped) instead of its "ForwardBase" ones: here two, one and three of each.
+TEST_F(ForwardRenderLoopTests, AVertexLitCameraDrawsTheVertexLitPassesOfAForwardShader)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        const char* name;
+        int path;
+        uint32_t lightmapIndices;
+        int draws;
+    };
+    const Case cases[] = {
+        {"forward", 1, 0xFFFFFFFFu, 3},
+        {"vertex lit", 0, 0xFFFFFFFFu, 2},
+        {"vertex lit, lightmapped", 0, 0xFFFF0000u, 4},
+    };
+    for (const Case& c : cases)
+    {
+        camera.SetRenderingPath(c.path);
+        Material& material = MakeMaterial(MakeShader(c.name, {"ForwardBase", "ForwardBase", "Always", "Vertex", "VertexLM", "VertexLM", "VertexLM"}));
+        MeshRenderer& renderer = MakeQuad(&material);
+        renderer.SetLightmapIndices(c.lightmapIndices);
+        CullingResults visible;
+        CullCamera(camera, visible);
+        loopDevice.draws.clear();
+        EXPECT_EQ(c.draws, RenderForward(loopDevice, camera, visible)) << c.name;
+        DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
+    }
+}
+}
+
+namespace
+{
 // Without the quality option, passes that require soft vegetation are left out.
 TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
 {
