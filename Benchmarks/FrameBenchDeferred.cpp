@@ -45,28 +45,9 @@ const char* CaptureDeferredScene()
 
 void Frames_DeferredPlayer(benchmark::State& state)
 {
-    Player& player = ThePlayer();
-    if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (const char* failed = EnterDeferredTestScene(player))
-        {
-            LeaveDeferredTestScene();
-            return state.SkipWithError(failed);
-        }
-        state.ResumeTiming();
-        const bool played = player.harness->Frames(kFrames);
-        ContextScopeGLES scope(GetMainDisplayContextGLES());
-        glFinish();
-        state.PauseTiming();
-        const char* failed = played ? CaptureDeferredScene() : "the player ended";
-        LeaveDeferredTestScene();
-        if (failed != nullptr)
-            return state.SkipWithError(failed);
-        state.ResumeTiming();
-    }
+    if (!TimeSceneFrames(
+            state, [](Player& player) { return EnterDeferredTestScene(player); }, [] { return CaptureDeferredScene(); }, [] { LeaveDeferredTestScene(); }))
+        return;
     state.counters["draws/frame"] = s_DeferredScene.playerDraws;
     state.counters["lit/frame"] = double(s_DeferredScene.recipe.lit.size());
     state.counters["lights/frame"] = double(GetLastDeferredShadingStats().lights);

@@ -128,28 +128,9 @@ const char* CaptureLitScene(CapturedScene& scene)
 
 void Frames_LitPlayer(benchmark::State& state)
 {
-    Player& player = ThePlayer();
-    if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (const char* failed = EnterLitTestScene(player))
-        {
-            LeaveLitTestScene();
-            return state.SkipWithError(failed);
-        }
-        state.ResumeTiming();
-        const bool played = player.harness->Frames(kFrames);
-        ContextScopeGLES scope(GetMainDisplayContextGLES());
-        glFinish();
-        state.PauseTiming();
-        const char* failed = played ? CaptureLitScene() : "the player ended";
-        LeaveLitTestScene();
-        if (failed != nullptr)
-            return state.SkipWithError(failed);
-        state.ResumeTiming();
-    }
+    if (!TimeSceneFrames(
+            state, [](Player& player) { return EnterLitTestScene(player); }, [] { return CaptureLitScene(); }, [] { LeaveLitTestScene(); }))
+        return;
     state.counters["draws/frame"] = s_LitScene.playerDraws;
     state.counters["lit/frame"] = double(s_LitScene.recipe.lit.size());
     state.SetItemsProcessed(state.iterations() * kFrames);
@@ -382,28 +363,9 @@ const char* CaptureShadowScene()
 
 void Frames_ShadowPlayer(benchmark::State& state)
 {
-    Player& player = ThePlayer();
-    if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (const char* failed = EnterLitTestScene(player, true))
-        {
-            LeaveLitTestScene();
-            return state.SkipWithError(failed);
-        }
-        state.ResumeTiming();
-        const bool played = player.harness->Frames(kFrames);
-        ContextScopeGLES scope(GetMainDisplayContextGLES());
-        glFinish();
-        state.PauseTiming();
-        const char* failed = played ? CaptureShadowScene() : "the player ended";
-        LeaveLitTestScene();
-        if (failed != nullptr)
-            return state.SkipWithError(failed);
-        state.ResumeTiming();
-    }
+    if (!TimeSceneFrames(
+            state, [](Player& player) { return EnterLitTestScene(player, true); }, [] { return CaptureShadowScene(); }, [] { LeaveLitTestScene(); }))
+        return;
     state.counters["draws/frame"] = s_ShadowScene.playerDraws;
     state.counters["lit/frame"] = double(s_ShadowScene.recipe.lit.size());
     state.counters["map"] = double(s_ShadowScene.recipe.lights.shadowMapSize);

@@ -271,4 +271,42 @@ void Frames_DeferredPlayer(benchmark::State& state);
 void Frames_DeferredRawGL(benchmark::State& state);
 void Frames_MetalClientPlayer(benchmark::State& state);
 void Frames_MetalDirectPlayer(benchmark::State& state);
+
+// Times kFrames of the player in a scene that `enter` sets up untimed (it gets the player and
+// answers a failure text or null), then, untimed again, `capture`s the last frame and `leave`s the
+// scene. False once it skipped the case with its error.
+template<class Enter, class Capture, class Leave>
+bool TimeSceneFrames(benchmark::State& state, Enter enter, Capture capture, Leave leave)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+    {
+        state.SkipWithError("no player");
+        return false;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const char* failed = enter(player))
+        {
+            leave();
+            state.SkipWithError(failed);
+            return false;
+        }
+        state.ResumeTiming();
+        const bool played = player.harness->Frames(kFrames);
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        glFinish();
+        state.PauseTiming();
+        const char* failed = played ? capture() : "the player ended";
+        leave();
+        if (failed != nullptr)
+        {
+            state.SkipWithError(failed);
+            return false;
+        }
+        state.ResumeTiming();
+    }
+    return true;
+}
 } // namespace framebench
