@@ -137,12 +137,13 @@ public:
         monitoring = true;
         const std::weak_ptr<bool> alive = lifetime;
         sync();
-        if (alive.expired())
+        // The state callback, called inside sync, may have switched monitoring off again.
+        if (alive.expired() || !monitoring)
             return;
         timer.setHandler([this] {
             const std::weak_ptr<bool> running = lifetime;
             sync();
-            if (!running.expired())
+            if (!running.expired() && monitoring)
                 timer.start(kMailboxSyncSeconds);
         });
         timer.start(kMailboxSyncSeconds);

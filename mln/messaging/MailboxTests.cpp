@@ -3,6 +3,7 @@
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
+#include "Tessel/lang/EventProcessor.h"
 
 #include <memory>
 #include <optional>
@@ -48,6 +49,12 @@ protected:
     {
         mailbox.sync();
         EXPECT_TRUE(PumpUntil([&] { return mailbox.getState() != Mailbox::StateSyncing; }));
+    }
+    // A queued event runs at the processing call after its delay is used up.
+    static void PassAMinute()
+    {
+        lang::event::process(61.0f);
+        lang::event::process(0.0f);
     }
     static std::vector<std::string> Contents(const Mailbox& mailbox)
     {
@@ -187,6 +194,47 @@ TEST_F(MailboxTests, FailuresLeaveTheStepToRepeatAndReachTheCallers)
     ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(Mailbox::ErrorOther, *failed);
     EXPECT_THROW(Mailbox(nullptr), Exception);
+}
+TEST_F(MailboxTests, MonitoringStoppedByTheStateCallbackAsASyncBeginsTicksNoMore)
+{
+    const auto bob = Register();
+    const struct
+    {
+        const char* what;
+        // Stopped in the sync that starting runs at once, or in the sync of the first tick.
+        bool atStart;
+    } cases[] = {{"as monitoring starts", true}, {"at a tick", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        Mailbox mailbox(bob);
+        bool stopOnSyncing = c.atStart;
+        mailbox.setStateChangedCallback([&](Mailbox::StateType state) {
+            if (state == Mailbox::StateSyncing && stopOnSyncing)
+                mailbox.stopMonitoring();
+        });
+        const auto reads = [&] { return backend.RequestsTo("actor/u/message/unread").size(); };
+        const size_t before = reads();
+        mailbox.startMonitoring();
+        ASSERT_TRUE(PumpUntil([&] { return mailbox.getState() == Mailbox::StateSynced; }));
+        EXPECT_EQ(before + 1, reads());
+        if (!c.atStart)
+        {
+            stopOnSyncing = true;
+            PassAMinute();
+            ASSERT_TRUE(PumpUntil([&] { return mailbox.getState() == Mailbox::StateSynced; }));
+            EXPECT_EQ(before + 2, reads()) << "the tick synchronised once";
+        }
+        const size_t stopped = reads();
+        for (int minute = 0; minute < 2; ++minute)
+        {
+            PassAMinute();
+            PumpFor(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(stopped, reads()) << "no tick after stopMonitoring";
+        EXPECT_EQ(Mailbox::StateSynced, mailbox.getState());
+    }
 }
 }
 } // namespace mln
