@@ -5,11 +5,13 @@
 #include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Tessel/io/PathName.h"
+#include "Tessel/util/JSON.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
 #include <openssl/evp.h>
+#include <strings.h>
 
 #include <filesystem>
 #include <fstream>
@@ -602,6 +604,40 @@ TEST_F(AssetsServiceTests, MetadataArrivesOnTheUpdateThreadAndAnUnknownNameIsNam
         EXPECT_EQ(c.failed, failed);
         EXPECT_EQ(c.code, code);
         EXPECT_EQ(c.message, message);
+    }
+}
+TEST_F(AssetsServiceTests, TheMetadataRequestIsAJsonObjectThatNamesOnlyWhatIsAsked)
+{
+    backend.SetAsset("x", "ex");
+    const Assets service(session);
+    const std::vector<std::string> asked[] = {{}, {"x"}};
+    for (const std::vector<std::string>& names : asked)
+    {
+        bool done = false;
+        service.loadMetadata(
+            names, [&](const std::map<std::string, Assets::Info>&) { done = true; },
+            [&](const std::vector<std::string>&, const std::vector<std::string>&, Assets::ErrorCode, const std::string&) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+    const auto requests = backend.RequestsTo("/apdrive/2/apps/" + backend.ClientId() + "/assets");
+    ASSERT_EQ(2u, requests.size());
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        std::vector<std::string> types;
+        for (const auto& [name, value] : requests[i].headers)
+        {
+            if (strcasecmp(name.c_str(), "Content-Type") == 0)
+                types.push_back(value);
+        }
+        EXPECT_EQ((std::vector<std::string> {"application/json"}), types);
+        const util::JSON body = util::toJSON(requests[i].body);
+        EXPECT_TRUE(body.get("request").get("variables").has("app"));
+        EXPECT_EQ(asked[i].empty() ? 1u : 2u, body.asObject().size());
+        if (!asked[i].empty())
+        {
+            EXPECT_EQ("x", body.getArray("names").at(0).asString());
+        }
     }
 }
 }
