@@ -500,5 +500,34 @@ TEST_F(LeaderboardTests, ACacheFileThatDoesNotReadLeavesTheServiceEmpty)
     }
     EXPECT_THROW(Leaderboard(nullptr), Exception);
 }
+TEST_F(LeaderboardTests, OfTwoCachedResultsOfOneLevelInTheFileTheFirstReadAnswersAFailedQuery)
+{
+    const std::string name = "vantor_game_scores_" + session->getAccountId();
+    const auto cached = [](long long rank, const Score& score) {
+        util::JSON entry(util::JSON::TYPE_OBJECT);
+        entry["rank"] = rank;
+        entry["score"] = score.toString();
+        return entry;
+    };
+    util::JSON document(util::JSON::TYPE_OBJECT);
+    document["scoresToSend"] = util::JSON(util::JSON::TYPE_ARRAY);
+    util::JSON results(util::JSON::TYPE_ARRAY);
+    // The rank is a 32-bit number of the file: 2^32 + 4 reads as 4.
+    results.asArray().push_back(cached(4294967300LL, MakeScore("cave3", 11)));
+    results.asArray().push_back(cached(9, MakeScore("cave3", 99)));
+    document["cachedScores"] = results;
+    {
+        storage::LocalStorage file(name);
+        file.setContent(document.toString(false));
+    }
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "GET", "level-cave3", 503));
+    Leaderboard board(session);
+    std::optional<Result> answered;
+    board.fetchScore(
+        "cave3", [&](const Result& result) { answered = result; }, [](Leaderboard::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(4, answered->getRank());
+    EXPECT_EQ(11, answered->getScore().getPoints());
+}
 }
 } // namespace mln
