@@ -236,5 +236,49 @@ TEST_F(MailboxTests, MonitoringStoppedByTheStateCallbackAsASyncBeginsTicksNoMore
         EXPECT_EQ(Mailbox::StateSynced, mailbox.getState());
     }
 }
+TEST_F(MailboxTests, ASendOrEraseTheBackendRefusesReachesItsCallerAsTheMailboxsCode)
+{
+    const auto alice = Register();
+    const auto bob = Register();
+    Mailbox mailbox(alice);
+    const std::string toBob = "actor/u-" + bob->getAccountId() + "/message";
+    const auto fault = [](backend::Fault::Kind kind, const std::string& method, const std::string& path, int status) {
+        backend::Fault made;
+        made.kind = kind;
+        made.method = method;
+        made.path = path;
+        made.count = 1;
+        made.status = status;
+        return made;
+    };
+    const struct
+    {
+        const char* what;
+        bool erase;
+        backend::Fault fault;
+        Mailbox::ErrorCode code;
+    } cases[] = {
+        {"a send refused with 403", false, fault(backend::Fault::Kind::Status, "POST", toBob, 403), Mailbox::ErrorPermissionDenied},
+        {"a send refused with 400", false, fault(backend::Fault::Kind::Status, "POST", toBob, 400), Mailbox::ErrorInvalidParameters},
+        {"a send whose connection drops", false, fault(backend::Fault::Kind::Drop, "POST", toBob, 0), Mailbox::ErrorOther},
+        {"a send failing with 503", false, fault(backend::Fault::Kind::Status, "POST", toBob, 503), Mailbox::ErrorOther},
+        {"an erase refused with 403", true, fault(backend::Fault::Kind::Status, "DELETE", "actor/u/message", 403), Mailbox::ErrorPermissionDenied},
+        {"an erase whose connection drops", true, fault(backend::Fault::Kind::Drop, "DELETE", "actor/u/message", 0), Mailbox::ErrorOther},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.AddFault(c.fault);
+        std::optional<Mailbox::ErrorCode> failed;
+        const auto onError = [&](Mailbox::ErrorCode code) { failed = code; };
+        if (c.erase)
+            mailbox.erase("some-id", [] { ADD_FAILURE(); }, onError);
+        else
+            mailbox.send(bob->getAccountId(), "hello", [] { ADD_FAILURE(); }, onError);
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(c.code, *failed);
+    }
+}
 }
 } // namespace mln
