@@ -2,7 +2,7 @@
 // a storage read and a storage write, for 1 and 16 clients each on a connection of its own. The
 // reads stand beside the same HTTP library answering the same bytes from memory (goal: at most
 // 1.5x), the write beside a bare SQLite insert of the same row in the same transaction mode (a
-// WAL file with synchronous=NORMAL, one BEGIN IMMEDIATE transaction per write on one shared
+// WAL file with synchronous=FULL, one BEGIN IMMEDIATE transaction per write on one shared
 // connection; goal: at most 2x). Prints each figure and ratio, and how many workers ran.
 #include "Benchmarks/BestTimeReporter.h"
 #include "Tools/Backend/BackendServer.h"
@@ -127,7 +127,7 @@ void setUp(World& world)
     if (sqlite3_open((world.folder + "/bare.sqlite").c_str(), &world.sqlite) != SQLITE_OK)
         throw std::runtime_error("no bare database");
     execute(world.sqlite, "PRAGMA journal_mode=WAL");
-    execute(world.sqlite, "PRAGMA synchronous=NORMAL");
+    execute(world.sqlite, "PRAGMA synchronous=FULL");
     execute(world.sqlite, "CREATE TABLE documents(id INTEGER PRIMARY KEY, collection TEXT NOT NULL, key TEXT NOT NULL, key2 TEXT NOT NULL, "
                           "value TEXT NOT NULL, UNIQUE(collection, key, key2))");
     if (sqlite3_prepare_v2(world.sqlite, "INSERT OR REPLACE INTO documents(collection, key, key2, value) VALUES(?1, ?2, ?3, ?4)", -1, &world.insert,

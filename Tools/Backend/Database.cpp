@@ -89,9 +89,9 @@ Database::Database(const std::string& file, bool create)
     if (file != ":memory:")
     {
         Execute("PRAGMA journal_mode=WAL");
-        // In WAL mode a commit survives a crash of the process; NORMAL drops only the last
-        // commits at a power loss.
-        Execute("PRAGMA synchronous=NORMAL");
+        // A write is answered only once it is on the disk: a player's save the backend
+        // acknowledged survives a power loss too (one sync of the log per commit).
+        Execute("PRAGMA synchronous=FULL");
     }
     // The values live in the rows, the keys in an index of their own: a lookup seeks through
     // small index entries only. (With the keys as the table's own key, a seek that passed a
