@@ -365,6 +365,55 @@ TEST_F(SessionTests, AttachTakesTokensFromTheApplicationAndStoresNoRefreshToken)
     EXPECT_EQ(Session::BadRequest, failure);
 }
 
+TEST_F(SessionTests, AMigratedAnswerReplacesTokensAndPlayerAndKeepsOnlyAPositiveSessionId)
+{
+    const auto answer = [](const std::string& access, const std::string& player, const std::string& sessionId) {
+        return "{\"accessToken\":\"" + access + "\",\"refreshToken\":\"r-" + access +
+               "\",\"accessTokenExpiresIn\":60,\"player\":{\"id\":\"" + player + "\"}" +
+               (sessionId.empty() ? "" : ",\"sessionId\":" + sessionId) + "}";
+    };
+    const struct
+    {
+        const char* sessionId;
+        long long kept;
+    } cases[] = {{"7", 7}, {"-5", 0}, {"", 0}, {"12", 12}, {"0", 0}};
+    // One session throughout: each answer is applied to a session already signed in by the one before.
+    Session session(Parameters());
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const std::string access = "a" + std::to_string(++n);
+        const std::string player = "p" + std::to_string(n);
+        ASSERT_TRUE(session.attachMigrated(answer(access, player, c.sessionId))) << c.sessionId;
+        EXPECT_EQ(c.kept, session.getSessionId()) << c.sessionId;
+        EXPECT_EQ(access, session.getAccessTokenString()) << c.sessionId;
+        EXPECT_EQ("r-" + access, session.getRefreshToken()) << c.sessionId;
+        EXPECT_EQ(player, session.getAccountId()) << c.sessionId;
+    }
+    EXPECT_EQ("r-a5", SessionImpl::readStoredRefreshToken());
+    // An answer without its player stores nothing of itself.
+    EXPECT_FALSE(session.attachMigrated("{\"accessToken\":\"x\",\"refreshToken\":\"y\",\"accessTokenExpiresIn\":60}"));
+    EXPECT_EQ("a5", session.getAccessTokenString());
+    EXPECT_EQ("r-a5", SessionImpl::readStoredRefreshToken());
+    EXPECT_EQ(SessionImpl::NotInitialized, session.impl().getState());
+}
+
+TEST_F(SessionTests, AfterAFailedAttachTheSessionStaysAttachedForItsNextSignIn)
+{
+    Session session(Parameters());
+    session.attach([] { return std::string("not json"); }, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
+    EXPECT_EQ(Session::BadRequest, failure);
+    Reset();
+    session.registerPlayer(OnSuccess(), OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
+    ASSERT_TRUE(succeeded);
+    EXPECT_FALSE(session.getAccessTokenString().empty());
+    // The register answer's refresh token is not read: the attached application renews the token.
+    EXPECT_TRUE(session.getRefreshToken().empty());
+    EXPECT_FALSE(Session::hasRestorableSession());
+}
+
 TEST_F(SessionTests, AnAttachedSessionsRenewalWithCallbacksAnswersExactlyOneOfThem)
 {
     std::shared_ptr<Session> registered = SignedIn();
