@@ -668,6 +668,71 @@ TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
     idle.getCurrentPlayer()->setData(data, onSaved, onRefused);
     EXPECT_EQ(Player::Other, playerFailure) << "the dummy player refuses inside the call";
 }
+
+TEST_F(SessionTests, NetworkAnswersThatCannotBeReadFailAndLeaveTheNetworksAsTheyWere)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    Player* player = session->getCurrentPlayer();
+    const std::string networks = "players/" + player->getPlayerId() + "/networks";
+    std::optional<Player::ErrorCode> playerFailure;
+    bool saved = false;
+    auto onSaved = [&] { saved = true; };
+    auto onRefused = [&](Player::ErrorCode code) { playerFailure = code; };
+    const auto dummyId = [&] {
+        const auto all = player->getNetworks();
+        const auto found = all.find(NetworkProvider::Dummy);
+        return found == all.end() ? std::string("none") : found->second;
+    };
+    player->addNetwork(DummyNetworkCredentialsBuilder::create("first"), onSaved, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    ASSERT_EQ("first", dummyId());
+
+    const struct
+    {
+        const char* method;
+        std::string path;
+        const char* body;
+    } unread[] = {
+        {"POST", networks, "{\"networkId\":7}"},
+        {"POST", networks, "{}"},
+        {"POST", networks, "not json"},
+        {"DELETE", networks + "/dummy", ""},
+    };
+    for (const auto& c : unread)
+    {
+        saved = false;
+        playerFailure.reset();
+        backend.Override(c.method, c.path, 200, c.body, 1);
+        if (std::string(c.method) == "POST")
+            player->addNetwork(DummyNetworkCredentialsBuilder::create("other"), onSaved, onRefused);
+        else
+            player->removeNetwork(NetworkProvider::Dummy, onSaved, onRefused);
+        ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); })) << c.body;
+        EXPECT_EQ(Player::Other, playerFailure) << c.method << " " << c.body;
+        EXPECT_EQ("first", dummyId()) << c.method << " " << c.body;
+    }
+
+    // A new id replaces the earlier one; any JSON answer to a removal will do.
+    saved = false;
+    playerFailure.reset();
+    backend.Override("POST", networks, 200, "{\"networkId\":\"second\"}", 1);
+    player->addNetwork(DummyNetworkCredentialsBuilder::create("second"), onSaved, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    EXPECT_EQ("second", dummyId());
+    saved = false;
+    backend.Override("DELETE", networks + "/dummy", 200, "{}", 1);
+    player->removeNetwork(NetworkProvider::Dummy, onSaved, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    EXPECT_EQ("none", dummyId());
+
+    // Without a success callback the saved data still apply (read under the player's lock).
+    PlayerData data;
+    data.setPublic("mark", "1");
+    player->setData(data, nullptr, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return player->getData().getPublic().count("mark") == 1; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(playerFailure.has_value());
+}
 }
 }
 
