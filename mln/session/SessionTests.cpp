@@ -601,6 +601,59 @@ TEST_F(SessionTests, FindPlayersByIdAndNetworkId)
     EXPECT_EQ(Session::Other, failure);
 }
 
+TEST_F(SessionTests, APlayersQueryDeliversWhatTheAnswerHoldsOrNothingOfIt)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    const struct
+    {
+        const char* answer;
+        std::vector<std::string> found; // empty with `fails`
+        bool fails;
+    } cases[] = {
+        {"{\"players\":{}}", {}, false},
+        {"{\"players\":{\"a\":{\"id\":\"pa\"}}}", {"a"}, false},
+        {"{\"players\":{\"a\":{\"id\":\"pa\"},\"b\":{\"customerId\":2}}}", {}, true},
+        {"{\"players\":{\"a\":{\"id\":\"pa\"},\"b\":\"pb\"}}", {}, true},
+        {"{\"players\":[]}", {}, true},
+        {"{}", {}, true},
+        {"not json", {}, true},
+    };
+    for (const auto& c : cases)
+    {
+        Reset();
+        backend.Override("POST", "players/query", 200, c.answer, 1);
+        std::optional<std::vector<std::string>> found;
+        session->findPlayers(
+            Session::GameCenterId, {"a", "b"},
+            [&](const std::map<std::string, OtherPlayer>& players) {
+                found.emplace();
+                for (const auto& entry : players)
+                    found->push_back(entry.first);
+            },
+            OnFailure());
+        ASSERT_TRUE(PumpUntil([&] { return found.has_value() || failure.has_value(); })) << c.answer;
+        if (c.fails)
+        {
+            EXPECT_EQ(Session::Other, failure) << c.answer;
+            EXPECT_FALSE(found.has_value()) << c.answer;
+        }
+        else
+        {
+            EXPECT_EQ(c.found, found) << c.answer;
+        }
+        EXPECT_EQ("{\"type\":\"GAMECENTER_ID\",\"values\":[\"a\",\"b\"]}", backend.RequestsTo("players/query").back().body);
+    }
+    EXPECT_TRUE(Logged("findPlayers() response JSON parsing failed: '"));
+    Reset();
+    std::optional<size_t> count;
+    session->findPlayers(
+        Session::Id, {}, [&](const std::map<std::string, OtherPlayer>& players) { count = players.size(); },
+        OnFailure());
+    ASSERT_TRUE(PumpUntil([&] { return count.has_value() || failure.has_value(); }));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ("{\"type\":\"ID\",\"values\":[]}", backend.RequestsTo("players/query").back().body);
+}
+
 TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
 {
     std::shared_ptr<Session> session = SignedIn();
