@@ -9,6 +9,7 @@
 #include "mln/session/NetworkCredentials.h"
 #include "mln/session/Player.h"
 
+#include <mutex>
 #include <optional>
 
 namespace mln
@@ -157,6 +158,67 @@ TEST_F(IdentityToSessionMigrationTests, RefusedRestoresAndMigrationsReportTheirC
         LiftRateLimits();
     }
     EXPECT_TRUE(Logged("Failed to parse migration response"));
+}
+
+TEST_F(IdentityToSessionMigrationTests, RestoreAnswersThatCannotBeReadOrNeverCameFailWithOtherAndTheirMessage)
+{
+    // The answers arrive on the HTTP thread.
+    std::mutex lock;
+    std::optional<std::pair<Session::ErrorCode, std::string>> refused;
+    bool restored = false;
+    const auto restore = [&](IdentityToSessionMigrationImpl& impl) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            refused.reset();
+            restored = false;
+        }
+        impl.identityRegisterOrRestore(
+            "",
+            [&](std::string, std::string) {
+                std::lock_guard<std::mutex> hold(lock);
+                restored = true;
+            },
+            [&](Session::ErrorCode code, std::string message) {
+                std::lock_guard<std::mutex> hold(lock);
+                refused = std::make_pair(code, message);
+            });
+        return PumpUntil([&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return restored || refused.has_value();
+        });
+    };
+    const std::string unreadable = "Identity restore - failed to parse response JSON payload.";
+    const struct
+    {
+        int status;
+        const char* body;
+        Session::ErrorCode code;
+        std::string message;
+    } cases[] = {
+        {200, "not json", Session::Other, unreadable},
+        {200, "{}", Session::Other, unreadable},
+        {200, "{\"userAuth\":{\"accessToken\":5,\"refreshToken\":\"r\",\"expiresIn\":60}}", Session::Other, unreadable},
+        {403, "{}", Session::PlayerDeleted, "Received HTTP_FORBIDDEN (403) - probably player has been deleted."},
+        {400, "{}", Session::BadRequest, "Client credentials are not valid"},
+        {204, "", Session::Other, ""},
+    };
+    for (const auto& c : cases)
+    {
+        backend.Override("POST", "/session/1/apps/cobble-cart/sessions", c.status, c.body, 1);
+        ASSERT_TRUE(restore(migration->impl())) << c.body;
+        EXPECT_FALSE(restored) << c.body;
+        EXPECT_EQ(std::make_pair(c.code, c.message), refused) << c.status << " " << c.body;
+        LiftRateLimits();
+    }
+    ASSERT_TRUE(restore(migration->impl()));
+    EXPECT_TRUE(restored) << "a new identity for an empty token";
+
+    // No answer at all is Other too, with no message: not the transport code of the other requests.
+    IdentitySessionParameters unreachable = Parameters();
+    unreachable.ServerUrl = "http://127.0.0.1:1";
+    IdentityToSessionMigration offline(unreachable);
+    ASSERT_TRUE(restore(offline.impl()));
+    EXPECT_EQ(std::make_pair(Session::Other, std::string()), refused);
 }
 
 TEST_F(IdentityToSessionMigrationTests, IdentityLoginsMigrateAndFallBackToASessionLogin)
