@@ -221,6 +221,53 @@ TEST_F(IdentityToSessionMigrationTests, RestoreAnswersThatCannotBeReadOrNeverCam
     EXPECT_EQ(std::make_pair(Session::Other, std::string()), refused);
 }
 
+TEST_F(IdentityToSessionMigrationTests, AMigratedSessionComesWithThePlayerIdsOfItsAnswer)
+{
+    const std::string signIn =
+        "\"accessToken\":\"a\",\"refreshToken\":\"r\",\"accessTokenExpiresIn\":60,\"player\":{\"id\":\"p\"}";
+    const struct
+    {
+        std::string extra;
+        std::map<std::string, std::string> ids;
+    } cases[] = {
+        {",\"playerIds\":{\"s\":\"p-1\",\"n\":5,\"o\":{\"b\":1,\"a\":\"x\"}}",
+            {{"s", "p-1"}, {"n", "5"}, {"o", "{\"a\":\"x\",\"b\":1}"}}},
+        {",\"playerIds\":[\"p-1\"]", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+    {
+        Reset();
+        backend.Override("POST", "sessions/migrate", 200, "{" + signIn + c.extra + "}", 1);
+        migration->impl().migrate("identity-refresh", "identity-access", {"pub-1"}, OnSessionWithIds(), OnFailure());
+        ASSERT_TRUE(Finish()) << c.extra;
+        ASSERT_NE(nullptr, session) << c.extra;
+        EXPECT_EQ("p", session->getAccountId()) << c.extra;
+        EXPECT_EQ(c.ids, ids) << c.extra;
+    }
+
+    // A migrate request that gets no answer is a network failure.
+    IdentitySessionParameters unreachable = Parameters();
+    unreachable.ServerUrl = "http://127.0.0.1:1";
+    IdentityToSessionMigration offline(unreachable);
+    Reset();
+    offline.impl().migrate("identity-refresh", "identity-access", OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::NetworkFailure, failure);
+}
+
+TEST_F(IdentityToSessionMigrationTests, AFallbackLoginOfAServiceDestroyedMeanwhileReportsNothing)
+{
+    backend.SetLatencyMilliseconds(150);
+    migration->impl().fallbackSessionLoginWithCredentials(
+        DummyNetworkCredentialsBuilder::create("d-late"), OnSession(), OnFailure());
+    migration.reset();
+    PumpFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(nullptr, session);
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size()) << "the login itself went out";
+}
+
 TEST_F(IdentityToSessionMigrationTests, IdentityLoginsMigrateAndFallBackToASessionLogin)
 {
     backend.AddIdentity("cart@example.com", "correct horse");
