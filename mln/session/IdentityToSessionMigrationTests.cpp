@@ -268,6 +268,107 @@ TEST_F(IdentityToSessionMigrationTests, AFallbackLoginOfAServiceDestroyedMeanwhi
     EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size()) << "the login itself went out";
 }
 
+TEST_F(IdentityToSessionMigrationTests, IdentityAnswersCountByTheirStatusAndWhatTheyHold)
+{
+    // The steps answer on the HTTP thread: the outcome is kept under a lock, as text.
+    std::mutex lock;
+    std::string outcome;
+    const auto await = [&](const std::function<void()>& start) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            outcome.clear();
+        }
+        start();
+        EXPECT_TRUE(PumpUntil([&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return !outcome.empty();
+        }));
+        std::lock_guard<std::mutex> hold(lock);
+        return outcome;
+    };
+    const auto note = [&](const std::string& text) {
+        std::lock_guard<std::mutex> hold(lock);
+        outcome = text;
+    };
+    IdentityToSessionMigrationImpl& impl = migration->impl();
+    const auto onTokens = [&](std::string access, std::string refresh) { note("tokens " + access + " " + refresh); };
+    const auto onRefused = [&](Session::ErrorCode code, std::string message) {
+        note("refused " + std::to_string(int(code)) + " " + message);
+    };
+    IdentityToSessionMigrationImpl::Attributes attributes;
+    attributes[std::string("userId")] = "G:1";
+    const std::function<void()> starts[] = {
+        [&] { impl.performValmoIdLogin("x-access", "e@example.com", "pw", onTokens, onRefused); },
+        [&] { impl.performLoginWithExternalNetwork("x-access", "gamecenter", attributes, onTokens, onRefused); },
+    };
+    const std::string tokens = "{\"accessToken\":\"ia\",\"refreshToken\":\"ir\",\"expiresIn\":60}";
+    const struct
+    {
+        int start;
+        const char* path;
+        int status;
+        std::string body;
+        std::string outcome;
+    } logins[] = {
+        {0, "wexo/login", 201, tokens, "tokens ia ir"},
+        {0, "wexo/login", 200, "{\"accessToken\":\"ia\",\"refreshToken\":\"\",\"expiresIn\":60}",
+            "refused 7 Failed to parse valmo ID login response JSON payload."},
+        {0, "wexo/login", 404, "{}", "refused 1 Player with such email not found."},
+        {0, "wexo/login", 500, "{}", "refused 7 "},
+        {1, "external/auth", 201, tokens, "tokens ia ir"},
+        {1, "external/auth", 200, "not json",
+            "refused 7 Identity login with external network - failed to parse response JSON payload."},
+        {1, "external/auth", 404, "{}", "refused 1 Player with not found."},
+        {1, "external/auth", 503, "{}", "refused 7 "},
+    };
+    for (const auto& c : logins)
+    {
+        backend.Override("POST", c.path, c.status, c.body, 1);
+        EXPECT_EQ(c.outcome, await(starts[c.start])) << c.path << " " << c.status;
+        EXPECT_EQ("x-access", backend.RequestsTo(c.path).back().Header("X-Access-Token")) << c.path;
+        LiftRateLimits();
+    }
+    EXPECT_TRUE(Logged("Failed to parse valmo ID login response JSON payload."));
+
+    const NetworkCredentials gameCenter =
+        GameCenterNetworkCredentialsBuilder::create("G:1", "com.example", "c2FsdA==", "https://k", "c2ln", 5);
+    const NetworkCredentials facebook = FacebookNetworkCredentialsBuilder::create("fb-token");
+    const auto check = [&](const NetworkCredentials& credentials) {
+        return await([&] {
+            impl.checkIdentityUserExists(
+                credentials,
+                [&](bool exists, const IdentityToSessionMigrationImpl::Attributes&) {
+                    note(exists ? "exists" : "no account");
+                },
+                onRefused);
+        });
+    };
+    backend.Override("POST", "external/exists", 404, "{}", 1);
+    EXPECT_EQ("no account", check(gameCenter));
+    backend.Override("POST", "external/exists", 500, "{}", 1);
+    EXPECT_EQ("refused 7 Can't validate network credentials for Identity.", check(gameCenter));
+    LiftRateLimits();
+    const size_t checks = backend.RequestsTo("external/exists").size();
+    // Only a 200 graph answer with a string id gives the Facebook attributes.
+    backend.Override("GET", "/v3.0/me", 201, "{\"id\":\"fb-1\"}", 1);
+    EXPECT_EQ("refused 7 Failed to query Facebook player ID.", check(facebook));
+    backend.Override("GET", "/v3.0/me", 200, "{\"id\":5}", 1);
+    EXPECT_EQ("refused 7 Missing ID in Facebook response.", check(facebook));
+    EXPECT_EQ(checks, backend.RequestsTo("external/exists").size());
+}
+
+TEST_F(IdentityToSessionMigrationTests, AFailedMigrateAfterAnIdentityLoginIsTheCallersErrorWithoutASessionLogin)
+{
+    backend.AddIdentity("cart@example.com", "correct horse");
+    backend.Override("POST", "sessions/migrate", 500, "{}", 1);
+    migration->loginMigratableIdentity(
+        ZuvezUdovareNetworkCredentialsBuilder::create("cart@example.com", "correct horse"), OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure);
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/migrate").size());
+    EXPECT_TRUE(backend.RequestsTo("sessions/login").empty());
+}
+
 TEST_F(IdentityToSessionMigrationTests, IdentityLoginsMigrateAndFallBackToASessionLogin)
 {
     backend.AddIdentity("cart@example.com", "correct horse");
