@@ -19,6 +19,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mln
@@ -720,6 +721,34 @@ TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
     playerFailure.reset();
     idle.getCurrentPlayer()->setData(data, onSaved, onRefused);
     EXPECT_EQ(Player::Other, playerFailure) << "the dummy player refuses inside the call";
+}
+
+TEST_F(SessionTests, TheNetworksTheGameReadsChangeOnlyWhileItsLoopRuns)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    Player* player = session->getCurrentPlayer();
+    const std::string networks = "players/" + player->getPlayerId() + "/networks";
+    bool saved = false;
+    std::optional<Player::ErrorCode> playerFailure;
+    const auto answered = [&](size_t requests) {
+        // The answer is handled on the HTTP thread whether or not the game loop runs.
+        for (int i = 0; i < 100 && backend.RequestsTo(networks).size() < requests; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    player->addNetwork(DummyNetworkCredentialsBuilder::create("linked-late"), [&] { saved = true; },
+        [&](Player::ErrorCode code) { playerFailure = code; });
+    answered(1);
+    // The map the game holds is never written beside it: the change waits for the loop.
+    EXPECT_EQ(0u, player->getNetworks().count(NetworkProvider::Dummy));
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    EXPECT_EQ("linked-late", player->getNetworks().at(NetworkProvider::Dummy));
+
+    player->removeNetwork(NetworkProvider::Dummy, nullptr, [&](Player::ErrorCode code) { playerFailure = code; });
+    answered(2);
+    EXPECT_EQ(1u, player->getNetworks().count(NetworkProvider::Dummy));
+    ASSERT_TRUE(PumpUntil([&] { return player->getNetworks().count(NetworkProvider::Dummy) == 0; }));
+    EXPECT_FALSE(playerFailure.has_value());
 }
 
 TEST_F(SessionTests, NetworkAnswersThatCannotBeReadFailAndLeaveTheNetworksAsTheyWere)
