@@ -116,9 +116,27 @@ TEST_F(PushNotificationsTests, RefusalsReportStatusAndBody)
     EXPECT_THROW(none.unregisterDevice(OnSuccess(), OnError()), std::exception);
     EXPECT_THROW(none.notificationClicked("c", OnSuccess(), OnError()), std::exception);
     PushNotifications idle(std::make_shared<Session>(Parameters()), "t");
-    idle.unregisterDevice(OnSuccess(), OnError());
+    const std::function<void()> idleCalls[] = {
+        [&] { idle.registerDevice(OnSuccess(), OnError()); },
+        [&] { idle.unregisterDevice(OnSuccess(), OnError()); },
+        [&] { idle.notificationClicked("c", OnSuccess(), OnError()); },
+    };
+    for (const auto& call : idleCalls)
+    {
+        Reset();
+        call();
+        EXPECT_FALSE(failure.has_value()) << "delivered on the event queue";
+        ASSERT_TRUE(Finish());
+        EXPECT_EQ(std::make_pair(500, std::string("Session not initialized!")), failure);
+    }
+
+    // The token is not checked: an empty one is registered as it is.
+    Reset();
+    PushNotifications blank(session, "");
+    blank.registerDevice(OnSuccess(), OnError());
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(std::make_pair(500, std::string("Session not initialized!")), failure);
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ("{\"messageToken\":\"\",\"type\":\"APNS\"}", backend.RequestsTo("devices/register").back().body);
 }
 
 TEST_F(PushNotificationsTests, AServiceDestroyedWhileItsRequestIsInFlightReportsNothing)

@@ -9,6 +9,7 @@
 #include "mln/session/NetworkCredentials.h"
 #include "mln/session/Player.h"
 
+#include <mutex>
 #include <optional>
 
 namespace mln
@@ -157,6 +158,215 @@ TEST_F(IdentityToSessionMigrationTests, RefusedRestoresAndMigrationsReportTheirC
         LiftRateLimits();
     }
     EXPECT_TRUE(Logged("Failed to parse migration response"));
+}
+
+TEST_F(IdentityToSessionMigrationTests, RestoreAnswersThatCannotBeReadOrNeverCameFailWithOtherAndTheirMessage)
+{
+    // The answers arrive on the HTTP thread.
+    std::mutex lock;
+    std::optional<std::pair<Session::ErrorCode, std::string>> refused;
+    bool restored = false;
+    const auto restore = [&](IdentityToSessionMigrationImpl& impl) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            refused.reset();
+            restored = false;
+        }
+        impl.identityRegisterOrRestore(
+            "",
+            [&](std::string, std::string) {
+                std::lock_guard<std::mutex> hold(lock);
+                restored = true;
+            },
+            [&](Session::ErrorCode code, std::string message) {
+                std::lock_guard<std::mutex> hold(lock);
+                refused = std::make_pair(code, message);
+            });
+        return PumpUntil([&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return restored || refused.has_value();
+        });
+    };
+    const std::string unreadable = "Identity restore - failed to parse response JSON payload.";
+    const struct
+    {
+        int status;
+        const char* body;
+        Session::ErrorCode code;
+        std::string message;
+    } cases[] = {
+        {200, "not json", Session::Other, unreadable},
+        {200, "{}", Session::Other, unreadable},
+        {200, "{\"userAuth\":{\"accessToken\":5,\"refreshToken\":\"r\",\"expiresIn\":60}}", Session::Other, unreadable},
+        {403, "{}", Session::PlayerDeleted, "Received HTTP_FORBIDDEN (403) - probably player has been deleted."},
+        {400, "{}", Session::BadRequest, "Client credentials are not valid"},
+        {204, "", Session::Other, ""},
+    };
+    for (const auto& c : cases)
+    {
+        backend.Override("POST", "/session/1/apps/cobble-cart/sessions", c.status, c.body, 1);
+        ASSERT_TRUE(restore(migration->impl())) << c.body;
+        EXPECT_FALSE(restored) << c.body;
+        EXPECT_EQ(std::make_pair(c.code, c.message), refused) << c.status << " " << c.body;
+        LiftRateLimits();
+    }
+    ASSERT_TRUE(restore(migration->impl()));
+    EXPECT_TRUE(restored) << "a new identity for an empty token";
+
+    // No answer at all is Other too, with no message: not the transport code of the other requests.
+    IdentitySessionParameters unreachable = Parameters();
+    unreachable.ServerUrl = "http://127.0.0.1:1";
+    IdentityToSessionMigration offline(unreachable);
+    ASSERT_TRUE(restore(offline.impl()));
+    EXPECT_EQ(std::make_pair(Session::Other, std::string()), refused);
+}
+
+TEST_F(IdentityToSessionMigrationTests, AMigratedSessionComesWithThePlayerIdsOfItsAnswer)
+{
+    const std::string signIn =
+        "\"accessToken\":\"a\",\"refreshToken\":\"r\",\"accessTokenExpiresIn\":60,\"player\":{\"id\":\"p\"}";
+    const struct
+    {
+        std::string extra;
+        std::map<std::string, std::string> ids;
+    } cases[] = {
+        {",\"playerIds\":{\"s\":\"p-1\",\"n\":5,\"o\":{\"b\":1,\"a\":\"x\"}}",
+            {{"s", "p-1"}, {"n", "5"}, {"o", "{\"a\":\"x\",\"b\":1}"}}},
+        {",\"playerIds\":[\"p-1\"]", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+    {
+        Reset();
+        backend.Override("POST", "sessions/migrate", 200, "{" + signIn + c.extra + "}", 1);
+        migration->impl().migrate("identity-refresh", "identity-access", {"pub-1"}, OnSessionWithIds(), OnFailure());
+        ASSERT_TRUE(Finish()) << c.extra;
+        ASSERT_NE(nullptr, session) << c.extra;
+        EXPECT_EQ("p", session->getAccountId()) << c.extra;
+        EXPECT_EQ(c.ids, ids) << c.extra;
+    }
+
+    // A migrate request that gets no answer is a network failure.
+    IdentitySessionParameters unreachable = Parameters();
+    unreachable.ServerUrl = "http://127.0.0.1:1";
+    IdentityToSessionMigration offline(unreachable);
+    Reset();
+    offline.impl().migrate("identity-refresh", "identity-access", OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::NetworkFailure, failure);
+}
+
+TEST_F(IdentityToSessionMigrationTests, AFallbackLoginOfAServiceDestroyedMeanwhileReportsNothing)
+{
+    backend.SetLatencyMilliseconds(150);
+    migration->impl().fallbackSessionLoginWithCredentials(
+        DummyNetworkCredentialsBuilder::create("d-late"), OnSession(), OnFailure());
+    migration.reset();
+    PumpFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(nullptr, session);
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size()) << "the login itself went out";
+}
+
+TEST_F(IdentityToSessionMigrationTests, IdentityAnswersCountByTheirStatusAndWhatTheyHold)
+{
+    // The steps answer on the HTTP thread: the outcome is kept under a lock, as text.
+    std::mutex lock;
+    std::string outcome;
+    const auto await = [&](const std::function<void()>& start) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            outcome.clear();
+        }
+        start();
+        EXPECT_TRUE(PumpUntil([&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return !outcome.empty();
+        }));
+        std::lock_guard<std::mutex> hold(lock);
+        return outcome;
+    };
+    const auto note = [&](const std::string& text) {
+        std::lock_guard<std::mutex> hold(lock);
+        outcome = text;
+    };
+    IdentityToSessionMigrationImpl& impl = migration->impl();
+    const auto onTokens = [&](std::string access, std::string refresh) { note("tokens " + access + " " + refresh); };
+    const auto onRefused = [&](Session::ErrorCode code, std::string message) {
+        note("refused " + std::to_string(int(code)) + " " + message);
+    };
+    IdentityToSessionMigrationImpl::Attributes attributes;
+    attributes[std::string("userId")] = "G:1";
+    const std::function<void()> starts[] = {
+        [&] { impl.performValmoIdLogin("x-access", "e@example.com", "pw", onTokens, onRefused); },
+        [&] { impl.performLoginWithExternalNetwork("x-access", "gamecenter", attributes, onTokens, onRefused); },
+    };
+    const std::string tokens = "{\"accessToken\":\"ia\",\"refreshToken\":\"ir\",\"expiresIn\":60}";
+    const struct
+    {
+        int start;
+        const char* path;
+        int status;
+        std::string body;
+        std::string outcome;
+    } logins[] = {
+        {0, "wexo/login", 201, tokens, "tokens ia ir"},
+        {0, "wexo/login", 200, "{\"accessToken\":\"ia\",\"refreshToken\":\"\",\"expiresIn\":60}",
+            "refused 7 Failed to parse valmo ID login response JSON payload."},
+        {0, "wexo/login", 404, "{}", "refused 1 Player with such email not found."},
+        {0, "wexo/login", 500, "{}", "refused 7 "},
+        {1, "external/auth", 201, tokens, "tokens ia ir"},
+        {1, "external/auth", 200, "not json",
+            "refused 7 Identity login with external network - failed to parse response JSON payload."},
+        {1, "external/auth", 404, "{}", "refused 1 Player with not found."},
+        {1, "external/auth", 503, "{}", "refused 7 "},
+    };
+    for (const auto& c : logins)
+    {
+        backend.Override("POST", c.path, c.status, c.body, 1);
+        EXPECT_EQ(c.outcome, await(starts[c.start])) << c.path << " " << c.status;
+        EXPECT_EQ("x-access", backend.RequestsTo(c.path).back().Header("X-Access-Token")) << c.path;
+        LiftRateLimits();
+    }
+    EXPECT_TRUE(Logged("Failed to parse valmo ID login response JSON payload."));
+
+    const NetworkCredentials gameCenter =
+        GameCenterNetworkCredentialsBuilder::create("G:1", "com.example", "c2FsdA==", "https://k", "c2ln", 5);
+    const NetworkCredentials facebook = FacebookNetworkCredentialsBuilder::create("fb-token");
+    const auto check = [&](const NetworkCredentials& credentials) {
+        return await([&] {
+            impl.checkIdentityUserExists(
+                credentials,
+                [&](bool exists, const IdentityToSessionMigrationImpl::Attributes&) {
+                    note(exists ? "exists" : "no account");
+                },
+                onRefused);
+        });
+    };
+    backend.Override("POST", "external/exists", 404, "{}", 1);
+    EXPECT_EQ("no account", check(gameCenter));
+    backend.Override("POST", "external/exists", 500, "{}", 1);
+    EXPECT_EQ("refused 7 Can't validate network credentials for Identity.", check(gameCenter));
+    LiftRateLimits();
+    const size_t checks = backend.RequestsTo("external/exists").size();
+    // Only a 200 graph answer with a string id gives the Facebook attributes.
+    backend.Override("GET", "/v3.0/me", 201, "{\"id\":\"fb-1\"}", 1);
+    EXPECT_EQ("refused 7 Failed to query Facebook player ID.", check(facebook));
+    backend.Override("GET", "/v3.0/me", 200, "{\"id\":5}", 1);
+    EXPECT_EQ("refused 7 Missing ID in Facebook response.", check(facebook));
+    EXPECT_EQ(checks, backend.RequestsTo("external/exists").size());
+}
+
+TEST_F(IdentityToSessionMigrationTests, AFailedMigrateAfterAnIdentityLoginIsTheCallersErrorWithoutASessionLogin)
+{
+    backend.AddIdentity("cart@example.com", "correct horse");
+    backend.Override("POST", "sessions/migrate", 500, "{}", 1);
+    migration->loginMigratableIdentity(
+        ZuvezUdovareNetworkCredentialsBuilder::create("cart@example.com", "correct horse"), OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure);
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/migrate").size());
+    EXPECT_TRUE(backend.RequestsTo("sessions/login").empty());
 }
 
 TEST_F(IdentityToSessionMigrationTests, IdentityLoginsMigrateAndFallBackToASessionLogin)

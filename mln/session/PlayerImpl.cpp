@@ -233,13 +233,16 @@ void PlayerImpl::addNetwork(const NetworkCredentials& credentials, const Player:
                 try
                 {
                     const std::string networkId = util::toJSON(response.body).getString("networkId");
-                    if (auto live = values.lock())
-                    {
-                        std::lock_guard<std::mutex> lock(live->mutex);
-                        live->networks[provider] = networkId;
-                    }
-                    if (onSuccess)
-                        service->postEvent(onSuccess);
+                    // Applied on the game's thread: the map is handed out by reference.
+                    service->postEvent([values, provider, networkId, onSuccess] {
+                        if (auto live = values.lock())
+                        {
+                            std::lock_guard<std::mutex> lock(live->mutex);
+                            live->networks[provider] = networkId;
+                        }
+                        if (onSuccess)
+                            onSuccess();
+                    });
                 }
                 catch (const lang::Exception& e)
                 {
@@ -285,13 +288,15 @@ void PlayerImpl::removeNetwork(NetworkProvider provider, const Player::SuccessCa
                 try
                 {
                     util::toJSON(response.body);
-                    if (auto live = values.lock())
-                    {
-                        std::lock_guard<std::mutex> lock(live->mutex);
-                        live->networks.erase(provider);
-                    }
-                    if (onSuccess)
-                        service->postEvent(onSuccess);
+                    service->postEvent([values, provider, onSuccess] {
+                        if (auto live = values.lock())
+                        {
+                            std::lock_guard<std::mutex> lock(live->mutex);
+                            live->networks.erase(provider);
+                        }
+                        if (onSuccess)
+                            onSuccess();
+                    });
                 }
                 catch (const lang::Exception& e)
                 {

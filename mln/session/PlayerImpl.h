@@ -31,7 +31,7 @@ public:
 
     const std::string& getPlayerId() const { return m_playerId; }
     const std::string& getCustomerId() const { return m_customerId; }
-    // Read on the thread that runs the SDK's events.
+    // Read, and changed only, on the thread that runs the SDK's events: callers keep the reference.
     const std::map<NetworkProvider, std::string>& getNetworks() const { return m_values->networks; }
     bool isMigrated() const { return m_migrated; }
     PlayerData getData() const;

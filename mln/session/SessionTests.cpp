@@ -19,6 +19,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mln
@@ -365,6 +366,55 @@ TEST_F(SessionTests, AttachTakesTokensFromTheApplicationAndStoresNoRefreshToken)
     EXPECT_EQ(Session::BadRequest, failure);
 }
 
+TEST_F(SessionTests, AMigratedAnswerReplacesTokensAndPlayerAndKeepsOnlyAPositiveSessionId)
+{
+    const auto answer = [](const std::string& access, const std::string& player, const std::string& sessionId) {
+        return "{\"accessToken\":\"" + access + "\",\"refreshToken\":\"r-" + access +
+               "\",\"accessTokenExpiresIn\":60,\"player\":{\"id\":\"" + player + "\"}" +
+               (sessionId.empty() ? "" : ",\"sessionId\":" + sessionId) + "}";
+    };
+    const struct
+    {
+        const char* sessionId;
+        long long kept;
+    } cases[] = {{"7", 7}, {"-5", 0}, {"", 0}, {"12", 12}, {"0", 0}};
+    // One session throughout: each answer is applied to a session already signed in by the one before.
+    Session session(Parameters());
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const std::string access = "a" + std::to_string(++n);
+        const std::string player = "p" + std::to_string(n);
+        ASSERT_TRUE(session.attachMigrated(answer(access, player, c.sessionId))) << c.sessionId;
+        EXPECT_EQ(c.kept, session.getSessionId()) << c.sessionId;
+        EXPECT_EQ(access, session.getAccessTokenString()) << c.sessionId;
+        EXPECT_EQ("r-" + access, session.getRefreshToken()) << c.sessionId;
+        EXPECT_EQ(player, session.getAccountId()) << c.sessionId;
+    }
+    EXPECT_EQ("r-a5", SessionImpl::readStoredRefreshToken());
+    // An answer without its player stores nothing of itself.
+    EXPECT_FALSE(session.attachMigrated("{\"accessToken\":\"x\",\"refreshToken\":\"y\",\"accessTokenExpiresIn\":60}"));
+    EXPECT_EQ("a5", session.getAccessTokenString());
+    EXPECT_EQ("r-a5", SessionImpl::readStoredRefreshToken());
+    EXPECT_EQ(SessionImpl::NotInitialized, session.impl().getState());
+}
+
+TEST_F(SessionTests, AfterAFailedAttachTheSessionStaysAttachedForItsNextSignIn)
+{
+    Session session(Parameters());
+    session.attach([] { return std::string("not json"); }, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
+    EXPECT_EQ(Session::BadRequest, failure);
+    Reset();
+    session.registerPlayer(OnSuccess(), OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
+    ASSERT_TRUE(succeeded);
+    EXPECT_FALSE(session.getAccessTokenString().empty());
+    // The register answer's refresh token is not read: the attached application renews the token.
+    EXPECT_TRUE(session.getRefreshToken().empty());
+    EXPECT_FALSE(Session::hasRestorableSession());
+}
+
 TEST_F(SessionTests, AnAttachedSessionsRenewalWithCallbacksAnswersExactlyOneOfThem)
 {
     std::shared_ptr<Session> registered = SignedIn();
@@ -552,6 +602,59 @@ TEST_F(SessionTests, FindPlayersByIdAndNetworkId)
     EXPECT_EQ(Session::Other, failure);
 }
 
+TEST_F(SessionTests, APlayersQueryDeliversWhatTheAnswerHoldsOrNothingOfIt)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    const struct
+    {
+        const char* answer;
+        std::vector<std::string> found; // empty with `fails`
+        bool fails;
+    } cases[] = {
+        {"{\"players\":{}}", {}, false},
+        {"{\"players\":{\"a\":{\"id\":\"pa\"}}}", {"a"}, false},
+        {"{\"players\":{\"a\":{\"id\":\"pa\"},\"b\":{\"customerId\":2}}}", {}, true},
+        {"{\"players\":{\"a\":{\"id\":\"pa\"},\"b\":\"pb\"}}", {}, true},
+        {"{\"players\":[]}", {}, true},
+        {"{}", {}, true},
+        {"not json", {}, true},
+    };
+    for (const auto& c : cases)
+    {
+        Reset();
+        backend.Override("POST", "players/query", 200, c.answer, 1);
+        std::optional<std::vector<std::string>> found;
+        session->findPlayers(
+            Session::GameCenterId, {"a", "b"},
+            [&](const std::map<std::string, OtherPlayer>& players) {
+                found.emplace();
+                for (const auto& entry : players)
+                    found->push_back(entry.first);
+            },
+            OnFailure());
+        ASSERT_TRUE(PumpUntil([&] { return found.has_value() || failure.has_value(); })) << c.answer;
+        if (c.fails)
+        {
+            EXPECT_EQ(Session::Other, failure) << c.answer;
+            EXPECT_FALSE(found.has_value()) << c.answer;
+        }
+        else
+        {
+            EXPECT_EQ(c.found, found) << c.answer;
+        }
+        EXPECT_EQ("{\"type\":\"GAMECENTER_ID\",\"values\":[\"a\",\"b\"]}", backend.RequestsTo("players/query").back().body);
+    }
+    EXPECT_TRUE(Logged("findPlayers() response JSON parsing failed: '"));
+    Reset();
+    std::optional<size_t> count;
+    session->findPlayers(
+        Session::Id, {}, [&](const std::map<std::string, OtherPlayer>& players) { count = players.size(); },
+        OnFailure());
+    ASSERT_TRUE(PumpUntil([&] { return count.has_value() || failure.has_value(); }));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ("{\"type\":\"ID\",\"values\":[]}", backend.RequestsTo("players/query").back().body);
+}
+
 TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
 {
     std::shared_ptr<Session> session = SignedIn();
@@ -618,6 +721,99 @@ TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
     playerFailure.reset();
     idle.getCurrentPlayer()->setData(data, onSaved, onRefused);
     EXPECT_EQ(Player::Other, playerFailure) << "the dummy player refuses inside the call";
+}
+
+TEST_F(SessionTests, TheNetworksTheGameReadsChangeOnlyWhileItsLoopRuns)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    Player* player = session->getCurrentPlayer();
+    const std::string networks = "players/" + player->getPlayerId() + "/networks";
+    bool saved = false;
+    std::optional<Player::ErrorCode> playerFailure;
+    const auto answered = [&](size_t requests) {
+        // The answer is handled on the HTTP thread whether or not the game loop runs.
+        for (int i = 0; i < 100 && backend.RequestsTo(networks).size() < requests; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    player->addNetwork(DummyNetworkCredentialsBuilder::create("linked-late"), [&] { saved = true; },
+        [&](Player::ErrorCode code) { playerFailure = code; });
+    answered(1);
+    // The map the game holds is never written beside it: the change waits for the loop.
+    EXPECT_EQ(0u, player->getNetworks().count(NetworkProvider::Dummy));
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    EXPECT_EQ("linked-late", player->getNetworks().at(NetworkProvider::Dummy));
+
+    player->removeNetwork(NetworkProvider::Dummy, nullptr, [&](Player::ErrorCode code) { playerFailure = code; });
+    answered(2);
+    EXPECT_EQ(1u, player->getNetworks().count(NetworkProvider::Dummy));
+    ASSERT_TRUE(PumpUntil([&] { return player->getNetworks().count(NetworkProvider::Dummy) == 0; }));
+    EXPECT_FALSE(playerFailure.has_value());
+}
+
+TEST_F(SessionTests, NetworkAnswersThatCannotBeReadFailAndLeaveTheNetworksAsTheyWere)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    Player* player = session->getCurrentPlayer();
+    const std::string networks = "players/" + player->getPlayerId() + "/networks";
+    std::optional<Player::ErrorCode> playerFailure;
+    bool saved = false;
+    auto onSaved = [&] { saved = true; };
+    auto onRefused = [&](Player::ErrorCode code) { playerFailure = code; };
+    const auto dummyId = [&] {
+        const auto all = player->getNetworks();
+        const auto found = all.find(NetworkProvider::Dummy);
+        return found == all.end() ? std::string("none") : found->second;
+    };
+    player->addNetwork(DummyNetworkCredentialsBuilder::create("first"), onSaved, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    ASSERT_EQ("first", dummyId());
+
+    const struct
+    {
+        const char* method;
+        std::string path;
+        const char* body;
+    } unread[] = {
+        {"POST", networks, "{\"networkId\":7}"},
+        {"POST", networks, "{}"},
+        {"POST", networks, "not json"},
+        {"DELETE", networks + "/dummy", ""},
+    };
+    for (const auto& c : unread)
+    {
+        saved = false;
+        playerFailure.reset();
+        backend.Override(c.method, c.path, 200, c.body, 1);
+        if (std::string(c.method) == "POST")
+            player->addNetwork(DummyNetworkCredentialsBuilder::create("other"), onSaved, onRefused);
+        else
+            player->removeNetwork(NetworkProvider::Dummy, onSaved, onRefused);
+        ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); })) << c.body;
+        EXPECT_EQ(Player::Other, playerFailure) << c.method << " " << c.body;
+        EXPECT_EQ("first", dummyId()) << c.method << " " << c.body;
+    }
+
+    // A new id replaces the earlier one; any JSON answer to a removal will do.
+    saved = false;
+    playerFailure.reset();
+    backend.Override("POST", networks, 200, "{\"networkId\":\"second\"}", 1);
+    player->addNetwork(DummyNetworkCredentialsBuilder::create("second"), onSaved, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    EXPECT_EQ("second", dummyId());
+    saved = false;
+    backend.Override("DELETE", networks + "/dummy", 200, "{}", 1);
+    player->removeNetwork(NetworkProvider::Dummy, onSaved, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return saved || playerFailure.has_value(); }));
+    EXPECT_EQ("none", dummyId());
+
+    // Without a success callback the saved data still apply (read under the player's lock).
+    PlayerData data;
+    data.setPublic("mark", "1");
+    player->setData(data, nullptr, onRefused);
+    ASSERT_TRUE(PumpUntil([&] { return player->getData().getPublic().count("mark") == 1; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(playerFailure.has_value());
 }
 }
 }

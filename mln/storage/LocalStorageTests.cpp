@@ -132,6 +132,28 @@ TEST_F(LocalStorageTests, MissingAndDamagedFilesReadEmptyAndUntouchedObjectsWrit
     EXPECT_EQ(16u, Bytes("block").size()) << "a read does not rewrite";
 }
 
+TEST_F(LocalStorageTests, ASaveWhoseTemporaryCannotBeMadeIsDroppedAndKeepsTheOldFile)
+{
+    // The longest name the folder takes: the writer's temporary, the name and a suffix, cannot
+    // be made, for any user.
+    const std::string name(255, 'k');
+    {
+        LocalStorage file("short");
+        file.setContent("old");
+    }
+    std::filesystem::rename(folder + "/short", folder + "/" + name);
+    ASSERT_EQ("old", LocalStorage(name).content());
+    {
+        LocalStorage file(name);
+        file.setContent("new");
+    }
+    EXPECT_EQ("old", LocalStorage(name).content());
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1u, files) << "no temporary is left behind";
+}
+
 TEST_F(LocalStorageTests, AFailedSaveIsDroppedAndKeepsTheOldFile)
 {
     {

@@ -372,6 +372,87 @@ TEST_F(StorageTests, ValuesOfSeveralAccountsAtOnce)
     EXPECT_EQ(Storage::InvalidResponse, failure);
 }
 
+TEST_F(StorageTests, AReadStoresTheServersHashWithOrWithoutACallerAndAnswersWithTheCallersKey)
+{
+    Storage storage(session);
+    const std::string builtKey = "[my]/[client]/level_2F1";
+    ASSERT_TRUE(Write(storage, "level/1", "abc"));
+    const std::string serverHash = CachedHash(builtKey);
+    ASSERT_FALSE(serverHash.empty());
+
+    // Nobody to hear the value: the hash is stored all the same, a bad answer still reported.
+    backend.Override("GET", "/storage/1.0/state", 200, "[{\"hash\":\"h-unheard\",\"value\":\"x\",\"encoding\":\"SDKv1\"}]", 1);
+    Reset();
+    storage.get("level/1", nullptr, OnFailure());
+    ASSERT_TRUE(PumpUntil([&] { return CachedHash(builtKey) == "h-unheard"; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(failure.has_value());
+    backend.Override("GET", "/storage/1.0/state", 200, "[]", 1);
+    storage.get("level/1", nullptr, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return failure.has_value(); }));
+    EXPECT_EQ(Storage::InvalidResponse, failure);
+
+    // A missing value leaves the stored hash alone.
+    backend.Override("GET", "/storage/1.0/state", 404, "{}", 1);
+    EXPECT_FALSE(Read(storage, "level/1").has_value());
+    EXPECT_EQ(Storage::NotFound, failure);
+    EXPECT_EQ("h-unheard", CachedHash(builtKey));
+    LiftRateLimits();
+
+    // Two reads at once: one answer each, with the key as the caller wrote it.
+    std::vector<std::pair<std::string, std::string>> answers;
+    Reset();
+    for (int i = 0; i < 2; ++i)
+        storage.get(
+            "level/1", [&](const std::string& key, const std::string& value) { answers.emplace_back(key, value); },
+            OnFailure());
+    ASSERT_TRUE(PumpUntil([&] { return answers.size() >= 2 || failure.has_value(); }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"level/1", "abc"}, {"level/1", "abc"}}), answers);
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_EQ(serverHash, CachedHash(builtKey));
+}
+
+TEST_F(StorageTests, AnAccountsReadReportsRefusalsAndIsSilentWithoutAListener)
+{
+    Storage storage(session);
+    Reset();
+    storage.get({"a", "b", "c"}, "", nullptr, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return failure.has_value(); }));
+    EXPECT_EQ(Storage::BadRequest, failure);
+    EXPECT_TRUE(Logged("getFromAccounts: accountIds size : 3"));
+    Reset();
+    storage.get(std::vector<std::string>(), "score", nullptr, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return failure.has_value(); }));
+    EXPECT_TRUE(Logged("getFromAccounts: accountIds size : 0"));
+    EXPECT_TRUE(backend.RequestsTo("states/query").empty());
+
+    // A bad answer that nobody would hear is not read at all.
+    backend.Override("POST", "states/query", 200, "not json", 1);
+    Reset();
+    storage.get({"a"}, "score", nullptr, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return !backend.RequestsTo("states/query").empty(); }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(failure.has_value());
+
+    const struct
+    {
+        int status;
+        Storage::ErrorCode code;
+    } cases[] = {{409, Storage::Conflict}, {500, Storage::Other}, {404, Storage::NotFound}, {400, Storage::BadRequest}};
+    for (const auto& c : cases)
+    {
+        backend.Override("POST", "states/query", c.status, "{}", 1);
+        Reset();
+        storage.get(
+            {"a"}, "score", [this](const std::string&, const std::map<std::string, std::string>&) { read = ""; },
+            OnFailure());
+        ASSERT_TRUE(PumpUntil([this] { return failure.has_value() || read.has_value(); })) << c.status;
+        EXPECT_EQ(c.code, failure) << c.status;
+        LiftRateLimits();
+    }
+}
+
 TEST_F(StorageTests, ABrokenHashCacheBehavesAsEmptyAndIsReplaced)
 {
     const std::string file = "vantor_storage_hashes_" + session->getAccountId();
