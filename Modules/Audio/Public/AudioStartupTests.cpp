@@ -3,7 +3,8 @@
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
 // run time, plays on when changed settings restart the kit, starts after the delay of a delayed
-// play, and stops when it quits; a radio plays through the scene's mixer, brought up by its
+// play, plays the same kept compressed, streamed or opened in the background, and stops when it
+// quits; a radio plays through the scene's mixer, brought up by its
 // script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
@@ -229,6 +230,53 @@ static void CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(plat::testing::Li
     EXPECT_NEAR(rate / 4, first, manager.GetDSPBufferSize() + 64) << rate;
 }
 
+// The data set's tone plays the same kept compressed in memory, streamed from its resource
+// file, and opened in the background, which is still opening right after it was asked for and
+// has opened, and started the waiting play, by the end of the next frame.
+static void CheckTheToneKeptCompressedStreamedOrOpenedInTheBackgroundPlaysTheSame(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager, double expectedRms)
+{
+    AudioClip* clip = source.GetAudioClip();
+    ASSERT_NE(nullptr, clip);
+    struct Case
+    {
+        int loadType;
+        bool background;
+        unsigned modeBit;
+    };
+    const Case cases[] = {{SampleClip::kCompressedInMemory, false, 0x200}, {SampleClip::kStreaming, false, 0x80}, {SampleClip::kDecompressOnLoad, true, 0x10000}};
+    for (const Case& c : cases)
+    {
+        int stateAfterLoad = 0;
+        ASSERT_TRUE(harness.Step([&] {
+            source.Stop();
+            clip->UnloadAudioData();
+            clip->m_LoadType = c.loadType;
+            clip->m_LoadInBackground = c.background;
+            clip->LoadAudioData();
+            stateAfterLoad = clip->GetLoadState();
+            source.Play();
+        }));
+        EXPECT_EQ(c.background ? SoundHandle::kLoadingFile : SoundHandle::kLoaded, stateAfterLoad) << c.loadType;
+        EXPECT_NE(0u, clip->GetSoundMode() & c.modeBit) << c.loadType;
+        EXPECT_TRUE(source.IsPlaying()) << c.loadType;
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(SoundHandle::kLoaded, clip->GetLoadState()) << c.loadType;
+        EXPECT_TRUE(source.IsPlaying()) << c.loadType;
+        const int rate = manager.GetOutputSampleRate();
+        MixOnMainThread(harness, 4800);
+        const plat::audiokit::BlockMeasure played = plat::audiokit::MeasureBlock(MixOnMainThread(harness, static_cast<unsigned>(rate / 2)), 0, rate);
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, played.frequency, 4.0) << c.loadType;
+        EXPECT_NEAR(expectedRms, played.rms, 0.02) << c.loadType;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        source.Stop();
+        clip->UnloadAudioData();
+        clip->m_LoadType = SampleClip::kDecompressOnLoad;
+        clip->m_LoadInBackground = false;
+        clip->LoadAudioData();
+    }));
+}
+
 // A video texture of the module's registry: what the player asks of it.
 class JournalVideoTexture : public VideoTexture
 {
@@ -373,6 +421,8 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_NO_FATAL_FAILURE(CheckTheKitRestartsWithChangedSettingsAndTheSpeakerPlaysOn(harness, *source, *manager, tunedRms * Manifest::Garage::kMufflerGain));
 
         ASSERT_NO_FATAL_FAILURE(CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(harness, *source, *manager));
+
+        ASSERT_NO_FATAL_FAILURE(CheckTheToneKeptCompressedStreamedOrOpenedInTheBackgroundPlaysTheSame(harness, *source, *manager, tunedRms * Manifest::Garage::kMufflerGain));
 
         JournalVideoTexture texture;
         ASSERT_NO_FATAL_FAILURE(CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(harness, texture));
