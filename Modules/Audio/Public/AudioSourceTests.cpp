@@ -468,5 +468,8 @@ TEST_F(AudioSourceTests, WithoutAClipOnlyAScriptFilterCanPlayAndBuiltInFiltersAr
     EXPECT_FALSE(source.IsPlaying());
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Filtered).", log.Messages()[0]);
+    // The game object's name is in the text; the warning names no object.
+    EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+    EXPECT_EQ(0, log.Logs()[0].instanceID);
     EXPECT_EQ(-1, FirstNonZeroFrame(Mix(4800)));
 }
