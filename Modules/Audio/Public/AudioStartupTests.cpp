@@ -2,7 +2,8 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time, plays on when changed settings restart the kit, starts after the delay of a delayed
+// run time, is heard fainter and lower from a one-shot that stands off and recedes from the
+// listener, plays on when changed settings restart the kit, starts after the delay of a delayed
 // play, plays the same kept compressed, streamed or opened in the background, and stops when it
 // quits; a radio plays through the scene's mixer, brought up by its
 // script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
@@ -111,6 +112,44 @@ static void CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(plat::testi
     EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
     ASSERT_TRUE(harness.Frames(6, 0.25));
     EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
+}
+
+// A one-shot four units in front of the listener is heard at the level of the logarithmic
+// rolloff from its minimum distance of 1, on both sides; carried away from the listener at 34
+// units a second it is heard lower by the Doppler shift of the data set's Doppler factor.
+static void CheckAOneShotBeforeTheListenerFallsOffWithDistanceAndDropsInPitchAsItRecedes(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager)
+{
+    GameObject* listener = FindSceneRoot(Manifest::Garage::kListener);
+    ASSERT_NE(nullptr, listener);
+    const Vector3f ear = listener->GetTransform().GetPosition();
+    const Vector3f ahead = listener->GetTransform().TransformDirection(Vector3f(0, 0, 1));
+    ASSERT_TRUE(harness.Step([&] {
+        source.Stop();
+        auto* clip = static_cast<ZizavEngine::AudioClip*>(Scripting::ScriptingWrapperFor(source.GetAudioClip()));
+        const Vector3f at = ear + ahead * 4.0f;
+        ZizavEngine::AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {at.x, at.y, at.z}, 1.0f);
+    }));
+    ASSERT_TRUE(harness.Frames(1));
+    GameObject* oneShot = FindSceneRoot(ZizavEngine::AudioSource::kOneShotName);
+    ASSERT_NE(nullptr, oneShot);
+    const int rate = manager.GetOutputSampleRate();
+    const float rolloffScale = manager.GetRolloffScale();
+    const double gain = 1.0 / (1.0 + rolloffScale * 3.0); // minimum 1 at distance 4
+    const double toneRms = Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
+    MixOnMainThread(harness, 480);
+    const std::vector<float> still = MixOnMainThread(harness, 4800);
+    EXPECT_NEAR(toneRms * gain, plat::audiokit::MeasureBlock(still, 0, rate).rms, 0.01);
+    EXPECT_NEAR(toneRms * gain, plat::audiokit::MeasureBlock(still, 1, rate).rms, 0.01);
+    // Receding: each frame of 1/60 s carries it 34/60 units further.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(harness.Step([&] { oneShot->GetTransform().SetPosition(oneShot->GetTransform().GetPosition() + ahead * (34.0f / 60.0f)); }));
+        ASSERT_TRUE(harness.Frames(1));
+    }
+    const double pitch = 1.0 - manager.GetDopplerFactor() * 34.0 / 340.0;
+    EXPECT_NEAR(Manifest::Sounds::kToneFrequency * pitch, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 9600), 0, rate).frequency, 4.0);
+    // Silenced here; its object goes once the clip's length of game time has passed.
+    ASSERT_TRUE(harness.Step([&] { oneShot->QueryComponent<AudioSource>()->Stop(); }));
 }
 
 // The radio plays into the garage mixer the scene holds: the mixer's groups hang under
@@ -415,6 +454,8 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
 
         ASSERT_NO_FATAL_FAILURE(CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(harness, *source));
+
+        ASSERT_NO_FATAL_FAILURE(CheckAOneShotBeforeTheListenerFallsOffWithDistanceAndDropsInPitchAsItRecedes(harness, *source, *manager));
 
         ASSERT_NO_FATAL_FAILURE(CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(harness, *source, *manager));
 
