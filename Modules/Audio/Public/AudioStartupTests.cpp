@@ -2,8 +2,8 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time, is heard fainter and lower from a one-shot that stands off and recedes from the
-// listener, plays on when changed settings restart the kit, starts after the delay of a delayed
+// run time, is darkened by a low-pass filter until it is switched off, is heard fainter and
+// lower from a one-shot that stands off and recedes from the listener, plays on when changed settings restart the kit, starts after the delay of a delayed
 // play, plays the same kept compressed, streamed or opened in the background, and stops when it
 // quits; a radio plays through the scene's mixer, brought up by its
 // script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
@@ -17,6 +17,7 @@
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/Sounds.h"
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
@@ -112,6 +113,35 @@ static void CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(plat::testi
     EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
     ASSERT_TRUE(harness.Frames(6, 0.25));
     EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
+}
+
+// A low-pass filter a script adds to the playing speaker darkens its tone from the next frame
+// (the source's chain takes the new component without a call); switched off, it is bypassed and
+// the tone comes through whole.
+static void CheckALowPassFilterAddedToTheSpeakerDarkensItUntilItIsSwitchedOff(plat::testing::LifecycleHarness& harness, GameObject& speaker, AudioManager& manager, double expectedRms)
+{
+    ZizavEngine::AudioLowPassFilter* filter = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        auto* gameObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&speaker));
+        auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::AudioLowPassFilter::StaticClass()->type));
+        filter = plat::do2rur::Cast<ZizavEngine::AudioLowPassFilter>(gameObject->AddComponent(type));
+        ASSERT_NE(nullptr, filter);
+        filter->set_cutoffFrequency(100.0f);
+    }));
+    ASSERT_NE(nullptr, filter);
+    ASSERT_TRUE(harness.Frames(1));
+    float cutoff = 0.0f;
+    ASSERT_TRUE(harness.Step([&] { cutoff = filter->get_cutoffFrequency(); }));
+    EXPECT_NEAR(110.0f, cutoff, 0.5f); // the curve's key keeps hz / 21990, read back as 10 + 21990 x key
+    const int rate = manager.GetOutputSampleRate();
+    MixOnMainThread(harness, 4800);
+    EXPECT_LT(plat::audiokit::MeasureBlock(MixOnMainThread(harness, static_cast<unsigned>(rate / 4)), 0, rate).rms, expectedRms * 0.25);
+    ::AudioLowPassFilter* native = speaker.QueryComponent<::AudioLowPassFilter>();
+    ASSERT_NE(nullptr, native);
+    ASSERT_TRUE(harness.Step([&] { native->SetEnabled(false); }));
+    ASSERT_TRUE(harness.Frames(1));
+    MixOnMainThread(harness, 4800);
+    EXPECT_NEAR(expectedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, static_cast<unsigned>(rate / 4)), 0, rate).rms, 0.02);
 }
 
 // A one-shot four units in front of the listener is heard at the level of the logarithmic
@@ -452,6 +482,8 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         const int32_t blocksBefore = Garage::MufflerBlocks();
         EXPECT_NEAR(tunedRms * Manifest::Garage::kMufflerGain, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
         EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
+
+        ASSERT_NO_FATAL_FAILURE(CheckALowPassFilterAddedToTheSpeakerDarkensItUntilItIsSwitchedOff(harness, *speaker, *manager, tunedRms * Manifest::Garage::kMufflerGain));
 
         ASSERT_NO_FATAL_FAILURE(CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(harness, *source));
 
