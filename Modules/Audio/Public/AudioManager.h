@@ -136,6 +136,7 @@ public:
     float GetDopplerFactor() const { return m_DopplerFactor; }
     void SetDopplerFactor(float factor) { m_DopplerFactor = factor; }
     void SetRolloffScale(float scale) { m_RolloffScale = scale; }
+    void SetSpeakerModeSetting(int mode) { m_SpeakerMode = mode; }
     int GetSampleRateSetting() const { return m_SampleRate; }
     void SetSampleRateSetting(int rate) { m_SampleRate = rate; }
     void SetDSPBufferSizeSetting(int size) { m_DSPBufferSize = size; }

@@ -103,6 +103,54 @@ TEST_F(AudioManagerTests, ARefusedSampleRateFallsBackToTheKitsRate)
     DestroySingleObject(other);
 }
 
+TEST_F(AudioManagerTests, ASpeakerModeAboveTheDriversTakesTheDriversAndOneTheKitRefusesFallsBackToStereo)
+{
+    const char* const kFallback = "FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.";
+    struct Case
+    {
+        int requested, started;
+        bool warned;
+    };
+    // The driver reports stereo (2); the kit mixes modes 1 to 3 only.
+    const Case cases[] = {{1, 1, false}, {5, 2, false}, {7, 2, true}, {3, 2, false}};
+    for (const Case& c : cases)
+    {
+        manager->SetSpeakerModeSetting(c.requested);
+        ScopedLogCapture log;
+        manager->OnLoaded(0);
+        ASSERT_NE(nullptr, manager->GetFMODSystem()) << c.requested;
+        int mode = 0;
+        manager->GetFMODSystem()->getSpeakerMode(&mode);
+        EXPECT_EQ(c.started, mode) << c.requested;
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(c.warned ? 1 : 0, std::count(messages.begin(), messages.end(), kFallback)) << c.requested;
+    }
+}
+
+TEST_F(AudioManagerTests, WithoutAnOutputDriverOrADeviceTheKitStartsOnTheSilentOutputAndSourcesStillPlay)
+{
+    ASSERT_EQ(plat::audiokit::kOk, manager->GetFMODSystem()->setManualDrivers(nullptr, 0));
+    manager->SetRealVoiceCount(16); // a changed setting restarts the kit
+    manager->OnLoaded(0);
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    EXPECT_FALSE(manager->IsAudioDisabled());
+    int output = 0;
+    manager->GetFMODSystem()->getOutput(&output);
+    EXPECT_EQ(plat::audiokit::kOutputNoSound, output);
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    source.Play();
+    manager->Update();
+    EXPECT_TRUE(source.IsPlaying());
+
+    AudioManager* other = CreateObjectOfType<AudioManager>();
+    other->Reset();
+    ASSERT_TRUE(other->InitializeAudio(false));
+    other->GetFMODSystem()->getOutput(&output);
+    EXPECT_EQ(plat::audiokit::kOutputNoSound, output);
+    DestroySingleObject(other);
+}
+
 TEST_F(AudioManagerTests, TheKitLogsItsErrorsAndWarningsAndAllocatesUnderTheAudioLabels)
 {
     plat::audiokit::DebugSetLevel(0);

@@ -518,8 +518,9 @@ void AudioSource::PlayScriptFilter(AudioManager& manager)
     AudioCustomFilter* filter = dsps[0].scriptFilter;
     if (filter == nullptr)
     {
+        // The object is named in the text; the entry names none.
         LogString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", gameObject.GetName()).c_str(), 0, "",
-            __LINE__, kLogModeWarning, GetInstanceID());
+            __LINE__, kLogModeWarning);
         return;
     }
     if (filter->m_PlayingListener != nullptr)

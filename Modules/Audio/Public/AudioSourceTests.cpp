@@ -382,3 +382,94 @@ TEST_F(AudioSourceOneVoiceTests, TheFiltersOfASourceNobodyHearsRestUntilItIsHear
     first.Stop();
     EXPECT_TRUE(filterActive());
 }
+
+TEST_F(AudioSourceTests, ANegativePitchIsRefusedOnlyForClipsDecodedWhilePlaying)
+{
+    struct Case
+    {
+        int compressionFormat, loadType;
+        bool refused;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, false}, {7, 0, false}, {7, 1, true}, {7, 2, true}};
+    for (const Case& c : cases)
+    {
+        AudioClip& clip = ConstantClip(0.5f);
+        clip.m_CompressionFormat = c.compressionFormat;
+        clip.m_LoadType = c.loadType;
+        AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+        ScopedLogCapture log;
+        source.SetPitch(-1.0f);
+        EXPECT_EQ(c.refused ? 1.0f : -1.0f, source.GetPitch()) << c.compressionFormat << "/" << c.loadType;
+        ASSERT_EQ(c.refused ? 1u : 0u, log.Messages().size()) << c.compressionFormat << "/" << c.loadType;
+        if (c.refused)
+        {
+            EXPECT_EQ("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored in an uncompressed format or will be decompressed at load time.",
+                log.Messages()[0]);
+        }
+    }
+}
+
+TEST_F(AudioSourceTests, TheSameClipChangesNothingAndAnotherStopsTheSourceFirst)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioClip& first = ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), first);
+    source.Play();
+    manager->Update();
+    source.SetAudioClip(&first);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_NEAR(0.5f, Mix(64)[0], 1e-3);
+    source.SetAudioClip(&ConstantClip(0.25f));
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(-1, FirstNonZeroFrame(Mix(4800)));
+}
+
+TEST_F(AudioSourceTests, APositionSetBeforePlayIsWherePlayStartsAndWithoutAClipItIsZero)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& silent = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    silent.SetAudioClip(nullptr);
+    silent.SetSecPosition(0.5f);
+    silent.SetAudioClip(&ConstantClip(0.5f));
+    silent.Play();
+    manager->Update();
+    EXPECT_NEAR(0.0f, silent.GetSecPosition(), 1e-4);
+    silent.Stop();
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    source.SetSecPosition(0.75f);
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.75f, source.GetSecPosition(), 1e-4);
+    // A quarter second is left of the one-second clip.
+    Mix(kRate / 4 - 480);
+    EXPECT_TRUE(source.IsPlaying());
+    Mix(960);
+    manager->Update();
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTests, WithoutAClipOnlyAScriptFilterCanPlayAndBuiltInFiltersAreNamedInTheWarning)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& bare = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    bare.SetAudioClip(nullptr);
+    {
+        ScopedLogCapture log;
+        bare.Play();
+        EXPECT_FALSE(bare.IsPlaying());
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    GameObject& filtered = MakeObject("Filtered");
+    AudioSource& source = AddComponentOf<AudioSource>(filtered);
+    source.Reset();
+    AddComponentOf<AudioLowPassFilter>(filtered);
+    ScopedLogCapture log;
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying());
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Filtered).", log.Messages()[0]);
+    // The game object's name is in the text; the warning names no object.
+    EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+    EXPECT_EQ(0, log.Logs()[0].instanceID);
+    EXPECT_EQ(-1, FirstNonZeroFrame(Mix(4800)));
+}

@@ -2,8 +2,10 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time, plays on when changed settings restart the kit, starts after the delay of a delayed
-// play, and stops when it quits; a radio plays through the scene's mixer, brought up by its
+// run time, is darkened by a low-pass filter until it is switched off, is heard fainter and
+// lower from a one-shot that stands off and recedes from the listener, plays on when changed settings restart the kit, starts after the delay of a delayed
+// play, plays the same kept compressed, streamed or opened in the background, and stops when it
+// quits; a radio plays through the scene's mixer, brought up by its
 // script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
@@ -15,6 +17,7 @@
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/Sounds.h"
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
@@ -110,6 +113,73 @@ static void CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(plat::testi
     EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
     ASSERT_TRUE(harness.Frames(6, 0.25));
     EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
+}
+
+// A low-pass filter a script adds to the playing speaker darkens its tone from the next frame
+// (the source's chain takes the new component without a call); switched off, it is bypassed and
+// the tone comes through whole.
+static void CheckALowPassFilterAddedToTheSpeakerDarkensItUntilItIsSwitchedOff(plat::testing::LifecycleHarness& harness, GameObject& speaker, AudioManager& manager, double expectedRms)
+{
+    ZizavEngine::AudioLowPassFilter* filter = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        auto* gameObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&speaker));
+        auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::AudioLowPassFilter::StaticClass()->type));
+        filter = plat::do2rur::Cast<ZizavEngine::AudioLowPassFilter>(gameObject->AddComponent(type));
+        ASSERT_NE(nullptr, filter);
+        filter->set_cutoffFrequency(100.0f);
+    }));
+    ASSERT_NE(nullptr, filter);
+    ASSERT_TRUE(harness.Frames(1));
+    float cutoff = 0.0f;
+    ASSERT_TRUE(harness.Step([&] { cutoff = filter->get_cutoffFrequency(); }));
+    EXPECT_NEAR(110.0f, cutoff, 0.5f); // the curve's key keeps hz / 21990, read back as 10 + 21990 x key
+    const int rate = manager.GetOutputSampleRate();
+    MixOnMainThread(harness, 4800);
+    EXPECT_LT(plat::audiokit::MeasureBlock(MixOnMainThread(harness, static_cast<unsigned>(rate / 4)), 0, rate).rms, expectedRms * 0.25);
+    ::AudioLowPassFilter* native = speaker.QueryComponent<::AudioLowPassFilter>();
+    ASSERT_NE(nullptr, native);
+    ASSERT_TRUE(harness.Step([&] { native->SetEnabled(false); }));
+    ASSERT_TRUE(harness.Frames(1));
+    MixOnMainThread(harness, 4800);
+    EXPECT_NEAR(expectedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, static_cast<unsigned>(rate / 4)), 0, rate).rms, 0.02);
+}
+
+// A one-shot four units in front of the listener is heard at the level of the logarithmic
+// rolloff from its minimum distance of 1, on both sides; carried away from the listener at 34
+// units a second it is heard lower by the Doppler shift of the data set's Doppler factor.
+static void CheckAOneShotBeforeTheListenerFallsOffWithDistanceAndDropsInPitchAsItRecedes(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager)
+{
+    GameObject* listener = FindSceneRoot(Manifest::Garage::kListener);
+    ASSERT_NE(nullptr, listener);
+    const Vector3f ear = listener->GetTransform().GetPosition();
+    const Vector3f ahead = listener->GetTransform().TransformDirection(Vector3f(0, 0, 1));
+    ASSERT_TRUE(harness.Step([&] {
+        source.Stop();
+        auto* clip = static_cast<ZizavEngine::AudioClip*>(Scripting::ScriptingWrapperFor(source.GetAudioClip()));
+        const Vector3f at = ear + ahead * 4.0f;
+        ZizavEngine::AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {at.x, at.y, at.z}, 1.0f);
+    }));
+    ASSERT_TRUE(harness.Frames(1));
+    GameObject* oneShot = FindSceneRoot(ZizavEngine::AudioSource::kOneShotName);
+    ASSERT_NE(nullptr, oneShot);
+    const int rate = manager.GetOutputSampleRate();
+    const float rolloffScale = manager.GetRolloffScale();
+    const double gain = 1.0 / (1.0 + rolloffScale * 3.0); // minimum 1 at distance 4
+    const double toneRms = Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
+    MixOnMainThread(harness, 480);
+    const std::vector<float> still = MixOnMainThread(harness, 4800);
+    EXPECT_NEAR(toneRms * gain, plat::audiokit::MeasureBlock(still, 0, rate).rms, 0.01);
+    EXPECT_NEAR(toneRms * gain, plat::audiokit::MeasureBlock(still, 1, rate).rms, 0.01);
+    // Receding: each frame of 1/60 s carries it 34/60 units further.
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(harness.Step([&] { oneShot->GetTransform().SetPosition(oneShot->GetTransform().GetPosition() + ahead * (34.0f / 60.0f)); }));
+        ASSERT_TRUE(harness.Frames(1));
+    }
+    const double pitch = 1.0 - manager.GetDopplerFactor() * 34.0 / 340.0;
+    EXPECT_NEAR(Manifest::Sounds::kToneFrequency * pitch, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 9600), 0, rate).frequency, 4.0);
+    // Silenced here; its object goes once the clip's length of game time has passed.
+    ASSERT_TRUE(harness.Step([&] { oneShot->QueryComponent<AudioSource>()->Stop(); }));
 }
 
 // The radio plays into the garage mixer the scene holds: the mixer's groups hang under
@@ -227,6 +297,53 @@ static void CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(plat::testing::Li
     const int rate = manager.GetOutputSampleRate();
     const int first = plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, static_cast<unsigned>(rate / 2)));
     EXPECT_NEAR(rate / 4, first, manager.GetDSPBufferSize() + 64) << rate;
+}
+
+// The data set's tone plays the same kept compressed in memory, streamed from its resource
+// file, and opened in the background, which is still opening right after it was asked for and
+// has opened, and started the waiting play, by the end of the next frame.
+static void CheckTheToneKeptCompressedStreamedOrOpenedInTheBackgroundPlaysTheSame(plat::testing::LifecycleHarness& harness, AudioSource& source, AudioManager& manager, double expectedRms)
+{
+    AudioClip* clip = source.GetAudioClip();
+    ASSERT_NE(nullptr, clip);
+    struct Case
+    {
+        int loadType;
+        bool background;
+        unsigned modeBit;
+    };
+    const Case cases[] = {{SampleClip::kCompressedInMemory, false, 0x200}, {SampleClip::kStreaming, false, 0x80}, {SampleClip::kDecompressOnLoad, true, 0x10000}};
+    for (const Case& c : cases)
+    {
+        int stateAfterLoad = 0;
+        ASSERT_TRUE(harness.Step([&] {
+            source.Stop();
+            clip->UnloadAudioData();
+            clip->m_LoadType = c.loadType;
+            clip->m_LoadInBackground = c.background;
+            clip->LoadAudioData();
+            stateAfterLoad = clip->GetLoadState();
+            source.Play();
+        }));
+        EXPECT_EQ(c.background ? SoundHandle::kLoadingFile : SoundHandle::kLoaded, stateAfterLoad) << c.loadType;
+        EXPECT_NE(0u, clip->GetSoundMode() & c.modeBit) << c.loadType;
+        EXPECT_TRUE(source.IsPlaying()) << c.loadType;
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(SoundHandle::kLoaded, clip->GetLoadState()) << c.loadType;
+        EXPECT_TRUE(source.IsPlaying()) << c.loadType;
+        const int rate = manager.GetOutputSampleRate();
+        MixOnMainThread(harness, 4800);
+        const plat::audiokit::BlockMeasure played = plat::audiokit::MeasureBlock(MixOnMainThread(harness, static_cast<unsigned>(rate / 2)), 0, rate);
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, played.frequency, 4.0) << c.loadType;
+        EXPECT_NEAR(expectedRms, played.rms, 0.02) << c.loadType;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        source.Stop();
+        clip->UnloadAudioData();
+        clip->m_LoadType = SampleClip::kDecompressOnLoad;
+        clip->m_LoadInBackground = false;
+        clip->LoadAudioData();
+    }));
 }
 
 // A video texture of the module's registry: what the player asks of it.
@@ -366,13 +483,19 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_NEAR(tunedRms * Manifest::Garage::kMufflerGain, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
         EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
 
+        ASSERT_NO_FATAL_FAILURE(CheckALowPassFilterAddedToTheSpeakerDarkensItUntilItIsSwitchedOff(harness, *speaker, *manager, tunedRms * Manifest::Garage::kMufflerGain));
+
         ASSERT_NO_FATAL_FAILURE(CheckAOneShotAtAPointPlaysOnAnObjectThatGoesAfterTheClip(harness, *source));
+
+        ASSERT_NO_FATAL_FAILURE(CheckAOneShotBeforeTheListenerFallsOffWithDistanceAndDropsInPitchAsItRecedes(harness, *source, *manager));
 
         ASSERT_NO_FATAL_FAILURE(CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(harness, *source, *manager));
 
         ASSERT_NO_FATAL_FAILURE(CheckTheKitRestartsWithChangedSettingsAndTheSpeakerPlaysOn(harness, *source, *manager, tunedRms * Manifest::Garage::kMufflerGain));
 
         ASSERT_NO_FATAL_FAILURE(CheckADelayedPlayStartsAfterItsDelayOnTheKitsClock(harness, *source, *manager));
+
+        ASSERT_NO_FATAL_FAILURE(CheckTheToneKeptCompressedStreamedOrOpenedInTheBackgroundPlaysTheSame(harness, *source, *manager, tunedRms * Manifest::Garage::kMufflerGain));
 
         JournalVideoTexture texture;
         ASSERT_NO_FATAL_FAILURE(CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(harness, texture));
