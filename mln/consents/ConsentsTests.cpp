@@ -2,6 +2,7 @@
 #include "mln/consents/TosDialog.h"
 
 #include "Platform/Core/queues/DispatchQueue.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
@@ -161,6 +162,43 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
         "", [&](const std::vector<Consents::Consent>&) {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
     ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
+}
+
+// The locale asked for is the caller's, else the device's first language, "_" written as "-";
+// with neither, the request names no locale at all.
+TEST_F(ConsentsTests, TheLocaleSentIsTheGivenOrTheDevicesWithHyphensAndNoneWithout)
+{
+    backend.SetConsents(kTerms);
+    const plat::DeviceProfile saved = plat::GetDeviceProfile();
+    const struct
+    {
+        const char* locale;
+        const char* device;
+        const char* sent;
+    } cases[] = {{"en_GB", "fr-FR", "locale=en-GB"}, {"", "zh_Hant_TW", "locale=zh-Hant-TW"}, {"", "", nullptr}};
+    Consents service(session);
+    const std::string path = "consent/1/apps/" + backend.ClientId() + "/player/consents";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.locale) + " / " + c.device);
+        plat::DeviceProfile profile = saved;
+        profile.preferredLanguage = c.device;
+        plat::SetDeviceProfile(profile);
+        const size_t before = backend.RequestsTo(path).size();
+        bool done = false;
+        service.getConsents(
+            c.locale, [&](const std::vector<Consents::Consent>&) { done = true; },
+            [&](Consents::ErrorCode, const std::string& message) { ADD_FAILURE() << message, done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        const auto asked = backend.RequestsTo(path);
+        ASSERT_EQ(before + 1, asked.size());
+        if (c.sent != nullptr)
+            EXPECT_NE(std::string::npos, asked.back().target.find(c.sent)) << asked.back().target;
+        else
+            EXPECT_EQ(std::string::npos, asked.back().target.find("locale")) << asked.back().target;
+        LiftRateLimits();
+    }
+    plat::SetDeviceProfile(saved);
 }
 
 // What each reply becomes: the body passed on unchanged, an unreadable list logged and reported whole.

@@ -18,11 +18,13 @@
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -680,6 +682,44 @@ TEST_F(GameBackendSyncStartup, ExperienceCoinsAndUnlockedVariantsGoUpComeBackAnd
         ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
         std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
         s_Account.set_NetworkUserId("");
+    }));
+}
+
+// Coins earned in another home come down with the other slot counts, and the coin counter on the
+// menu shows the new balance as soon as it is applied.
+TEST_F(GameBackendSyncStartup, CoinsFromAnotherHomeShowOnTheMenusCounterOnceApplied)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    SavedValueLabelA* counter = SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(counter));
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        store = NewStore();
+    }));
+    const std::string key = SlotCountsEntry(0, 0, nullptr).Key();
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(FramesUntil([&] { return !StoredValue(key).empty() && !s_Manager->get_IsSending() && !SyncedProgressStore::get_DownloadInFlight(); }));
+    const std::int32_t before = GameProgress::GetCurrencyB();
+    ASSERT_EQ(before, counter->get_ShownValue());
+
+    SlotCountsEntry elsewhere(0, 0, nullptr);
+    elsewhere.MergeText(StoredValue(key));
+    elsewhere.countB = before + 250;
+    ASSERT_EQ(0, ChangeFromElsewhere(key, elsewhere.ValueText())["data"]["functionResult"].value("code", -1));
+    ASSERT_TRUE(s_Harness->Step([&] { store->RequestDownload(); }));
+    ASSERT_TRUE(FramesUntil([] { return !SyncedProgressStore::get_DownloadInFlight(); }));
+    EXPECT_EQ(before + 250, GameProgress::GetCurrencyB());
+    EXPECT_EQ(before + 250, counter->get_ShownValue());
+
+    ASSERT_TRUE(FramesUntil([] { return !s_Manager->get_IsSending(); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        s_Account.set_NetworkUserId("");
+        GameProgress::SetCurrencyB(before);
     }));
 }
 }

@@ -16,6 +16,8 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
@@ -703,6 +705,11 @@ void SyncedProgressStore::ApplyToGame()
                 GameProgress::SetCounterE(slots->countA);
             if (slots->countB >= 0)
                 GameProgress::SetCurrencyB(slots->countB);
+            // The counters on screen show the restored balances now, not at their next enabling.
+            if (SavedValueLabelA* coins = SavedValueLabelA::get_Instance(); IsAlive(coins))
+                coins->Refresh(true);
+            if (SavedValueLabelB* second = SavedValueLabelB::get_Instance(); IsAlive(second))
+                second->Refresh(true);
         }
         else if (auto* experience = dynamic_cast<ExperienceEntry*>(entry))
         {
