@@ -437,6 +437,49 @@ TEST_F(GameCameraStartup, AScriptedTouchDragPansTheLevelCameraWithoutReadingTheE
         EXPECT_EQ(std::string::npos, message.find("Index out of bounds")) << message;
 }
 
+TEST_F(GameCameraStartup, UnderTheConfigurationsTenthSwitchTheRunningViewKeepsTheWiderSizeOfTheScreensShape)
+{
+    Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, settings);
+    const bool kept = settings->Flag10;
+    const int width = GetScreenManager().GetWidth();
+    const int height = GetScreenManager().GetHeight();
+    const struct
+    {
+        bool flag;
+        int width, height;
+        float size;
+    } cases[] = {{false, 1500, 1000, Cobblecart::LevelCamera::kDefaultSize}, {true, 1024, 768, Cobblecart::LevelCamera::kTallScreenSize},
+        {true, 1500, 1000, Cobblecart::LevelCamera::kWideScreenSize}, {true, 1470, 1000, Cobblecart::LevelCamera::kTallScreenSize}};
+    for (const auto& c : cases)
+    {
+        const std::string name = std::to_string(c.flag) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        settings->Flag10 = c.flag;
+        SetCurrentResolution(c.width, c.height);
+        Cobblecart::ContraptionController* machine = Build(kDrivingMachine);
+        ASSERT_NE(nullptr, machine) << name;
+        Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+        ASSERT_NE(nullptr, camera) << name;
+        EXPECT_FLOAT_EQ(c.size, camera->GetDefaultSize()) << name;
+        // The level is wide and tall enough to show the size on this screen.
+        const ZizavEngine::Vector4 bounds = camera->get_Bounds();
+        ASSERT_GT(std::min(bounds.z * 0.5f * c.height / c.width, bounds.w * 0.5f), c.size) << name;
+        // The machine drives off: the view follows it at the follow size.
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < machine->GetPartCount(); ++i)
+                if (Cobblecart::BasePart* part = machine->GetPart(i); part->partType == PartTypes::kMotorWheel)
+                    part->ActivateAt(part->Position());
+        }));
+        ASSERT_TRUE(s_Harness->Frames(80));
+        EXPECT_EQ(Cobblecart::LevelCamera::kModeFollow, camera->GetMode()) << name;
+        EXPECT_NEAR(c.size, CameraSize(camera), 0.05f) << name;
+    }
+    settings->Flag10 = kept;
+    SetCurrentResolution(width, height);
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameCameraStartup, TheKeypadZoomsTheBuildingViewOutToTheOverviewAndBackIn)
 {
     ASSERT_NE(nullptr, Build({}));

@@ -25,6 +25,8 @@
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -121,6 +123,12 @@ void LevelCamera::Start()
     autoFrame = true;
     mode = kModeBuilding;
     defaultSize = kDefaultSize;
+    // The configuration's tenth switch asks for a wider building size, the widest on screens
+    // narrower than three to two.
+    if (GameConfigData* settings = GameConfig::TryGetSettings(); settings != nullptr && settings->Flag10)
+        defaultSize = ScreenEdgeAnchor::IsScreenNarrowerThan(3.0f, 2.0f) ? kTallScreenSize : kWideScreenSize;
+    if (IsAlive(camera))
+        camera->set_orthographicSize(defaultSize);
     SetUp(LevelManager::Current());
 }
 
