@@ -638,7 +638,7 @@ void LevelCamera::TrackPointer()
             return;
         if (!tracking)
         {
-            if (!began || pointer.overGui)
+            if (!began || GuiManager::GetPointerInput()->overTarget)
                 return;
             dragStart = Vector3 {pointer.position.x, pointer.position.y, 0.0f};
             dragFinger = finger;
@@ -659,7 +659,7 @@ void LevelCamera::TrackPointer()
         }
         if (!tracking && !dragActive)
         {
-            if (!pointer.pressed || pointer.overGui)
+            if (!pointer.pressed || GuiManager::GetPointerInput()->overTarget)
                 return;
             dragStart = Vector3 {pointer.position.x, pointer.position.y, 0.0f};
             tracking = true;
