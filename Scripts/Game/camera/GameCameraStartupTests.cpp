@@ -57,6 +57,8 @@
 #include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Game/camera/CameraLetterbox.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -504,6 +506,63 @@ TEST_F(GameCameraStartup, ADragThatBeginsOnAButtonOfTheInterfaceLeavesTheLevelCa
         ASSERT_TRUE(s_Harness->Frames(1));
         Cobblecart::SetPointerProvider(nullptr);
         EXPECT_EQ(0, button->clickCount) << name;
+    }
+}
+
+// Two real fingers closing in the run widen the view, unless the first pressed a button of the
+// interface.
+TEST_F(GameCameraStartup, TwoFingersClosingWidenTheRunningViewUnlessTheFirstPressedAButton)
+{
+    for (const bool onButton : {true, false})
+    {
+        const std::string name = onButton ? "on the button" : "beside it";
+        ASSERT_NE(nullptr, Build(kDrivingMachine)) << name;
+        Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+        ASSERT_NE(nullptr, camera) << name;
+        Cobblecart::SetPointerProvider(nullptr);
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(120));
+        plat::ui::Point first {};
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Camera* gui = Cobblecart::GuiManager::FindTaggedComponent();
+            ASSERT_NE(nullptr, gui);
+            const ZizavEngine::Vector3 eye = gui->get_transform()->get_position();
+            const ZizavEngine::Vector3 centre {eye.x - 3.0f, eye.y + 2.0f,
+                std::min(eye.z + 5.0f, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_HitDepthLimit())};
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestInterfaceButton"));
+            object->set_layer(gui->get_gameObject()->get_layer());
+            object->get_transform()->set_position(centre);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(ZizavEngine::Vector3 {1.5f, 1.5f, 0.2f});
+            Cobblecart::AddComponentTo<Cobblecart::MenuButton>(object);
+            // The view's points (y runs down) of the button's centre, or of a point beside it.
+            const ZizavEngine::Vector3 screen = gui->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x + (onButton ? 0.0f : -3.0f), centre.y, centre.z});
+            const plat::ui::View* view = shell::GameView();
+            first = plat::ui::Point {screen.x / ZizavEngine::Screen::get_width() * view->Bounds().size.width,
+                (1.0 - screen.y / ZizavEngine::Screen::get_height()) * view->Bounds().size.height};
+        }));
+        const float before = CameraSize(camera);
+        plat::ui::Point second {first.x + 300.0, first.y};
+        ASSERT_TRUE(s_Harness->Touches({{21, plat::ui::kTouchPhaseBegan, first}, {22, plat::ui::kTouchPhaseBegan, second}}));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(onButton, Cobblecart::GuiManager::GetPointerInputAt(0)->pressedOnTarget) << name;
+        for (int step = 0; step < 10; ++step)
+        {
+            second.x -= 20.0;
+            ASSERT_TRUE(s_Harness->Touches({{22, plat::ui::kTouchPhaseMoved, second}}));
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        if (onButton)
+        {
+            EXPECT_TRUE(camera->IsAutoFrame()) << name;
+            EXPECT_NEAR(before, CameraSize(camera), 0.05f) << name;
+        }
+        else
+        {
+            EXPECT_FALSE(camera->IsAutoFrame()) << name;
+            EXPECT_GT(CameraSize(camera), before + 0.5f) << name;
+        }
+        ASSERT_TRUE(s_Harness->Touches({{21, plat::ui::kTouchPhaseEnded, first}, {22, plat::ui::kTouchPhaseEnded, second}}));
+        ASSERT_TRUE(s_Harness->Frames(2));
     }
 }
 

@@ -762,7 +762,9 @@ float LevelCamera::ReadZoomInput()
     const float deltaTime = ZizavEngine::Time::get_deltaTime();
     if (pointer.touchCount > 0)
     {
-        if (pointer.touchCount != 2 || pointer.overGui || !EngineHasTouches(2))
+        // Fingers that pressed a button of the interface are no pinch.
+        if (pointer.touchCount != 2 || GuiManager::GetPointerInputAt(0)->pressedOnTarget || GuiManager::GetPointerInputAt(1)->pressedOnTarget ||
+            !EngineHasTouches(2))
             return 0.0f;
         const ZizavEngine::Touch a = ZizavEngine::Input::GetTouch(0), b = ZizavEngine::Input::GetTouch(1);
         const ZizavEngine::Vector2 pa = a.get_position(), pb = b.get_position(), da = a.get_deltaPosition(), db = b.get_deltaPosition();
