@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace game_input_startup_tests
@@ -298,6 +299,43 @@ TEST_F(GameInputStartup, APressCarriedOntoAnotherTargetClicksNeitherAndOneBrough
         ZizavEngine::Object::Destroy(first->get_gameObject());
         ZizavEngine::Object::Destroy(second->get_gameObject());
     }));
+}
+
+// With the GUI manager's input off the records keep the last processed frame's values and no
+// target hears a thing; a finger already down when it comes back on presses and clicks nothing.
+TEST_F(GameInputStartup, WithInputOffTheRecordsKeepTheirLastValuesAndAFingerAlreadyDownPressesNothing)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    PointerProbe* probe = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { probe = MakeTarget<PointerProbe>("TestQuietProbe", -5.0f, 4.2f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    GuiManager* manager = Cobblecart::GenericSingleton<GuiManager>::GetInstance();
+    PointerInput* slot0 = GuiManager::GetPointerInputAt(0);
+    const auto fields = [&] {
+        return std::make_tuple(slot0->active, slot0->down, slot0->up, slot0->held, slot0->overTarget, slot0->pressedOnTarget, slot0->fingerId, slot0->target,
+            slot0->position.x, slot0->position.y);
+    };
+    const auto kept = fields();
+    ASSERT_FALSE(slot0->held);
+    PointerProbe::s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_InputEnabled(false); }));
+    const plat::ui::Point on = ViewPointOf(-5.0f, 4.2f);
+    ASSERT_TRUE(s_Harness->Touches({{41, plat::ui::kTouchPhaseBegan, on}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(kept == fields());
+    EXPECT_EQ("", Kinds("TestQuietProbe"));
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_InputEnabled(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(slot0->held);
+    EXPECT_FALSE(slot0->down);
+    EXPECT_EQ(probe, slot0->target);
+    EXPECT_FALSE(slot0->pressedOnTarget);
+    ASSERT_TRUE(s_Harness->Touches({{41, plat::ui::kTouchPhaseEnded, on}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const std::string heard = Kinds("TestQuietProbe");
+    EXPECT_EQ(std::string::npos, heard.find('0')) << heard;
+    EXPECT_EQ(std::string::npos, heard.find('1')) << heard;
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(probe->get_gameObject()); }));
 }
 
 // A tap: a finger down for one frame and up the next; true when its release was a double tap.
