@@ -56,6 +56,10 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Game/camera/CameraLetterbox.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -435,6 +439,174 @@ TEST_F(GameCameraStartup, AScriptedTouchDragPansTheLevelCameraWithoutReadingTheE
     Cobblecart::SetPointerProvider(nullptr);
     for (const std::string& message : log.Messages())
         EXPECT_EQ(std::string::npos, message.find("Index out of bounds")) << message;
+}
+
+// A drag that begins on a button of the interface is the button's: the view stays; one that
+// begins beside it pans the view, with the mouse and with a finger alike.
+TEST_F(GameCameraStartup, ADragThatBeginsOnAButtonOfTheInterfaceLeavesTheLevelCameraWhereItIs)
+{
+    const struct
+    {
+        int touches;
+        bool onButton;
+    } cases[] = {{0, true}, {0, false}, {1, true}, {1, false}};
+    for (const auto& c : cases)
+    {
+        const std::string name = std::to_string(c.touches) + (c.onButton ? " on the button" : " beside it");
+        ASSERT_NE(nullptr, Build(kDrivingMachine)) << name;
+        Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+        ASSERT_NE(nullptr, camera) << name;
+        Cobblecart::SetPointerProvider(&CameraPointer);
+        s_CameraPointer = Cobblecart::PointerRecord {};
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(120));
+        Cobblecart::MenuButton* button = nullptr;
+        ZizavEngine::Vector3 press {};
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Camera* gui = Cobblecart::GuiManager::FindTaggedComponent();
+            ASSERT_NE(nullptr, gui);
+            const ZizavEngine::Vector3 eye = gui->get_transform()->get_position();
+            // Nearer the GUI camera than the level and within its hit depth.
+            const ZizavEngine::Vector3 centre {eye.x + 2.0f, eye.y + 2.0f,
+                std::min(eye.z + 5.0f, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_HitDepthLimit())};
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestInterfaceButton"));
+            object->set_layer(gui->get_gameObject()->get_layer());
+            object->get_transform()->set_position(centre);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(ZizavEngine::Vector3 {1.5f, 1.5f, 0.2f});
+            button = Cobblecart::AddComponentTo<Cobblecart::MenuButton>(object);
+            const ZizavEngine::Vector3 target {centre.x + (c.onButton ? 0.0f : 3.0f), centre.y, centre.z};
+            const ZizavEngine::Vector3 screen = gui->WorldToScreenPoint(target);
+            press = ZizavEngine::Vector3 {screen.x * 1024.0f / float(ZizavEngine::Screen::get_width()), screen.y * 768.0f / float(ZizavEngine::Screen::get_height()), 0.0f};
+        }));
+        ASSERT_NE(nullptr, button) << name;
+        s_CameraPointer.position = press;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(c.onButton, Cobblecart::GuiManager::GetPointerInput()->overTarget) << name;
+        const ZizavEngine::Vector3 settled = CameraAt(camera);
+        s_CameraPointer.touchCount = c.touches;
+        s_CameraPointer.pressed = true;
+        s_CameraPointer.held = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        for (int step = 1; step <= 10; ++step)
+        {
+            s_CameraPointer.position.x = press.x - 30.0f * static_cast<float>(step);
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        const float unitsPerPixel = 2.0f * CameraSize(camera) / 768.0f;
+        EXPECT_EQ(!c.onButton, camera->IsDragActive()) << name;
+        if (c.onButton)
+        {
+            EXPECT_NEAR(0.0f, camera->GetDragOffset().x, 1e-3f) << name;
+            EXPECT_NEAR(settled.x, CameraAt(camera).x, 0.05f) << name;
+        }
+        else
+            EXPECT_GT(CameraAt(camera).x, settled.x + 200.0f * unitsPerPixel) << name;
+        s_CameraPointer = Cobblecart::PointerRecord {};
+        s_CameraPointer.released = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::SetPointerProvider(nullptr);
+        EXPECT_EQ(0, button->clickCount) << name;
+    }
+}
+
+// Two real fingers closing in the run widen the view, unless the first pressed a button of the
+// interface.
+TEST_F(GameCameraStartup, TwoFingersClosingWidenTheRunningViewUnlessTheFirstPressedAButton)
+{
+    for (const bool onButton : {true, false})
+    {
+        const std::string name = onButton ? "on the button" : "beside it";
+        ASSERT_NE(nullptr, Build(kDrivingMachine)) << name;
+        Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+        ASSERT_NE(nullptr, camera) << name;
+        Cobblecart::SetPointerProvider(nullptr);
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(120));
+        plat::ui::Point first {};
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Camera* gui = Cobblecart::GuiManager::FindTaggedComponent();
+            ASSERT_NE(nullptr, gui);
+            const ZizavEngine::Vector3 eye = gui->get_transform()->get_position();
+            const ZizavEngine::Vector3 centre {eye.x - 3.0f, eye.y + 2.0f,
+                std::min(eye.z + 5.0f, Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance()->get_HitDepthLimit())};
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestInterfaceButton"));
+            object->set_layer(gui->get_gameObject()->get_layer());
+            object->get_transform()->set_position(centre);
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(ZizavEngine::Vector3 {1.5f, 1.5f, 0.2f});
+            Cobblecart::AddComponentTo<Cobblecart::MenuButton>(object);
+            // The view's points (y runs down) of the button's centre, or of a point beside it.
+            const ZizavEngine::Vector3 screen = gui->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x + (onButton ? 0.0f : -3.0f), centre.y, centre.z});
+            const plat::ui::View* view = shell::GameView();
+            first = plat::ui::Point {screen.x / ZizavEngine::Screen::get_width() * view->Bounds().size.width,
+                (1.0 - screen.y / ZizavEngine::Screen::get_height()) * view->Bounds().size.height};
+        }));
+        const float before = CameraSize(camera);
+        plat::ui::Point second {first.x + 300.0, first.y};
+        ASSERT_TRUE(s_Harness->Touches({{21, plat::ui::kTouchPhaseBegan, first}, {22, plat::ui::kTouchPhaseBegan, second}}));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(onButton, Cobblecart::GuiManager::GetPointerInputAt(0)->pressedOnTarget) << name;
+        for (int step = 0; step < 10; ++step)
+        {
+            second.x -= 20.0;
+            ASSERT_TRUE(s_Harness->Touches({{22, plat::ui::kTouchPhaseMoved, second}}));
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+        if (onButton)
+        {
+            EXPECT_TRUE(camera->IsAutoFrame()) << name;
+            EXPECT_NEAR(before, CameraSize(camera), 0.05f) << name;
+        }
+        else
+        {
+            EXPECT_FALSE(camera->IsAutoFrame()) << name;
+            EXPECT_GT(CameraSize(camera), before + 0.5f) << name;
+        }
+        ASSERT_TRUE(s_Harness->Touches({{21, plat::ui::kTouchPhaseEnded, first}, {22, plat::ui::kTouchPhaseEnded, second}}));
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+}
+
+TEST_F(GameCameraStartup, UnderTheConfigurationsTenthSwitchTheRunningViewKeepsTheWiderSizeOfTheScreensShape)
+{
+    Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, settings);
+    const bool kept = settings->Flag10;
+    const int width = GetScreenManager().GetWidth();
+    const int height = GetScreenManager().GetHeight();
+    const struct
+    {
+        bool flag;
+        int width, height;
+        float size;
+    } cases[] = {{false, 1500, 1000, Cobblecart::LevelCamera::kDefaultSize}, {true, 1024, 768, Cobblecart::LevelCamera::kTallScreenSize},
+        {true, 1500, 1000, Cobblecart::LevelCamera::kWideScreenSize}, {true, 1470, 1000, Cobblecart::LevelCamera::kTallScreenSize}};
+    for (const auto& c : cases)
+    {
+        const std::string name = std::to_string(c.flag) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        settings->Flag10 = c.flag;
+        SetCurrentResolution(c.width, c.height);
+        Cobblecart::ContraptionController* machine = Build(kDrivingMachine);
+        ASSERT_NE(nullptr, machine) << name;
+        Cobblecart::LevelCamera* camera = Cobblecart::LevelCamera::Current();
+        ASSERT_NE(nullptr, camera) << name;
+        EXPECT_FLOAT_EQ(c.size, camera->GetDefaultSize()) << name;
+        // The level is wide and tall enough to show the size on this screen.
+        const ZizavEngine::Vector4 bounds = camera->get_Bounds();
+        ASSERT_GT(std::min(bounds.z * 0.5f * c.height / c.width, bounds.w * 0.5f), c.size) << name;
+        // The machine drives off: the view follows it at the follow size.
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < machine->GetPartCount(); ++i)
+                if (Cobblecart::BasePart* part = machine->GetPart(i); part->partType == PartTypes::kMotorWheel)
+                    part->ActivateAt(part->Position());
+        }));
+        ASSERT_TRUE(s_Harness->Frames(80));
+        EXPECT_EQ(Cobblecart::LevelCamera::kModeFollow, camera->GetMode()) << name;
+        EXPECT_NEAR(c.size, CameraSize(camera), 0.05f) << name;
+    }
+    settings->Flag10 = kept;
+    SetCurrentResolution(width, height);
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GameCameraStartup, TheKeypadZoomsTheBuildingViewOutToTheOverviewAndBackIn)

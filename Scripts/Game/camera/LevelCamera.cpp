@@ -25,6 +25,8 @@
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -121,6 +123,12 @@ void LevelCamera::Start()
     autoFrame = true;
     mode = kModeBuilding;
     defaultSize = kDefaultSize;
+    // The configuration's tenth switch asks for a wider building size, the widest on screens
+    // narrower than three to two.
+    if (GameConfigData* settings = GameConfig::TryGetSettings(); settings != nullptr && settings->Flag10)
+        defaultSize = ScreenEdgeAnchor::IsScreenNarrowerThan(3.0f, 2.0f) ? kTallScreenSize : kWideScreenSize;
+    if (IsAlive(camera))
+        camera->set_orthographicSize(defaultSize);
     SetUp(LevelManager::Current());
 }
 
@@ -630,7 +638,7 @@ void LevelCamera::TrackPointer()
             return;
         if (!tracking)
         {
-            if (!began || pointer.overGui)
+            if (!began || GuiManager::GetPointerInput()->overTarget)
                 return;
             dragStart = Vector3 {pointer.position.x, pointer.position.y, 0.0f};
             dragFinger = finger;
@@ -651,7 +659,7 @@ void LevelCamera::TrackPointer()
         }
         if (!tracking && !dragActive)
         {
-            if (!pointer.pressed || pointer.overGui)
+            if (!pointer.pressed || GuiManager::GetPointerInput()->overTarget)
                 return;
             dragStart = Vector3 {pointer.position.x, pointer.position.y, 0.0f};
             tracking = true;
@@ -754,7 +762,9 @@ float LevelCamera::ReadZoomInput()
     const float deltaTime = ZizavEngine::Time::get_deltaTime();
     if (pointer.touchCount > 0)
     {
-        if (pointer.touchCount != 2 || pointer.overGui || !EngineHasTouches(2))
+        // Fingers that pressed a button of the interface are no pinch.
+        if (pointer.touchCount != 2 || GuiManager::GetPointerInputAt(0)->pressedOnTarget || GuiManager::GetPointerInputAt(1)->pressedOnTarget ||
+            !EngineHasTouches(2))
             return 0.0f;
         const ZizavEngine::Touch a = ZizavEngine::Input::GetTouch(0), b = ZizavEngine::Input::GetTouch(1);
         const ZizavEngine::Vector2 pa = a.get_position(), pb = b.get_position(), da = a.get_deltaPosition(), db = b.get_deltaPosition();

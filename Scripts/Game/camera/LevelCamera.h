@@ -71,6 +71,9 @@ public:
     DO2RUR_FIELD(Private, bool, setUp)
 
     static constexpr float kDefaultSize = 7.0f;
+    // The building size under the configuration's tenth switch, below and from three to two.
+    static constexpr float kTallScreenSize = 8.4f;
+    static constexpr float kWideScreenSize = 7.7f;
     static constexpr float kOverviewSize = 9.0f;
     static constexpr float kDragThreshold = 30.0f;
     static constexpr float kDepth = -15.0f;
@@ -113,6 +116,7 @@ public:
     float GetFrameZoom() { return frameZoom; }
     ZizavEngine::Vector3 GetDragOffset() { return dragOffset; }
     float GetMaxSize() { return maxSize; }
+    float GetDefaultSize() { return defaultSize; }
     DO2RUR_END
 
 private:

@@ -3,6 +3,7 @@
 // boot scene, and the GUI manager's pointer slots filled by real fingers through the shell on
 // the main menu.
 #include "Content/Manifest/Config.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/Settings.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -35,12 +36,32 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace game_input_startup_tests
 {
 namespace
 {
+// A target that writes down the kind of every pointer event it hears, after its object's name.
+class PointerProbe : public Cobblecart::HierarchyNotifier
+{
+    DO2RUR_CLASS(PointerProbe, Cobblecart::HierarchyNotifier)
+public:
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3) override { s_Heard.emplace_back(Text(get_gameObject()->get_name()), kind); }
+    static inline std::vector<std::pair<std::string, int>> s_Heard;
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(PointerProbe, "CobblecartTests.dll", "", "PointerProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterInputTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<PointerProbe>();
+}
+
 namespace Menus = Manifest::Menus;
 using Cobblecart::GuiManager;
 using Cobblecart::PointerInput;
@@ -56,6 +77,7 @@ protected:
         s_Harness = NewGameHarness(*s_Bundle);
         // The backend's login document is there before the boot scene's tables ask for theirs.
         ASSERT_TRUE(BootGamePlayer(*s_Harness, [] {
+            RegisterInputTestScripts();
             Cobblecart::GameServices::ReportLogin(System::String::New(R"({"tables": {"testTable": {"a": "7", "b": "true"}}})"));
         }));
     }
@@ -77,14 +99,17 @@ protected:
     }
 
     // A button on the GUI camera's layer in front of the menu, counting its clicks.
-    static Cobblecart::MenuButton* MakeButton(const char* name, float x, float y)
+    static Cobblecart::MenuButton* MakeButton(const char* name, float x, float y) { return MakeTarget<Cobblecart::MenuButton>(name, x, y); }
+
+    template<class T>
+    static T* MakeTarget(const char* name, float x, float y)
     {
         auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
         object->set_layer(GuiManager::FindTaggedComponent()->get_gameObject()->get_layer());
         object->get_transform()->set_position(ZizavEngine::Vector3 {x, y, -5.0f});
         auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
         box->set_size(ZizavEngine::Vector3 {1.5f, 1.5f, 1.0f});
-        return Cobblecart::AddComponentTo<Cobblecart::MenuButton>(object);
+        return Cobblecart::AddComponentTo<T>(object);
     }
 
     static std::filesystem::path* s_Bundle;
@@ -223,6 +248,94 @@ TEST_F(GameInputStartup, FourFingersFillFourSlotsAndOnlyTheFirstReachesTheButton
         ZizavEngine::Object::Destroy(first->get_gameObject());
         ZizavEngine::Object::Destroy(second->get_gameObject());
     }));
+}
+
+// The kinds of pointer event the target of the name heard, in order.
+std::string Kinds(const std::string& name)
+{
+    std::string text;
+    for (const auto& [target, kind] : PointerProbe::s_Heard)
+        if (target == name)
+            text += (text.empty() ? "" : " ") + std::to_string(kind);
+    return text;
+}
+
+// Press (0), click (1), enter (2), exit (3), return (4) and drag (5) as a finger goes: carried
+// from one target onto another it leaves the first, which it drags, and neither enters nor
+// clicks the other; carried off its target and back it returns there, and its release clicks.
+TEST_F(GameInputStartup, APressCarriedOntoAnotherTargetClicksNeitherAndOneBroughtBackClicksItsOwn)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    PointerProbe* first = nullptr;
+    PointerProbe* second = nullptr;
+    PointerProbe::s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first = MakeTarget<PointerProbe>("TestFirstProbe", -5.0f, -4.2f);
+        second = MakeTarget<PointerProbe>("TestSecondProbe", 5.0f, -4.2f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const plat::ui::Point onFirst = ViewPointOf(-5.0f, -4.2f);
+    const plat::ui::Point onSecond = ViewPointOf(5.0f, -4.2f);
+    const plat::ui::Point between = ViewPointOf(0.0f, -4.2f);
+    const auto touch = [&](int phase, plat::ui::Point at) { return s_Harness->Touches({{31, phase, at}}) && s_Harness->Frames(1); };
+
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseBegan, onFirst));
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseMoved, onSecond));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseEnded, onSecond));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("0 2 5 3 5 5", Kinds("TestFirstProbe"));
+    EXPECT_EQ("", Kinds("TestSecondProbe"));
+
+    PointerProbe::s_Heard.clear();
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseBegan, onFirst));
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseMoved, between));
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseMoved, onFirst));
+    ASSERT_TRUE(touch(plat::ui::kTouchPhaseEnded, onFirst));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("0 2 5 3 5 2 4 5 1 3", Kinds("TestFirstProbe"));
+    EXPECT_EQ("", Kinds("TestSecondProbe"));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(first->get_gameObject());
+        ZizavEngine::Object::Destroy(second->get_gameObject());
+    }));
+}
+
+// With the GUI manager's input off the records keep the last processed frame's values and no
+// target hears a thing; a finger already down when it comes back on presses and clicks nothing.
+TEST_F(GameInputStartup, WithInputOffTheRecordsKeepTheirLastValuesAndAFingerAlreadyDownPressesNothing)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    PointerProbe* probe = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { probe = MakeTarget<PointerProbe>("TestQuietProbe", -5.0f, 4.2f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    GuiManager* manager = Cobblecart::GenericSingleton<GuiManager>::GetInstance();
+    PointerInput* slot0 = GuiManager::GetPointerInputAt(0);
+    const auto fields = [&] {
+        return std::make_tuple(slot0->active, slot0->down, slot0->up, slot0->held, slot0->overTarget, slot0->pressedOnTarget, slot0->fingerId, slot0->target,
+            slot0->position.x, slot0->position.y);
+    };
+    const auto kept = fields();
+    ASSERT_FALSE(slot0->held);
+    PointerProbe::s_Heard.clear();
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_InputEnabled(false); }));
+    const plat::ui::Point on = ViewPointOf(-5.0f, 4.2f);
+    ASSERT_TRUE(s_Harness->Touches({{41, plat::ui::kTouchPhaseBegan, on}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(kept == fields());
+    EXPECT_EQ("", Kinds("TestQuietProbe"));
+    ASSERT_TRUE(s_Harness->Step([&] { manager->set_InputEnabled(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(slot0->held);
+    EXPECT_FALSE(slot0->down);
+    EXPECT_EQ(probe, slot0->target);
+    EXPECT_FALSE(slot0->pressedOnTarget);
+    ASSERT_TRUE(s_Harness->Touches({{41, plat::ui::kTouchPhaseEnded, on}}));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const std::string heard = Kinds("TestQuietProbe");
+    EXPECT_EQ(std::string::npos, heard.find('0')) << heard;
+    EXPECT_EQ(std::string::npos, heard.find('1')) << heard;
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(probe->get_gameObject()); }));
 }
 
 // A tap: a finger down for one frame and up the next; true when its release was a double tap.

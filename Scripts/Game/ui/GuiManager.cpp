@@ -311,6 +311,8 @@ void GuiManager::ProcessPointer(PointerInput* record, PointerTracker* tracker, b
         if (tracker->pressed != nullptr)
             Send(target, kPointerPress, position);
     }
+    // The press held until this frame: a release over another target is no entering of it.
+    HierarchyNotifier* pressedBefore = tracker->pressed;
     if (up)
     {
         if (IsAlive(target) && target == tracker->pressed)
@@ -319,7 +321,7 @@ void GuiManager::ProcessPointer(PointerInput* record, PointerTracker* tracker, b
     }
     if (active)
     {
-        if (target != nullptr && target != tracker->hovered && (tracker->pressed == nullptr || tracker->pressed == target))
+        if (target != nullptr && target != tracker->hovered && (pressedBefore == nullptr || pressedBefore == target))
         {
             if (tracker->hovered != nullptr)
                 Send(tracker->hovered, kPointerExit, position);
