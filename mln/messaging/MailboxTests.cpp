@@ -273,9 +273,11 @@ TEST_F(MailboxTests, ASendOrEraseTheBackendRefusesReachesItsCallerAsTheMailboxsC
         std::optional<Mailbox::ErrorCode> failed;
         const auto onError = [&](Mailbox::ErrorCode code) { failed = code; };
         if (c.erase)
-            mailbox.erase("some-id", [] { ADD_FAILURE(); }, onError);
+            mailbox.erase(
+                "some-id", [] { ADD_FAILURE(); }, onError);
         else
-            mailbox.send(bob->getAccountId(), "hello", [] { ADD_FAILURE(); }, onError);
+            mailbox.send(
+                bob->getAccountId(), "hello", [] { ADD_FAILURE(); }, onError);
         ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
         EXPECT_EQ(c.code, *failed);
     }

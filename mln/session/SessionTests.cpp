@@ -736,7 +736,8 @@ TEST_F(SessionTests, TheNetworksTheGameReadsChangeOnlyWhileItsLoopRuns)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     };
-    player->addNetwork(DummyNetworkCredentialsBuilder::create("linked-late"), [&] { saved = true; },
+    player->addNetwork(
+        DummyNetworkCredentialsBuilder::create("linked-late"), [&] { saved = true; },
         [&](Player::ErrorCode code) { playerFailure = code; });
     answered(1);
     // The map the game holds is never written beside it: the change waits for the loop.
