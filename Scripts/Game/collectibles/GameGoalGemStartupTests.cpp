@@ -7,10 +7,15 @@
 #include "Content/Manifest/levels/GoalItems.h"
 #include "Content/Manifest/levels/Level.h"
 #include "Modules/ParticleSystem/legacy/LegacyParticles.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
@@ -31,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -53,6 +60,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-goalgem-XXXXXX");
+        // The burst's sparks are read back from the frame.
+        SetPresentReadbackGLES(true);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
@@ -86,6 +95,29 @@ protected:
                 emitter->GetGameObject().IsSelfActive() && emitter->GetEmit() && std::string(emitter->GetGameObject().GetName()) == std::string(Goal::kBurstEffect) + "(Clone)")
                 return emitter;
         return nullptr;
+    }
+
+    // The pixels of the square of the given reach around a world point that differ between two
+    // frames the main camera drew; -1 when the point is off the frame.
+    static int DifferingAround(const plat::CapturedFrame& a, const plat::CapturedFrame& b, const ZizavEngine::Vector3& centre, float reach)
+    {
+        ZizavEngine::Camera* eye = ZizavEngine::Camera::get_main();
+        if (eye == nullptr || a.Empty() || a.width != b.width || a.height != b.height)
+            return -1;
+        const ZizavEngine::Vector3 low = eye->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x - reach, centre.y - reach, centre.z});
+        const ZizavEngine::Vector3 high = eye->WorldToScreenPoint(ZizavEngine::Vector3 {centre.x + reach, centre.y + reach, centre.z});
+        const int left = std::max(0, int(std::min(low.x, high.x))), right = std::min(int(a.width) - 1, int(std::max(low.x, high.x)));
+        const int bottom = std::max(0, int(std::min(low.y, high.y))), top = std::min(int(a.height) - 1, int(std::max(low.y, high.y)));
+        if (left > right || bottom > top)
+            return -1;
+        int differing = 0;
+        for (int y = bottom; y <= top; ++y)
+            for (int x = left; x <= right; ++x)
+            {
+                const std::uint32_t row = a.height - 1 - std::uint32_t(y);
+                differing += a.Pixel(std::uint32_t(x), row) != b.Pixel(std::uint32_t(x), row) ? 1 : 0;
+            }
+        return differing;
     }
 
     static std::filesystem::path* s_Bundle;
@@ -126,8 +158,8 @@ TEST_F(GoalGemStartup, TheLanternsGemIsPickedUpByTheStoredSolutionsCoreNeverByTh
     // Looping, the copy still plays when counted.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::SoundLibrary::Shared()->get_PickupSound()->set_loop(true); }));
     const int soundsBefore = MachineTesting::PlayingSourcesNamed(sound);
-    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(Cobblecart::LevelFinish::Of(level)->StartRun()); }));
-    ASSERT_TRUE(s_Harness->Frames(1));
+    // The run as stored, its parts switched on; the machine is still on its way to the gem.
+    ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
     Cobblecart::ContraptionController* machine = level->GetGameModeValueB();
     ASSERT_NE(nullptr, machine);
 
@@ -147,15 +179,9 @@ TEST_F(GoalGemStartup, TheLanternsGemIsPickedUpByTheStoredSolutionsCoreNeverByTh
     EXPECT_EQ(soundsBefore, MachineTesting::PlayingSourcesNamed(sound));
     EXPECT_EQ(0, Cobblecart::LevelFinish::Of(level)->get_GoalItemsCollected());
 
-    // The run as stored: the core's row drives into the gem.
-    ASSERT_TRUE(s_Harness->Frames(19));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        for (int i = 0; i < machine->GetPartCount(); ++i)
-            for (int type : solution.activate)
-                if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
-                    machine->GetPart(i)->Activate();
-    }));
-    bool soundOnTrigger = false, sparksAgeAndFade = false, drawnWhileSparking = false;
+    // On: the core's row drives into the gem.
+    bool soundOnTrigger = false, sparksAgeAndFade = false;
+    int burstFrames = 0, sparksDrawn = -1;
     float coreAwayOnTrigger = -1.0f, highest = laid.y, widest = laidScale;
     int collectedWhileBursting = -1;
     for (int frame = 0; frame < 2400 && IsAlive(gemObject); ++frame)
@@ -177,7 +203,22 @@ TEST_F(GoalGemStartup, TheLanternsGemIsPickedUpByTheStoredSolutionsCoreNeverByTh
             collectedWhileBursting = Cobblecart::LevelFinish::Of(level)->get_GoalItemsCollected();
             EXPECT_FALSE(drawn->get_enabled()) << "the gem hides as it bursts";
             auto* renderer = burst->GetGameObject().QueryComponent<ParticleRenderer>();
-            drawnWhileSparking = drawnWhileSparking || (renderer != nullptr && renderer->GetEnabled() && renderer->EmitsRenderNode());
+            ASSERT_NE(nullptr, renderer);
+            // A tenth of a second into the burst, with the game held still, the frame with the
+            // sparks against one without them differs around the burst.
+            if (++burstFrames == 6)
+            {
+                const Vector3f at = burst->GetGameObject().GetTransform().GetPosition();
+                ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(0.0f); }));
+                ASSERT_TRUE(s_Harness->Frames(2));
+                const plat::CapturedFrame with = plat::LastPresentedFrame();
+                renderer->SetEnabled(false);
+                ASSERT_TRUE(s_Harness->Frames(1));
+                const plat::CapturedFrame without = plat::LastPresentedFrame();
+                renderer->SetEnabled(true);
+                ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(1.0f); }));
+                sparksDrawn = DifferingAround(with, without, ZizavEngine::Vector3 {at.x, at.y, at.z}, 1.0f);
+            }
             // The animator's keys fade the older sparks.
             for (const LegacyParticle& spark : burst->GetParticles())
                 sparksAgeAndFade = sparksAgeAndFade || (spark.energy < spark.startEnergy && spark.color.a < 255);
@@ -194,7 +235,7 @@ TEST_F(GoalGemStartup, TheLanternsGemIsPickedUpByTheStoredSolutionsCoreNeverByTh
     EXPECT_NEAR(laidScale + grown, widest, 1e-3f);
     EXPECT_NEAR(laid.y + grown, highest, 1e-3f);
     EXPECT_EQ(0, collectedWhileBursting) << "counted once the burst is over";
-    EXPECT_TRUE(drawnWhileSparking);
+    EXPECT_GT(sparksDrawn, 50) << "the sparks are drawn";
     EXPECT_TRUE(sparksAgeAndFade);
     EXPECT_EQ(1, Cobblecart::LevelFinish::Of(level)->get_GoalItemsCollected());
     EXPECT_EQ(nullptr, EmittingBurst()) << "the burst goes with the gem";
