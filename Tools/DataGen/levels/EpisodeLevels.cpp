@@ -6,6 +6,7 @@
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Content/Manifest/parts/AreaEffects.h"
+#include "Content/Manifest/levels/GoalItems.h"
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/levels/LevelHelpers.h"
 #include "Content/Manifest/levels/ObjectText.h"
@@ -29,7 +30,7 @@ namespace PartTypes = Manifest::PartTypes;
 namespace Meadow = Manifest::Level;
 using Unit = Manifest::Level::LayoutUnit;
 
-// A block of the wren's at its place, as it comes.
+// A block at its place, as it comes.
 Block WrenBlock(Prefab prefab, const char* name, const float (&at)[3])
 {
     return Block {prefab, name, {at[0], at[1], at[2]}, 0.0f, {1.0f, 1.0f, 1.0f}};
@@ -92,7 +93,9 @@ std::vector<Level> MakeLevels()
     levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel, kPassenger}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}},
         {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f), WrenBlock(kRewardBox, Manifest::Rewards::kLevelBoxPrefab, Manifest::Rewards::kLevelBoxAt)}));
     levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
-    levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
+    // The lantern's gem lies on the machine's way, for its core to pick up.
+    levels.push_back(Make(Manifest::GoalItems::kLevelName, Manifest::GoalItems::kLevelName, 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}},
+        {Bump(8.0f, 0.2f), WrenBlock(kGoalGem, Manifest::GoalItems::kPlacedName, Manifest::GoalItems::kLevelGemAt)}));
     // The spring also offers the spring pusher, the other part that springs out of the machine.
     levels.push_back(Make("Spring", "Spring", 22.0f, kSpringLink, {kMotorWheel, kSpringLink, kConnector, kPusher}, {2, 1, 1, 1}, {{0, 2, kSpringLink, 0, 0, false}}, {Bump(11.0f, 0.25f)}));
     levels.push_back(Make("Pulse", "Pulse", 22.0f, kForcePulse, {kMotorWheel, kForcePulse, kWheel}, {2, 1, 1}, {{2, 2, kForcePulse, 0, 0, false}}, {Bump(9.0f, 0.2f), Bump(15.0f, 0.2f)}));

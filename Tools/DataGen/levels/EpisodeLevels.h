@@ -41,8 +41,9 @@ enum Prefab : std::int16_t
     kPowderKeg = 20,
     kRewardBox = 21,
     kCoin = 22,
+    kGoalGem = 23,
 };
-inline constexpr int kPrefabCount = 23;
+inline constexpr int kPrefabCount = 24;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the

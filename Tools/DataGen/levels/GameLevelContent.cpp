@@ -823,6 +823,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
     AddPowderKegToLoader(loader, s_ExplosionEffectObject, spriteLook, content);
     AddRewardBoxToLoader(loader, spriteLook, content);
+    AddGoalItemToLoader(loader, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);

@@ -14,6 +14,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/collectibles/PickupEffect.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/engine/ParticleContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"
@@ -97,4 +99,12 @@ void MakeGoalItemContent(Cobblecart::LevelCollectibles& collectibles, Material& 
     AttachContentScript<Cobblecart::PickupEffect>(gem, MakeContentScript(*Cobblecart::PickupEffect::StaticClass(), content), content);
     gem.SetActive(false);
     collectibles.pickupBurstEffect = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&MakeBurst(content)));
+}
+
+void AddGoalItemToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content)
+{
+    GameObject* gem = FindContentRoot(content, Goal::kPrefab);
+    if (gem == nullptr || loader.prefabs == nullptr || loader.prefabs->Length() <= EpisodeLevels::kGoalGem)
+        return;
+    (*loader.prefabs)[EpisodeLevels::kGoalGem] = ContentWrap(*gem);
 }
