@@ -85,6 +85,8 @@ TEST_F(SwigToolsSessions, EachOwningHolderDropsOneReferenceOfTheSession)
     first->Dispose();
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(nullptr, SessionSharedPtr::GetNativePtr(first.get()));
+    // A released holder shares nothing.
+    EXPECT_EQ(nullptr, SwigTools::CopySessionSharedPtr(*first));
 }
 }
 }

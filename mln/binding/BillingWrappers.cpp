@@ -40,12 +40,14 @@ Billing* service(void* address)
     return static_cast<Billing*>(address);
 }
 
+// A holder without a session is refused like a null one: the service would throw for it, and no
+// exception may leave an export.
 void* newDirector(void* session, int provider, bool migrationRequired)
 {
-    if (!given(session, kNullSession))
+    const auto* holder = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(session);
+    if (!given(holder != nullptr && *holder ? holder : nullptr, kNullSession))
         return nullptr;
-    const std::shared_ptr<mln::IdentitySessionBase> identity =
-        *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session);
+    const std::shared_ptr<mln::IdentitySessionBase> identity = *holder;
     return static_cast<Billing*>(
         new SwigDirector_Billing(identity, static_cast<Billing::Provider>(provider), migrationRequired));
 }

@@ -440,8 +440,11 @@ extern "C"
         delete static_cast<std::shared_ptr<Session>*>(holder);
     }
 
+    // The reading tools give null for a released holder (address 0) rather than read through it.
     void* _Mln_SwigTools_CopySessionSharedPtr(void* holder)
     {
+        if (holder == nullptr)
+            return nullptr;
         return new std::shared_ptr<Session>(*static_cast<std::shared_ptr<Session>*>(holder));
     }
 
@@ -455,12 +458,12 @@ extern "C"
 
     void* _Mln_SwigTools_GetSessionPtr(void* holder)
     {
-        return static_cast<std::shared_ptr<Session>*>(holder)->get();
+        return holder != nullptr ? static_cast<std::shared_ptr<Session>*>(holder)->get() : nullptr;
     }
 
     void* _Mln_SwigTools_GetIdentitySessionBasePtr(void* holder)
     {
-        return static_cast<std::shared_ptr<IdentitySessionBase>*>(holder)->get();
+        return holder != nullptr ? static_cast<std::shared_ptr<IdentitySessionBase>*>(holder)->get() : nullptr;
     }
 
     void* _Mln_new_SwigTools()

@@ -146,7 +146,10 @@ TEST_F(CoreWrappers, SessionHoldersShareOwnershipUntilFreed)
     void* base = _Mln_SwigTools_DowncastSessionSharedPtr(first);
     EXPECT_EQ(static_cast<mln::IdentitySessionBase*>(session), _Mln_SwigTools_GetIdentitySessionBasePtr(base));
     EXPECT_EQ(3, watch.use_count());
-    EXPECT_EQ(nullptr, _Mln_SwigTools_DowncastSessionSharedPtr(nullptr));
+    // A released holder is address 0: the reading tools answer null and read nothing.
+    for (void* (*read)(void*) : {_Mln_SwigTools_DowncastSessionSharedPtr, _Mln_SwigTools_CopySessionSharedPtr,
+             _Mln_SwigTools_GetSessionPtr, _Mln_SwigTools_GetIdentitySessionBasePtr})
+        EXPECT_EQ(nullptr, read(nullptr));
     EXPECT_EQ("account", taken(_Mln_IdentitySessionBase_GetAccountId(_Mln_SwigTools_GetIdentitySessionBasePtr(base))));
     EXPECT_EQ(&session->getParams(), _Mln_IdentitySessionBase_GetParams(session));
 

@@ -68,7 +68,8 @@ void setText(std::string* field, const char* value)
 template<typename Container>
 void setContainer(Container* field, void* value)
 {
-    if (field != nullptr && field != value)
+    // A null container stores nothing, as a null record does: there is nothing to copy in.
+    if (field != nullptr && value != nullptr && field != value)
         *field = *static_cast<const Container*>(value);
 }
 

@@ -278,6 +278,13 @@ TEST_F(PrivacyWrappers, ConsentRecordsCopyTheirPartsAndReportTheFirstMissingOne)
     EXPECT_EQ(grants, *static_cast<std::vector<std::string>*>(_Mln_Consents_Consent_Grants_get(consent)));
     using TextMap = std::map<std::string, std::string>;
     EXPECT_EQ(properties, *static_cast<TextMap*>(_Mln_Consents_Consent_Properties_get(consent)));
+    // A null container changes nothing.
+    _Mln_Consents_Consent_Sections_set(consent, nullptr);
+    _Mln_Consents_Consent_Grants_set(consent, nullptr);
+    _Mln_Consents_Consent_Properties_set(consent, nullptr);
+    EXPECT_EQ(1u, own->size());
+    EXPECT_EQ(grants, *static_cast<std::vector<std::string>*>(_Mln_Consents_Consent_Grants_get(consent)));
+    EXPECT_EQ(properties, *static_cast<TextMap*>(_Mln_Consents_Consent_Properties_get(consent)));
 
     void* copy = _Mln_new_Consents_Consent_1(consent);
     _Mln_Consents_Consent_Id_set(copy, "privacy");

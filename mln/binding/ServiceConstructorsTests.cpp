@@ -1,5 +1,6 @@
 #include "mln/binding/AdsWrappers.h"
 #include "mln/binding/AssetsWrappers.h"
+#include "mln/binding/BillingWrappers.h"
 #include "mln/binding/LeaderboardWrappers.h"
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MatchmakerWrappers.h"
@@ -59,6 +60,12 @@ TEST(ServiceConstructors, AHolderWithoutASessionIsRefusedWithOneReportAndNothing
         {"Leaderboard", [](void* s) { return _Mln_new_Leaderboard(s); }, _Mln_delete_Leaderboard},
         {"OfflineMatchmaker", [](void* s) { return _Mln_new_OfflineMatchmaker(s); }, _Mln_delete_OfflineMatchmaker},
         {"NetworkTime", [](void* s) { return _Mln_new_NetworkTime(s); }, _Mln_delete_NetworkTime},
+        {"Analytics", [](void* s) { return _Mln_new_Analytics(s); }, _Mln_delete_Analytics},
+        {"AppConfiguration", [](void* s) { return _Mln_new_AppConfiguration(s); }, _Mln_delete_AppConfiguration},
+        {"Attribution", [](void* s) { return _Mln_new_Attribution(s); }, _Mln_delete_Attribution},
+        {"Billing_0", [](void* s) { return _Mln_new_Billing_0(s, 2, 1); }, _Mln_delete_Billing},
+        {"Billing_1", [](void* s) { return _Mln_new_Billing_1(s, 0); }, _Mln_delete_Billing},
+        {"Billing_2", [](void* s) { return _Mln_new_Billing_2(s); }, _Mln_delete_Billing},
     };
     for (const Constructor& constructor : constructors)
     {

@@ -49,7 +49,9 @@ const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
     return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
 }
 
-// An empty shared pointer counts as null where the service dereferences it on every request.
+// An empty shared pointer counts as null where the service dereferences it, or keeps it for
+// later requests (the analytics dispatcher, the configuration's key, the process-wide
+// attribution sender), so that no service is made on no session.
 bool sessionGiven(const void* address)
 {
     const auto* held = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(address);
@@ -174,7 +176,7 @@ extern "C"
 
     void* _Mln_new_Analytics(void* session)
     {
-        if (!service_wrappers::given(session, service_wrappers::kNullSession))
+        if (!service_wrappers::sessionGiven(session))
             return nullptr;
         return new Analytics(service_wrappers::session(session));
     }
@@ -200,7 +202,7 @@ extern "C"
 
     void* _Mln_new_AppConfiguration(void* session)
     {
-        if (!service_wrappers::given(session, service_wrappers::kNullSession))
+        if (!service_wrappers::sessionGiven(session))
             return nullptr;
         return static_cast<AppConfiguration*>(new SwigDirector_AppConfiguration(service_wrappers::session(session)));
     }
@@ -334,7 +336,7 @@ extern "C"
 
     void* _Mln_new_Attribution(void* session)
     {
-        if (!service_wrappers::given(session, service_wrappers::kNullSession))
+        if (!service_wrappers::sessionGiven(session))
             return nullptr;
         return static_cast<Attribution*>(new SwigDirector_Attribution(service_wrappers::session(session)));
     }
