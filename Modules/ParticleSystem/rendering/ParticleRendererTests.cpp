@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/rendering/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/modules/TrailModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/renderer/RendererUpdateManager.h"
@@ -1338,6 +1339,62 @@ TEST_F(ParticleRendererComponentTests, RibbonTrailsAreDrawnWithoutParticlesButNo
         EXPECT_EQ(c.trailVertices, renderer->GetPrepared().trailVertexCount) << c.mode << " " << c.withMesh;
     }
     SetGfxDevice(saved);
+}
+
+// A batch of nodes is drawn with at most two chunk draws: every trail of the batch in one, then
+// every particle quad in one, each a range of the frame's shared chunk.
+TEST_F(ParticleRendererComponentTests, ABatchDrawsItsTrailsInOneDrawAndItsParticlesInAnother)
+{
+    RoomyMeshDevice device;
+    // Put back on every way out, failed assertions included: the device is this test's.
+    struct DeviceScope
+    {
+        GfxDevice* saved;
+        ~DeviceScope() { SetGfxDevice(saved); }
+    } scope {IsGfxDevice() ? &GetGfxDevice() : nullptr};
+    SetGfxDevice(&device);
+    ParticleSystemRenderer* renderers[2] = {};
+    for (ParticleSystemRenderer*& renderer : renderers)
+    {
+        GameObject& object = MakeObject("Ribbon");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        system.GetModules().trail.enabled = true;
+        system.GetModules().trail.mode = TrailMode::Ribbon;
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetModules().emission.enabled = false;
+        system.Emit(3);
+    }
+    PrepareParticleGeometry(renderers, 2, ParticleCameraData(), Matrix4x4f::identity);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(2);
+    for (int n = 0; n < 2; ++n)
+    {
+        ASSERT_NE(0u, renderers[n]->GetPrepared().trailVertexCount);
+        ASSERT_NE(0u, renderers[n]->GetPrepared().particleCount);
+        renderers[n]->SetRenderNodeDraw(queue, n);
+    }
+    // Material 1 of each node is its trail, material 0 its particles.
+    const RenderNodeItem items[] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    RenderNodeBatch batch;
+    batch.items = items;
+    batch.count = 4;
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(*device.GetDynamicVBOIfAny());
+    vbo.draws.clear();
+    queue.nodes[0].draw.multi(device, queue, batch, kShaderChannelsVertexBit);
+    ASSERT_EQ(2u, vbo.draws.size());
+    EXPECT_EQ(renderers[0]->GetPrepared().trailChunk.chunkIndex, vbo.draws[0].chunk);
+    ASSERT_EQ(2u, vbo.draws[0].ranges.size());
+    for (int n = 0; n < 2; ++n)
+    {
+        EXPECT_EQ(renderers[n]->GetPrepared().trailVertexByteOffset, vbo.draws[0].ranges[size_t(n)].firstVertex) << n;
+        EXPECT_EQ(renderers[n]->GetPrepared().trailVertexCount, vbo.draws[0].ranges[size_t(n)].vertexCount) << n;
+    }
+    EXPECT_EQ(renderers[0]->GetPrepared().geometryChunk.chunkIndex, vbo.draws[1].chunk);
+    EXPECT_EQ(2u, vbo.draws[1].ranges.size());
+    queue.Clear();
 }
 
 // The job's copy of the settings and its constants, against the system's transform and modules.

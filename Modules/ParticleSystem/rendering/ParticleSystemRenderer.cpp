@@ -242,12 +242,15 @@ const ParticleRenderRecord& RecordOf(const RenderNodeQueue& queue, int nodeIndex
     return *static_cast<const ParticleRenderRecord*>(queue.nodes[size_t(nodeIndex)].drawData);
 }
 
-// The trail strips of the batch's trail items: each renderer's strip is a range of the trail chunk.
-int DrawParticleTrails(GfxDevice& device, DynamicVBO& vbo, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+// The trail strips of the batch's trail items in one draw: each renderer's strip is a range of
+// the frame's shared trail chunk, and equal batching keys give equal vertex layouts.
+int DrawParticleTrails(GfxDevice& device, DynamicVBO& vbo, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels,
+    std::vector<DynamicVBODrawRange>& ranges)
 {
     constexpr uint32_t kTrailChannels = (1u << 0) | (1u << 2) | (1u << 3);
     constexpr uint32_t kLitTrailChannels = kTrailChannels | (1u << 1) | (1u << 7);
-    int draws = 0;
+    ranges.clear();
+    const PreparedParticleGeometry* first = nullptr;
     for (int i = 0; i < batch.count; ++i)
     {
         if (batch.items[i].subIndex != 1)
@@ -255,13 +258,16 @@ int DrawParticleTrails(GfxDevice& device, DynamicVBO& vbo, const RenderNodeQueue
         const PreparedParticleGeometry& g = RecordOf(queue, batch.items[i].nodeIndex).prepared;
         if (g.trailVertexCount == 0)
             continue;
-        const uint32_t present = g.trailHasLightingData != 0 ? kLitTrailChannels : kTrailChannels;
-        const uint32_t stride = g.trailHasLightingData != 0 ? 52u : 24u;
-        const DynamicVBODrawRange range {stride, g.trailVertexByteOffset, g.trailVertexCount, 0, 0, 0};
-        vbo.DrawChunk(g.trailChunk, channels, present, GetInterleavedVertexDeclaration(device, present), &range, 1);
-        ++draws;
+        if (first == nullptr)
+            first = &g;
+        ranges.push_back(DynamicVBODrawRange {g.trailHasLightingData != 0 ? 52u : 24u, g.trailVertexByteOffset, g.trailVertexCount, 0, 0, 0});
     }
-    return draws;
+    if (first == nullptr)
+        return 0;
+    const uint32_t present = first->trailHasLightingData != 0 ? kLitTrailChannels : kTrailChannels;
+    vbo.DrawChunk(first->trailChunk, channels, present, GetInterleavedVertexDeclaration(device, present), ranges.data(), int(ranges.size()));
+    ranges.clear();
+    return 1;
 }
 
 int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
@@ -275,7 +281,7 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         device.SetStencilState(GetSpriteMaskStencilState(device, first.maskInteraction), 1);
     std::vector<DynamicVBODrawRange> ranges;
     ranges.reserve(size_t(batch.count) * 2);
-    int draws = DrawParticleTrails(device, *vbo, queue, batch, channels);
+    int draws = DrawParticleTrails(device, *vbo, queue, batch, channels, ranges);
     const ParticleRenderRecord* chosen = nullptr;
     for (int i = 0; i < batch.count; ++i)
     {

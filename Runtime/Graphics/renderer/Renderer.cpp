@@ -45,6 +45,14 @@ void OnRendererLayersChanged(Object* receiver, int, MessageData&)
         GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
 }
 
+// Cameras cull by scene: the node follows the culling mask of its game object's scene.
+void OnRendererCullSceneChanged(Object* receiver, int, MessageData&)
+{
+    Renderer& renderer = *static_cast<Renderer*>(receiver);
+    if (renderer.GetSceneHandle() != -1 && renderer.GetGameObjectPtr() != nullptr)
+        GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).sceneMask = renderer.GetGameObject().GetCullSceneMask();
+}
+
 // A renderer moved in the hierarchy leaves its group until a group assigns it again.
 void OnRendererParentChanged(Object* receiver, int, MessageData&)
 {
@@ -61,6 +69,7 @@ void CleanupRendererClass()
 void InitializeRendererClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnLayersChanged, &OnRendererLayersChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnCullSceneChanged, &OnRendererCullSceneChanged, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnTransformParentChanged, &OnRendererParentChanged, nullptr);
     RendererGroupManager::Create();
     InitializeRendererAnimationBindings();
@@ -235,6 +244,8 @@ void Renderer::AddToScene()
     GetRendererUpdateManager().AddRenderer(*this);
     ++RendererCounts()[m_SceneGameObjectID];
     OnAddedToScene();
+    if (m_SceneHandle != -1)
+        GetGlobalIntermediateRenderers().GetNode(m_SceneHandle).sceneMask = GetGameObject().GetCullSceneMask();
     UpdateTransformInfo();
 }
 

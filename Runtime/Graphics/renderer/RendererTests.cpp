@@ -152,6 +152,29 @@ TEST_F(RendererTests, TheGameObjectsRendererCountFollowsItsRenderersInTheScene)
     EXPECT_EQ(0, GetSceneRendererCount(gameObject.GetInstanceID()));
 }
 
+// Cameras cull renderers by scene: the node carries the culling mask of its game object's scene
+// from the moment it joins, and follows the scene's mask when the game object hears it changed.
+TEST_F(RendererTests, TheSceneNodeCarriesTheCullingMaskOfItsGameObjectsScene)
+{
+    const uint64_t defaultMask = scene->GetSceneCullingMask();
+    scene->SetSceneCullingMask(0x10);
+    GameObject& gameObject = MakeObject("Box");
+    BoxRenderer& renderer = AddRenderer(gameObject);
+    ASSERT_NE(-1, renderer.GetSceneHandle());
+    EXPECT_EQ(0x10u, GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).sceneMask);
+
+    scene->SetSceneCullingMask(0x20);
+    gameObject.SendMessage(kOnCullSceneChanged);
+    EXPECT_EQ(0x20u, GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).sceneMask);
+
+    // Leaving and joining again takes the scene's mask anew.
+    scene->SetSceneCullingMask(0x40);
+    renderer.SetEnabled(false);
+    renderer.SetEnabled(true);
+    EXPECT_EQ(0x40u, GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle()).sceneMask);
+    scene->SetSceneCullingMask(defaultMask);
+}
+
 struct SortingCase
 {
     int layerValue;
