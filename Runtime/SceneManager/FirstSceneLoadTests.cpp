@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Input/TimeManager.h"
@@ -52,6 +53,24 @@ void SceneProbe::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Asset, "m_Asset");
 }
 
+// Refers strongly to one object, as a script field that keeps what it names.
+class SceneLink : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(SceneLink, Zizav::Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    SceneLink(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
+    PPtr<Object> m_Target;
+};
+
+template<class TransferFunction>
+void SceneLink::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target", kStrongReferenceMetaFlag);
+}
+
 // A level manager under the name the table's slot 25 expects.
 class TestRenderSettings : public LevelGameManager
 {
@@ -64,7 +83,9 @@ public:
 
 RuntimeTypeInfo SceneProbe::s_RuntimeTypeInfo;
 RuntimeTypeInfo TestRenderSettings::s_RuntimeTypeInfo;
+RuntimeTypeInfo SceneLink::s_RuntimeTypeInfo;
 IMPLEMENT_OBJECT_SERIALIZE(SceneProbe)
+IMPLEMENT_OBJECT_SERIALIZE(SceneLink)
 
 namespace
 {
@@ -101,6 +122,7 @@ protected:
         RegisterObjectClass<IntHolder>(kIntHolderClassID, "IntHolder");
         RegisterObjectClass<SceneProbe>(5201, "SceneProbe");
         RegisterObjectClass<TestRenderSettings>(5202, "RenderSettings");
+        RegisterObjectClass<SceneLink>(5203, "SceneLink");
     }
 
     void SetUp() override
@@ -798,6 +820,49 @@ TEST_F(RuntimeSceneManagerTests, RootsMarkedDontDestroyOnLoadSurviveASingleLoad)
     EXPECT_EQ(1, CountNamed("Hidden"));
     EXPECT_EQ(&kept, cart->GetTransform().GetScene());
     EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
+}
+
+// What the kept roots reach is what the reference collector reaches from each: their
+// hierarchies, and through strong links a game object's hierarchy, a transform's game object
+// and children (not its parent), a plain object, a derived transform's class, and cycles.
+TEST_F(RuntimeSceneManagerTests, TheKeptRootsReachWhatTheReferenceCollectorReaches)
+{
+    GameObject& crane = MakeObject("Crane");
+    GameObject& hook = MakeObject("Hook", &crane.GetTransform());
+    GameObject& chain = MakeObject("Chain", &hook.GetTransform(), "RectTransform");
+    GameObject& truck = MakeObject("Truck");
+    GameObject& cab = MakeObject("Cab", &truck.GetTransform());
+    GameObject& seat = MakeObject("Seat", &cab.GetTransform());
+    GameObject& cargo = MakeObject("Cargo");
+    GameObject& crate = MakeObject("Crate", &cargo.GetTransform(), "RectTransform");
+    GameObject& lid = MakeObject("Lid", &crate.GetTransform());
+    GameObject& loose = MakeObject("Loose");
+    GameObject& other = MakeObject("Other");
+    IntHolder* plain = CreateObjectOfType<IntHolder>();
+    AddComponentOf<SceneLink>(crane).m_Target = PPtr<Object>(&cab.GetTransform());
+    AddComponentOf<SceneLink>(hook).m_Target = PPtr<Object>(&cargo);
+    AddComponentOf<SceneLink>(chain).m_Target = PPtr<Object>(plain);
+    AddComponentOf<SceneLink>(seat).m_Target = PPtr<Object>(&crane);
+    AddComponentOf<SceneLink>(lid).m_Target = PPtr<Object>(&crate.GetTransform());
+    GetSceneManager().DontDestroyOnLoad(&crane);
+    GetSceneManager().DontDestroyOnLoad(&loose);
+
+    InstanceIDSet reached;
+    GetSceneManager().CollectDontDestroyOnLoadReferences(reached);
+    InstanceIDSet expected;
+    RuntimeScene& kept = GetSceneManager().GetDontDestroyOnLoadScene();
+    for (ListNode<Transform>* node = kept.GetRoots().begin(); node != kept.GetRoots().end(); node = node->GetNext())
+        CollectReferencedObjects(node->GetData()->GetGameObject(), expected);
+    EXPECT_EQ(expected.Size(), reached.Size());
+    for (const auto& bucket : expected)
+        EXPECT_TRUE(reached.Contains(bucket.key)) << Object::IDToPointer(bucket.key)->GetName();
+
+    const std::vector<std::pair<Object*, bool>> cases = {
+        {&chain.GetTransform(), true}, {&chain.GetComponentAtIndex(1), true}, {&cab, true}, {&seat.GetTransform(), true},
+        {&seat.GetComponentAtIndex(1), true}, {plain, true}, {&lid, true}, {&crate, true}, {&loose, true},
+        {&truck, false}, {&truck.GetTransform(), false}, {&other, false}};
+    for (const auto& [object, reachable] : cases)
+        EXPECT_EQ(reachable, reached.Contains(object->GetInstanceID())) << object->GetName();
 }
 
 TEST_F(RuntimeSceneManagerTests, AnOperationThatMustCompleteNextFrameLoadsInTheNextFrame)

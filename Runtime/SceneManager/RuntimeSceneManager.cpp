@@ -257,12 +257,70 @@ void RuntimeSceneManager::DontDestroyOnLoad(Object* object)
     transform->LinkIntoScene(m_DontDestroyOnLoadScene);
 }
 
+namespace
+{
+// The strong-reference collector, with a game object's and a plain transform's references
+// followed through their own pointers: a game object strongly references exactly its
+// components, a transform its game object and its children. Every other object's references
+// go through its transfer. The set is the one the transfer alone would give, without an
+// instance-ID lookup and a transfer for each object of the kept hierarchies.
+class HierarchyIDCollector : public GenerateIDFunctor
+{
+public:
+    explicit HierarchyIDCollector(InstanceIDSet& ids)
+        : m_IDs(ids) {}
+
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override
+    {
+        if ((metaFlags & kStrongReferenceMetaFlag) == 0 || m_IDs.Contains(instanceID))
+            return instanceID;
+        if (Object* object = FindObjectOrLoad(instanceID))
+            Collect(*object);
+        return instanceID;
+    }
+
+    // A live object's pointer stands for the lookup of its instance ID; one without an ID
+    // (0) would resolve to nothing.
+    void Reach(Object* object)
+    {
+        if (object != nullptr && object->GetInstanceID() != 0 && !m_IDs.Contains(object->GetInstanceID()))
+            Collect(*object);
+    }
+
+private:
+    void Collect(Object& object)
+    {
+        m_IDs.Insert(object.GetInstanceID(), true);
+        const RuntimeTypeInfo* type = object.GetRuntimeType();
+        if (type == TypeOf<GameObject>())
+        {
+            GameObject& gameObject = static_cast<GameObject&>(object);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+                Reach(gameObject.GetComponentContainerInternal()[i].component.Get());
+            return;
+        }
+        if (type == TypeOf<Transform>())
+        {
+            Transform& transform = static_cast<Transform&>(object);
+            Reach(transform.GetGameObjectPtr());
+            for (int i = 0; i < transform.GetChildCount(); ++i)
+                Reach(&transform.GetChild(i));
+            return;
+        }
+        RemapPPtrTransfer transfer(0, false, this);
+        object.TransferRemapPPtr(transfer);
+    }
+
+    InstanceIDSet& m_IDs;
+};
+}
+
 void RuntimeSceneManager::CollectDontDestroyOnLoadReferences(InstanceIDSet& ids)
 {
+    HierarchyIDCollector collector(ids);
     List<Transform>& roots = m_DontDestroyOnLoadScene->GetRoots();
     for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
-        if (GameObject* gameObject = node->GetData()->GetGameObjectPtr())
-            CollectReferencedObjects(*gameObject, ids);
+        collector.Reach(node->GetData()->GetGameObjectPtr());
 }
 
 bool RuntimeSceneManager::CanUnloadScene(RuntimeScene* scene)
