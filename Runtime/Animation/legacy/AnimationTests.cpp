@@ -785,10 +785,13 @@ TEST_F(AnimationTests, NetworkViewsReadAndWriteEachStatesFlagWeightAndTime)
 
     using Record = IAnimationStateNetworkProvider::StateRecord;
     const Record sent[] = {{1, 0.5f, 1.25f}, {0, 0.0f, 0.0f}};
+    // A fade under way keeps running from the weight the peer sent.
+    animation.GetStateAtIndex(0)->BeginFade(1.0f, 2.0f, false);
     provider->SetNetworkStates(animation, sent, 1);
     const AnimationState& first = *animation.GetStateAtIndex(0);
     EXPECT_TRUE(first.GetEnabled());
     EXPECT_FLOAT_EQ(0.5f, first.GetWeight());
+    EXPECT_NE(0, first.GetFlags() & AnimationState::kFadeRunning);
     EXPECT_DOUBLE_EQ(1.25, first.GetTime());
     EXPECT_FLOAT_EQ(0.25f, first.GetWrappedTime());
     provider->SetNetworkStates(animation, sent, 0); // nothing to apply
