@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -443,7 +444,11 @@ bool GenericAnimationBindingCache::SetBoundCurveFloatValue(const BoundCurve& bou
     case kBindEnum:
     {
         int32_t& target = *static_cast<int32_t*>(bound.targetPtr);
-        const int32_t stored = int32_t(std::floor(value + 0.5f));
+        // A value past what the field holds stops at its end; NaN leaves the field as it is.
+        const float rounded = std::floor(value + 0.5f);
+        if (std::isnan(rounded))
+            return false;
+        const int32_t stored = rounded >= 2147483648.0f ? INT32_MAX : (rounded <= -2147483648.0f ? INT32_MIN : int32_t(rounded));
         const bool changed = target != stored;
         target = stored;
         return changed;

@@ -14,7 +14,9 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -189,6 +191,11 @@ TEST_F(BindingCacheTests, WritesConvertToTheFieldsKindAndReportChanges)
         {&count, 2.5f, 3.0f, true},
         {&count, -2.5f, -2.0f, true},
         {&count, -2.4f, -2.0f, false},
+        // Past the field's range it stops at its ends; NaN changes nothing.
+        {&count, 1e10f, float(INT32_MAX), true},
+        {&count, -1e10f, float(INT32_MIN), true},
+        {&count, std::numeric_limits<float>::quiet_NaN(), float(INT32_MIN), false},
+        {&count, -2.4f, -2.0f, true},
         {&speed, 0.75f, 0.75f, true},
         {&speed, 0.75f, 0.75f, false},
     };

@@ -72,12 +72,14 @@ void Animation::CacheActiveStates(bool& general)
         AnimationState* state = m_States[i];
         if (state->GetClip() == nullptr || !state->GetEnabled() || state->GetWeight() <= 0.0001f || state->GetBlendMode() != 0)
             continue;
-        if (count == 32)
+        taken[count++] = state;
+        // Any state after a full cache, whatever its kind, sends every property through the
+        // general blend.
+        if (count == 32 && i + 1 < m_States.size())
         {
             general = true;
             break;
         }
-        taken[count++] = state;
     }
     if (general)
     {

@@ -77,23 +77,33 @@ bool BindRendererAttribute(Renderer& renderer, const char* attribute, Animation:
     if (dot != nullptr)
     {
         property = EngineString(text, size_t(dot - text));
-        char component = 0;
+        // A texture's scale ("s...") and offset ("o...") are the two halves of its "_ST"
+        // vector, x or y by the attribute's last letter.
+        const bool endsInX = text[std::strlen(text) - 1] == 'x';
+        char channel = dot[1];
         switch (dot[1])
         {
+        case 'r':
+            if (dot[2] != '\0')
+                return false;
+            kind = kBindMaterialColor;
+            break;
         case 'x':
-        case 'r': component = dot[1] == 'r' && dot[2] != '\0' ? 0 : 'x', kind = kBindMaterialColor; break;
         case 'y':
-        case 'g': component = 'y', kind = kBindMaterialColor; break;
         case 'z':
-        case 'b': component = 'z', kind = kBindMaterialColor; break;
         case 'w':
-        case 'a': component = 'w', kind = kBindMaterialColor; break;
+        case 'g':
+        case 'b':
+        case 'a': kind = kBindMaterialColor; break;
+        case 's':
+        case 'o':
+            channel = dot[1] == 's' ? (endsInX ? 'x' : 'y') : (endsInX ? 'z' : 'w');
+            property += "_ST";
+            kind = kBindMaterialVector;
+            break;
         default: return false;
         }
-        if (component == 0)
-            return false;
-        const char* channel = dot[1] == 'x' || dot[1] == 'y' || dot[1] == 'z' || dot[1] == 'w' ? "xyzw" : "rgba";
-        const char name[2] = {channel[std::strchr("xyzw", component) - "xyzw"], '\0'};
+        const char name[2] = {channel, '\0'};
         property += ".";
         property += name;
     }

@@ -3,7 +3,8 @@
 // events reach the panel's script once each, also when one frame steps over both or the clip
 // loops; clips cross-fade, queue and blend by layer; the marker bobs in a loop, ping-pongs and
 // holds its last frame; the compressed spin clip loads within its quantisation bounds; the
-// lamp's colour pulses through its renderer's material property; the signal's sprite steps
+// lamp's colour pulses through its renderer's material property, and a clip added to it slides its
+// texture by the material's scale and offset; the signal's sprite steps
 // through its lights on an object-reference curve; the panel's script API raises for wrappers with
 // nothing behind them and for states out of range, and its other calls reach the component. Runs
 // in a process of its own (the engine starts once).
@@ -338,6 +339,55 @@ void ProbeLampPulse(const GarageProbe& p)
     EXPECT_GT(sampled, 0);
 }
 
+// A clip added to the lamp at run time slides its texture: the attributes that name the
+// texture's scale and offset write the two halves of its "_ST" vector in the renderer's
+// properties, each component by the attribute's last letter, beside the pulsing colour.
+void ProbeLampTextureSlides(const GarageProbe& p)
+{
+    GameObject* lamp = FindRoot(A::kLamp);
+    ASSERT_NE(nullptr, lamp);
+    Renderer* lampRenderer = lamp->QueryComponent<Renderer>();
+    Animation* lampAnimation = lamp->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, lampRenderer);
+    ASSERT_NE(nullptr, lampAnimation);
+    struct Channel
+    {
+        const char* attribute;
+        int component;
+        float value;
+    };
+    const Channel channels[] = {{"_MainTex.scale.x", 0, 2.0f}, {"_MainTex.scale.y", 1, 3.0f}, {"_MainTex.offset.x", 2, 0.25f}, {"_MainTex.offset.y", 3, 0.5f}};
+    AnimationClip* slide = CreateObjectOfType<AnimationClip>();
+    slide->SetLegacy(true);
+    for (const Channel& channel : channels)
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(channel.attribute);
+        curve.classID.Set(TypeOf<Renderer>());
+        const Keyframe keys[] = {Keyframe(0.0f, channel.value), Keyframe(1.0f, channel.value)};
+        curve.curve.Assign(keys, keys + 2);
+        slide->GetFloatCurves().push_back(curve);
+    }
+    lampAnimation->AddClip(slide, "LampSlide", INT32_MIN, INT32_MAX, false);
+    AnimationState* state = lampAnimation->GetState("LampSlide");
+    ASSERT_NE(nullptr, state);
+    state->SetLayer(2);
+    lampAnimation->Play("LampSlide", Animation::kStopSameLayer);
+    ASSERT_TRUE(p.harness.Frames(1));
+    const ShaderPropertySheet* block = lampRenderer->GetPropertyBlock();
+    ASSERT_NE(nullptr, block);
+    const int at = block->FindPropertyIndex(ShaderLab::GetPropertyID("_MainTex_ST"), ShaderPropertySheet::kKindVector);
+    ASSERT_GE(at, 0);
+    float st[4];
+    block->GetVectorAt(at, st);
+    for (const Channel& channel : channels)
+        EXPECT_NEAR(channel.value, st[channel.component], kTolerance) << channel.attribute;
+    // The colour keeps pulsing on its own layer.
+    EXPECT_TRUE(lampAnimation->IsPlaying(A::kLampPulse));
+    lampAnimation->Stop("LampSlide");
+    lampAnimation->RemoveClip(slide);
+}
+
 // The panel's script drives it through the animation script API: play by name, the state
 // through the indexer, its time, speed and length.
 void ProbeScriptPlaysPanel(const GarageProbe& p)
@@ -658,6 +708,7 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeBobWrapModes(probe, bob));
     ASSERT_NO_FATAL_FAILURE(ProbeMarkerSpin(probe, bob));
     ASSERT_NO_FATAL_FAILURE(ProbeLampPulse(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeLampTextureSlides(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptPlaysPanel(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptListsAndCutsStates(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptFieldsAnimated(probe));

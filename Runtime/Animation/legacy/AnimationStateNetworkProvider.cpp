@@ -29,7 +29,8 @@ public:
             if (AnimationState* state = animation.GetStateAtIndex(i))
             {
                 state->SetEnabled(states[i].enabled != 0);
-                state->SetWeight(states[i].weight, false);
+                // The weight alone: a fade running here goes on from the peer's weight.
+                state->SetWeightDirect(states[i].weight);
                 state->SetTime(states[i].time);
             }
     }

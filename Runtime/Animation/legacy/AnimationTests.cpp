@@ -12,7 +12,9 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -377,6 +379,62 @@ TEST_F(AnimationTests, LayersAndWeightsShareAProperty)
     EXPECT_EQ(Vector3f(9, 9, 9), root.GetTransform().GetLocalPosition());
 }
 
+TEST_F(AnimationTests, AStateAfterThirtyTwoPlayingOnesGroupsThePropertiesWeightsOverEveryState)
+{
+    // Sorted: A (layer 2), then on layer 1 the stopped B, C and thirty fillers, then maybe E.
+    // Over every state, the stopped B keeps C in A's group; over the playing ones C opens a
+    // group of its own and takes what A leaves.
+    struct Case
+    {
+        bool trailingState;
+        float x;
+    };
+    const Case cases[] = {{false, 0.7f}, {true, 0.7f / 1.7f}};
+    for (const Case& c : cases)
+    {
+        GameObject& root = MakeObject("Root");
+        AnimationClip& a = MakeClip("A");
+        a.GetPositionCurves().push_back(Constant("", Vector3f(1, 0, 0)));
+        AnimationClip& b = MakeClip("B");
+        b.GetPositionCurves().push_back(Constant("", Vector3f(5, 0, 0)));
+        AnimationClip& cc = MakeClip("C");
+        cc.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0)));
+        std::vector<AnimationClip*> clips {&a, &b, &cc};
+        char name[8];
+        for (int i = 0; i < 30; ++i)
+        {
+            std::snprintf(name, sizeof(name), "F%02d", i);
+            AnimationClip& filler = MakeClip(name);
+            filler.GetScaleCurves().push_back(Constant("", Vector3f(1, 1, 1)));
+            clips.push_back(&filler);
+        }
+        if (c.trailingState)
+        {
+            AnimationClip& e = MakeClip("E");
+            e.GetPositionCurves().push_back(Constant("", Vector3f(7, 0, 0)));
+            clips.push_back(&e);
+        }
+        Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+        animation->SetPlayAutomatically(false);
+        for (AnimationClip* clip : clips)
+            animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+        for (int i = 0; i < animation->GetStateCount(); ++i)
+        {
+            AnimationState& state = *animation->GetStateAtIndex(i);
+            const char* stateName = state.GetName().c_str();
+            if (std::strcmp(stateName, "A") == 0)
+                state.SetLayer(2);
+            else if (std::strcmp(stateName, "E") != 0)
+                state.SetLayer(1);
+            const bool playing = std::strcmp(stateName, "B") != 0 && std::strcmp(stateName, "E") != 0;
+            state.SetEnabled(playing);
+            state.SetWeightDirect(std::strcmp(stateName, "A") == 0 ? 0.7f : 1.0f);
+        }
+        animation->Sample();
+        EXPECT_NEAR(c.x, root.GetTransform().GetLocalPosition().x, 1e-5f) << c.trailingState;
+    }
+}
+
 TEST_F(AnimationTests, AQueuedCloneMixesWhatItsSourceMixesAfterARebind)
 {
     GameObject& root = MakeObject("Root");
@@ -727,10 +785,13 @@ TEST_F(AnimationTests, NetworkViewsReadAndWriteEachStatesFlagWeightAndTime)
 
     using Record = IAnimationStateNetworkProvider::StateRecord;
     const Record sent[] = {{1, 0.5f, 1.25f}, {0, 0.0f, 0.0f}};
+    // A fade under way keeps running from the weight the peer sent.
+    animation.GetStateAtIndex(0)->BeginFade(1.0f, 2.0f, false);
     provider->SetNetworkStates(animation, sent, 1);
     const AnimationState& first = *animation.GetStateAtIndex(0);
     EXPECT_TRUE(first.GetEnabled());
     EXPECT_FLOAT_EQ(0.5f, first.GetWeight());
+    EXPECT_NE(0, first.GetFlags() & AnimationState::kFadeRunning);
     EXPECT_DOUBLE_EQ(1.25, first.GetTime());
     EXPECT_FLOAT_EQ(0.25f, first.GetWrappedTime());
     provider->SetNetworkStates(animation, sent, 0); // nothing to apply
