@@ -644,6 +644,80 @@ TEST_F(GameBuildStartup, InTheEditorHoldingTheButtonPaintsTheSelectedPartWhileOn
     }
 }
 
+// A press on a button of the interface over the build grid is the button's: it turns, picks up
+// or places no part; the same press with the button beside it does.
+TEST_F(GameBuildStartup, APressOnAButtonOfTheInterfaceOverTheGridTurnsPicksUpAndPlacesNoPart)
+{
+    enum class Act
+    {
+        Turn,
+        PickUp,
+        Place
+    };
+    const struct
+    {
+        Act act;
+        const char* name;
+        int x;
+    } acts[] = {{Act::Turn, "turn the wing", 2}, {Act::PickUp, "pick up the box", 1}, {Act::Place, "place a box", 0}};
+    for (const auto& a : acts)
+        for (const bool onButton : {true, false})
+        {
+            SCOPED_TRACE(std::string(a.name) + (onButton ? " on the button" : " beside it"));
+            // The wing between two boxes turns to either.
+            Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kWing}, {3, 1, PartTypes::kFrameBox}});
+            ASSERT_NE(nullptr, machine);
+            Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
+            ASSERT_NE(nullptr, tray);
+            Cobblecart::BasePart* wing = machine->FindPartAt(2, 1);
+            ASSERT_NE(nullptr, wing);
+            const bool flipped = wing->flipped;
+            const int turns = tray->get_RotateCount();
+            const int box = tray->FindEntry(PartTypes::kFrameBox);
+            ASSERT_NE(-1, box);
+            Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+            PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+            Cobblecart::MenuButton* button = nullptr;
+            ZizavEngine::Vector3 at {};
+            ASSERT_TRUE(s_Harness->Step([&] {
+                if (a.act == Act::Place)
+                    tray->SelectEntry(box);
+                at = PointerTesting::ScreenOfCell(a.x, 1);
+                button = PointerTesting::InterfaceButtonAt(at, onButton ? 0.0f : 3.0f);
+            }));
+            ASSERT_NE(nullptr, button);
+            ASSERT_TRUE(PointerTesting::PressPointer(*s_Harness, at));
+            EXPECT_EQ(onButton, Cobblecart::GetPointerInput().overGui);
+            if (a.act == Act::PickUp)
+            {
+                PointerTesting::s_Pointer.position.x += 30.0f;
+                ASSERT_TRUE(s_Harness->Frames(1));
+                EXPECT_EQ(!onButton, tray->IsDragging());
+                EXPECT_EQ(onButton, machine->FindPartAt(1, 1) != nullptr);
+            }
+            ASSERT_TRUE(PointerTesting::ReleasePointer(*s_Harness));
+            ASSERT_TRUE(s_Harness->Frames(1));
+            if (a.act == Act::Turn)
+            {
+                EXPECT_EQ(turns + (onButton ? 0 : 1), tray->get_RotateCount());
+                EXPECT_EQ(onButton, wing->flipped == flipped);
+            }
+            if (a.act == Act::Place)
+            {
+                EXPECT_EQ(!onButton, machine->FindPartAt(0, 1) != nullptr);
+            }
+            // A press that stays where it went down clicks the button it went down on.
+            if (a.act != Act::PickUp)
+            {
+                EXPECT_EQ(onButton ? 1 : 0, button->clickCount);
+            }
+            ASSERT_TRUE(s_Harness->Step([&] {
+                Cobblecart::SetPointerProvider(nullptr);
+                ZizavEngine::Object::Destroy(button->get_gameObject());
+            }));
+        }
+}
+
 TEST_F(GameBuildStartup, TheDraggedPartsCopyFollowsThePointerByBothOffsets)
 {
     Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});

@@ -17,6 +17,10 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -133,6 +137,96 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
         EXPECT_FALSE(effect->active);
         ZizavEngine::Object::DestroyImmediate(object);
     }));
+}
+
+// A tap on a button of the interface that lies over the running machine is the button's: the
+// switch beneath stays off. With the button beside the tap, the tap flips the switch.
+TEST_F(GameMachineStartup, ATapOnAButtonOfTheInterfaceOverTheRunningMachineClicksItAndLeavesThePartBeneath)
+{
+    for (const bool onButton : {true, false})
+    {
+        SCOPED_TRACE(onButton ? "on the button" : "beside it");
+        Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}});
+        ASSERT_NE(nullptr, machine);
+        auto* toggle = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+        ASSERT_NE(nullptr, toggle);
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(30));
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        Cobblecart::MenuButton* button = nullptr;
+        ZizavEngine::Vector3 tap {};
+        ASSERT_TRUE(s_Harness->Step([&] {
+            tap = PointerTesting::ScreenOf(toggle->Position().x, toggle->Position().y);
+            button = PointerTesting::InterfaceButtonAt(tap, onButton ? 0.0f : 3.0f);
+        }));
+        ASSERT_NE(nullptr, button);
+        ASSERT_FALSE(toggle->IsPowerEnabled());
+        ASSERT_TRUE(PointerTesting::PressPointer(*s_Harness, tap));
+        EXPECT_EQ(onButton, Cobblecart::GetPointerInput().overGui);
+        ASSERT_TRUE(PointerTesting::ReleasePointer(*s_Harness));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(!onButton, toggle->IsPowerEnabled());
+        EXPECT_EQ(onButton ? 1 : 0, button->clickCount);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::SetPointerProvider(nullptr);
+            ZizavEngine::Object::Destroy(button->get_gameObject());
+        }));
+    }
+}
+
+// Two fingers coming down together, one on a button of the interface over a switch and one on
+// another switch: only the second finger's switch flips, and the button takes the first. With
+// the button beside the first finger, both switches flip.
+TEST_F(GameMachineStartup, OfTwoFingersDownTogetherTheOneOnAButtonOfTheInterfaceLeavesItsSwitchBeneath)
+{
+    for (const bool onButton : {true, false})
+    {
+        SCOPED_TRACE(onButton ? "on the button" : "beside it");
+        Cobblecart::ContraptionController* machine =
+            Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kSwitch}});
+        ASSERT_NE(nullptr, machine);
+        auto* covered = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+        auto* open = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(3, 0));
+        ASSERT_NE(nullptr, covered);
+        ASSERT_NE(nullptr, open);
+        ASSERT_TRUE(Run());
+        Cobblecart::MenuButton* button = nullptr;
+        std::vector<plat::ui::Point> points;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            // The engine's own input: the fingers come from the screen.
+            Cobblecart::SetPointerProvider(nullptr);
+            // The level maps a screen pixel to the world linearly: two probes give the way back.
+            const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
+            Cobblecart::PointerRecord probe;
+            probe.screenWidth = w;
+            probe.screenHeight = h;
+            const ZizavEngine::Vector3 origin = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
+            probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
+            const ZizavEngine::Vector3 step = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
+            const plat::ui::View* view = shell::GameView();
+            for (Cobblecart::BasePart* part : {static_cast<Cobblecart::BasePart*>(covered), static_cast<Cobblecart::BasePart*>(open)})
+            {
+                const ZizavEngine::Vector3 at = part->Position();
+                const float x = (at.x - origin.x) * 100.0f / (step.x - origin.x), y = (at.y - origin.y) * 100.0f / (step.y - origin.y);
+                // The view's points run from the top left.
+                points.push_back(plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height});
+                if (button == nullptr)
+                    button = PointerTesting::InterfaceButtonAt(
+                        ZizavEngine::Vector3 {x / w * PointerTesting::kScreenWidth, y / h * PointerTesting::kScreenHeight, 0.0f}, onButton ? 0.0f : 3.0f);
+            }
+        }));
+        ASSERT_NE(nullptr, button);
+        ASSERT_EQ(2u, points.size());
+        ASSERT_TRUE(s_Harness->Touches({{5, plat::ui::kTouchPhaseBegan, points[0]}, {6, plat::ui::kTouchPhaseBegan, points[1]}}));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Touches({{5, plat::ui::kTouchPhaseEnded, points[0]}, {6, plat::ui::kTouchPhaseEnded, points[1]}}));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(!onButton, covered->IsPowerEnabled());
+        EXPECT_TRUE(open->IsPowerEnabled());
+        EXPECT_EQ(onButton ? 1 : 0, button->clickCount);
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(button->get_gameObject()); }));
+    }
 }
 
 // However a wing comes to be mirrored (turned toward the support beside it as it is placed,

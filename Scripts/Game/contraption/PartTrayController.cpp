@@ -888,7 +888,7 @@ void PartTrayController::HandlePointer()
     const Vector3 world = LevelBuildGrid(*level).ScreenToWorld(pointer);
     if (trayPressIndex != -1)
         FollowTrayPress(pointer);
-    if (pointer.pressed && !pointer.overGui && draggedIndex == -1 && HandlePress(pointer, world))
+    if (pointer.pressed && draggedIndex == -1 && HandlePress(pointer, world))
         return;
     TurnTappedPart(pointer);
     PickUpMovedPart(pointer);
@@ -944,6 +944,10 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
         dragSlot = slot;
         return true;
     }
+    // The build screen's own controls above take their presses wherever the interface lies; a
+    // press on a widget of the interface over the grid is the widget's, not the part's beneath.
+    if (pointer.overGui)
+        return false;
     std::int32_t x = 0, y = 0;
     CellUnder(pointer.position, x, y);
     ResolveCell(x, y);

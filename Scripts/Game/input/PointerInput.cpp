@@ -3,6 +3,9 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
 {
@@ -35,6 +38,24 @@ PointerRecord EngineInputPointer()
     record.secondaryReleased = Input::GetMouseButtonUp(1);
     record.secondaryHeld = Input::GetMouseButton(1);
     return record;
+}
+
+// Whether a widget of the interface lies under the record's point. The GUI manager's hit test is
+// asked directly, not its per-frame pass: that pass reads this record, and whichever reader comes
+// first in a frame, the answer is then this frame's.
+bool OverInterfaceWidget(const PointerRecord& record)
+{
+    GuiManager* manager = GenericSingleton<GuiManager>::GetStoredInstance();
+    if (manager == nullptr)
+        return false;
+    ZizavEngine::Vector3 at = record.position;
+    // The record's pixels, on the screen the interface camera draws.
+    if (record.screenWidth > 0.0f && record.screenHeight > 0.0f)
+    {
+        at.x *= static_cast<float>(ZizavEngine::Screen::get_width()) / record.screenWidth;
+        at.y *= static_cast<float>(ZizavEngine::Screen::get_height()) / record.screenHeight;
+    }
+    return manager->HitTest(at.x, at.y) != nullptr;
 }
 
 PointerProvider s_Provider = &EngineInputPointer;
@@ -80,6 +101,7 @@ std::vector<PointerRecord> GetBeganContacts()
         contact.pressed = true;
         contact.released = false;
         contact.held = true;
+        contact.overGui = OverInterfaceWidget(contact);
         began.push_back(contact);
     }
     return began;
@@ -92,6 +114,7 @@ const PointerRecord& GetPointerInput()
     {
         s_Record = s_Provider();
         s_RecordFrame = frame;
+        s_Record.overGui = s_Record.overGui || OverInterfaceWidget(s_Record);
     }
     return s_Record;
 }

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/camera/LevelCamera.h"
@@ -21,6 +22,8 @@
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace PointerTesting
 {
@@ -93,6 +96,27 @@ inline ZizavEngine::Vector3 GuiScreenOf(ZizavEngine::Vector3 world)
 inline ZizavEngine::Vector3 GuiScreenOf(float x, float y)
 {
     return GuiScreenOf(ZizavEngine::Vector3 {x, y, 0.0f});
+}
+
+// A button of the interface, on the GUI camera's layer and within its hit depth, counting its
+// clicks: centred under the scripted screen point, or that many interface units to its right.
+inline Cobblecart::MenuButton* InterfaceButtonAt(ZizavEngine::Vector3 at, float shift = 0.0f)
+{
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    Cobblecart::GuiManager* manager = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetStoredInstance();
+    if (camera == nullptr || manager == nullptr)
+        return nullptr;
+    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    const float pixels = height / (2.0f * camera->get_orthographicSize());
+    const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+    const ZizavEngine::Vector3 centre {eye.x + (at.x * width / kScreenWidth - width * 0.5f) / pixels + shift,
+        eye.y + (at.y * height / kScreenHeight - height * 0.5f) / pixels, std::min(eye.z + 5.0f, manager->get_HitDepthLimit())};
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestInterfaceButton"));
+    object->set_layer(camera->get_gameObject()->get_layer());
+    object->get_transform()->set_position(centre);
+    Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object)->set_size(ZizavEngine::Vector3 {1.5f, 1.5f, 0.2f});
+    return Cobblecart::AddComponentTo<Cobblecart::MenuButton>(object);
 }
 
 // A press with no touches is the mouse's.
