@@ -18,7 +18,7 @@ struct PointerRecord
     bool secondaryPressed = false;
     bool secondaryReleased = false;
     bool secondaryHeld = false;
-    bool overGui = false;  // a widget of the interface lies under the position
+    bool overGui = false; // a widget of the interface lies under the position
     int touchCount = 0;
     ZizavEngine::Vector3 position {0, 0, 0};
     float screenWidth = 0;
