@@ -18,6 +18,7 @@
 #include "Runtime/Camera/effects/GUILayer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -766,6 +767,72 @@ TEST_F(TextStartup, ARebuiltFontTextureRaisesTheScriptEvent)
     ZizavEngine::Font::remove_textureRebuilt(listener);
     font->OnLoaded(0);
     EXPECT_EQ(s_OwnCallbackCount - 1, s_RebuiltCount);
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
+namespace
+{
+Zizav::Component* s_Victim = nullptr;
+uint32_t s_RestrictionsHeard = 0;
+void DestroyVictimAtOnce(ZizavEngine::Font*)
+{
+    s_RestrictionsHeard = GetExecutionRestrictions();
+    if (s_Victim != nullptr)
+        DestroyObjectImmediate(s_Victim);
+}
+}
+
+// A script that hears the font texture rebuilt while a text is laid out cannot destroy a
+// component at once (it could be the text's own); the refusal is logged and the component stays.
+TEST_F(TextStartup, AFontRebuiltDuringTextLayoutRefusesImmediateDestruction)
+{
+    RegisterZizavEngineTextRenderingModule();
+    RunScriptingClassCacheBuilds();
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Restricted Face"));
+    font->m_FontSize = 16;
+    p.m_FontData = builtin.m_FontData;
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    p.m_TexWidth = p.m_TexHeight = 64;
+    font->OnLoaded(0);
+
+    GameObject& holder = CreateGameObjectWithComponents("RebuildVictim", "Transform", nullptr);
+    s_Victim = AddComponent(holder, TypeOf<MeshRenderer>());
+    ASSERT_NE(nullptr, s_Victim);
+    const int victimID = s_Victim->GetInstanceID();
+    auto* listener = ZizavEngine::Font::TextureRebuiltAction::Bind<&DestroyVictimAtOnce>();
+    ZizavEngine::Font::add_textureRebuilt(listener);
+    s_RestrictionsHeard = 0;
+
+    std::vector<uint16_t> text;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text.push_back(uint16_t(c));
+    int refusals = 0;
+    ASSERT_TRUE(Harness().Step([&] {
+        ScopedLogCapture log;
+        const TextRendering::CachedTextMesh& entry = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(
+            text.data(), int(text.size()), font, 0, 0, 0, 4, 1, false, false, ColorRGBA32(255, 255, 255, 255), 1, 120, 0);
+        EXPECT_NE(nullptr, entry.mesh);
+        for (const CapturedLog& logged : log.Logs())
+            refusals += logged.message.find("Destroying components immediately is not permitted") != std::string::npos ? 1 : 0;
+    }));
+    ZizavEngine::Font::remove_textureRebuilt(listener);
+    s_Victim = nullptr;
+
+    EXPECT_NE(0u, s_RestrictionsHeard & kDisableImmediateDestruction);
+    EXPECT_GE(refusals, 1);
+    EXPECT_EQ(0u, GetExecutionRestrictions() & kDisableImmediateDestruction);
+    Object* survivor = Object::IDToPointer(victimID);
+    ASSERT_NE(nullptr, survivor);
+    EXPECT_EQ(&holder, static_cast<Zizav::Component*>(survivor)->GetGameObjectPtr());
+    TextRendering::ClearTextMeshCache();
+    DestroyObjectImmediate(&holder);
     DestroySingleObject(font);
     DestroySingleObject(texture);
 }
