@@ -117,6 +117,18 @@ struct KerningEntry
     }
 };
 
+// The kerning table as its stored field: a "map" node holding the pairs.
+struct KerningMap
+{
+    dynamic_array<KerningEntry> entries {kMemTempAlloc};
+    static const char* GetTypeString() { return "map"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferPairsAsMap<KerningEntry>(transfer, entries);
+    }
+};
+
 void InitializeFontClass()
 {
     InitializeFreeType();
@@ -282,15 +294,15 @@ void Font::Transfer(TransferFunction& transfer)
         if (!p.IsDynamic())
             p.m_CharacterRects = rects;
     }
-    dynamic_array<KerningEntry> kerning(kMemTempAlloc);
+    KerningMap kerning;
     if constexpr (kind != TransferKind::kBinaryRead && kind != TransferKind::kCheckedRead)
         for (const KerningPair& pair : p.m_KerningValues)
-            kerning.push_back(KerningEntry {{pair.left, pair.right}, pair.offset});
-    TransferPairsAsMap<KerningEntry>(transfer, kerning);
+            kerning.entries.push_back(KerningEntry {{pair.left, pair.right}, pair.offset});
+    transfer.Transfer(kerning, "m_KerningValues", kHideInEditorMetaFlag);
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
     {
         p.m_KerningValues.clear();
-        for (const KerningEntry& entry : kerning)
+        for (const KerningEntry& entry : kerning.entries)
             p.m_KerningValues.push_back(KerningPair {entry.first.first, entry.first.second, entry.second});
         std::sort(p.m_KerningValues.begin(), p.m_KerningValues.end());
     }
