@@ -261,6 +261,8 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
         return;
 
     const bool noPixel = (flags & kObjectLightsNoPixelLights) != 0;
+    // A lightmapped object's lightmap stands in for the lights that are not per pixel.
+    const bool dropOthers = (flags & kObjectLightsLightmapped) != 0;
     int lastAutomaticPixel = -1;
     for (int c = 0; c < count; ++c)
     {
@@ -278,6 +280,8 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
                 lastAutomaticPixel = c;
             continue;
         }
+        if (dropOthers)
+            continue;
         if (light.type == kLightDirectional || int(out.vertexLights.size()) == kMaxForwardVertexLights)
             AddLightToSH(out.sh, *light.state, bounds, 1.0f);
         else
@@ -289,6 +293,8 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     if (ComputeFade(candidates, count, lastAutomaticPixel, fade))
     {
         out.pixelFade = fade;
+        if (dropOthers)
+            return;
         const ActiveLightRecord& light = record(lastAutomaticPixel);
         if (light.type == kLightDirectional)
             AddLightToSH(out.sh, *light.state, bounds, 1.0f - fade);

@@ -91,6 +91,27 @@ TEST_F(ForwardLightsTests, TheLastAutomaticPixelLightFadesByItsNeighboursImporta
     EXPECT_EQ(last, block.vertexLights[0]);
 }
 
+// A lightmapped object keeps its main and pixel lights and drops the rest: no vertex lights,
+// nothing added to its spherical harmonics, not even the faded pixel light's remaining part.
+TEST_F(ForwardLightsTests, ALightmappedObjectDropsTheLightsThatAreNotPerPixel)
+{
+    list.records.reserve(8);
+    const ActiveLightRecord* first = Add(kLightPoint, 20.0f);
+    const ActiveLightRecord* second = Add(kLightPoint, 10.0f);
+    Add(kLightPoint, 5.0f);
+    Add(kLightPoint, 1.0f, kLightRenderNotImportant);
+    Add(kLightDirectional, 0.5f, kLightRenderNotImportant);
+    Build(2, kObjectLightsLightmapped);
+    EXPECT_EQ((std::vector<const ActiveLightRecord*> {first, second}), block.pixelLights);
+    EXPECT_TRUE(block.vertexLights.empty());
+    EXPECT_FLOAT_EQ(0.0f, block.sh.Get(0, 0));
+    EXPECT_LT(block.pixelFade, 1.0f);
+    // Not lightmapped, the same lights go per vertex and into the harmonics.
+    Build(1);
+    EXPECT_EQ(3u, block.vertexLights.size());
+    EXPECT_GT(block.sh.Get(0, 0), 0.0f);
+}
+
 TEST_F(ForwardLightsTests, AnImportanceGapOfAThousandLeavesTheFadeWhole)
 {
     list.records.reserve(8);
