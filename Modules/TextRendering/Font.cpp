@@ -10,7 +10,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -104,28 +103,18 @@ struct GridAdvance
     }
 };
 
+// An entry of the stored kerning table, the map "m_KerningValues".
 struct KerningEntry
 {
     KerningChars first;
     float second = 0;
     static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kIsMapPair = true;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(first, "first");
         transfer.Transfer(second, "second");
-    }
-};
-
-// The kerning table as its stored field: a "map" node holding the pairs.
-struct KerningMap
-{
-    dynamic_array<KerningEntry> entries {kMemTempAlloc};
-    static const char* GetTypeString() { return "map"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferPairsAsMap<KerningEntry>(transfer, entries);
     }
 };
 
@@ -294,15 +283,15 @@ void Font::Transfer(TransferFunction& transfer)
         if (!p.IsDynamic())
             p.m_CharacterRects = rects;
     }
-    KerningMap kerning;
+    dynamic_array<KerningEntry> kerning(kMemTempAlloc);
     if constexpr (kind != TransferKind::kBinaryRead && kind != TransferKind::kCheckedRead)
         for (const KerningPair& pair : p.m_KerningValues)
-            kerning.entries.push_back(KerningEntry {{pair.left, pair.right}, pair.offset});
+            kerning.push_back(KerningEntry {{pair.left, pair.right}, pair.offset});
     transfer.Transfer(kerning, "m_KerningValues", kHideInEditorMetaFlag);
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
     {
         p.m_KerningValues.clear();
-        for (const KerningEntry& entry : kerning.entries)
+        for (const KerningEntry& entry : kerning)
             p.m_KerningValues.push_back(KerningPair {entry.first.first, entry.first.second, entry.second});
         std::sort(p.m_KerningValues.begin(), p.m_KerningValues.end());
     }
