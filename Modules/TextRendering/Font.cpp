@@ -10,7 +10,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -104,11 +103,13 @@ struct GridAdvance
     }
 };
 
+// An entry of the stored kerning table, the map "m_KerningValues".
 struct KerningEntry
 {
     KerningChars first;
     float second = 0;
     static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kIsMapPair = true;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -286,7 +287,7 @@ void Font::Transfer(TransferFunction& transfer)
     if constexpr (kind != TransferKind::kBinaryRead && kind != TransferKind::kCheckedRead)
         for (const KerningPair& pair : p.m_KerningValues)
             kerning.push_back(KerningEntry {{pair.left, pair.right}, pair.offset});
-    TransferPairsAsMap<KerningEntry>(transfer, kerning);
+    transfer.Transfer(kerning, "m_KerningValues", kHideInEditorMetaFlag);
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
     {
         p.m_KerningValues.clear();

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
@@ -145,6 +146,42 @@ struct StoredAdvance
     }
 };
 
+struct StoredKerningPair
+{
+    uint16_t first = 0, second = 0;
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+struct StoredKerning
+{
+    StoredKerningPair first;
+    float second = 0;
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+struct StoredKerningMap
+{
+    dynamic_array<StoredKerning> entries {kMemTempAlloc};
+    static const char* GetTypeString() { return "map"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferPairsAsMap<StoredKerning>(transfer, entries);
+    }
+};
+
 struct StoredFont
 {
     int version = 5;
@@ -156,6 +193,7 @@ struct StoredFont
     bool grid = false;
     int countX = 0, countY = 0;
     dynamic_array<StoredAdvance> advances {kMemTempAlloc};
+    StoredKerningMap kerning;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -164,6 +202,7 @@ struct StoredFont
         transfer.Transfer(lineSpacing, "m_LineSpacing");
         transfer.Transfer(convertCase, "m_ConvertCase");
         transfer.Transfer(rects, "m_CharacterRects");
+        transfer.Transfer(kerning, "m_KerningValues");
         transfer.Transfer(ascent, "m_Ascent");
         if (version >= 5)
             transfer.Transfer(descent, "m_Descent");
@@ -226,6 +265,36 @@ TEST_F(FontLookupTests, OlderFilesReadIntoTheCurrentSpacingDescentAndCharacters)
         EXPECT_FLOAT_EQ(c.descent, font.GetPrivate().m_Descent) << c.what;
         EXPECT_EQ(c.records, font.GetPrivate().m_CharacterRects.size()) << c.what;
     }
+}
+
+// The kerning table is the field "m_KerningValues", a map of (pair of characters, offset) hidden
+// in the editor: a stored file's pairs are read back sorted, and the font describes it so.
+TEST_F(FontLookupTests, TheKerningTableIsReadFromItsNamedMapField)
+{
+    StoredFont file;
+    file.kerning.entries.push_back(StoredKerning {{'V', 'A'}, -2});
+    file.kerning.entries.push_back(StoredKerning {{'A', 'V'}, -1.5f});
+    Font& font = MakeFont(10, 0);
+    ReadStored(file, font);
+    const FontPrivate& p = font.GetPrivate();
+    ASSERT_EQ(2u, p.m_KerningValues.size());
+    EXPECT_EQ('A', p.m_KerningValues[0].left);
+    EXPECT_EQ('V', p.m_KerningValues[0].right);
+    EXPECT_FLOAT_EQ(-1.5f, p.m_KerningValues[0].offset);
+    EXPECT_EQ('V', p.m_KerningValues[1].left);
+    EXPECT_FLOAT_EQ(-2, p.m_KerningValues[1].offset);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    font.TransferGenerateTypeTree(build);
+    const int field = tree.FindChild(0, "m_KerningValues");
+    ASSERT_NE(TypeTree::kNoNode, field);
+    EXPECT_STREQ("map", tree.Type(field));
+    EXPECT_EQ(1u, tree.Node(field).m_MetaFlag & 1u);
+    const TypeTreeIterator pair = tree.At(field).FindChildPath("Array.data");
+    ASSERT_FALSE(pair.IsNull());
+    EXPECT_STREQ("pair", pair.TypeName());
+    EXPECT_EQ(TypeTree::kNoNode, tree.FindChild(0, "Array"));
 }
 
 TEST_F(FontLookupTests, AGridFontOfAnOldFileTilesItsTextureFromTheTopRowDown)

@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -80,9 +81,14 @@ bool TextMeshGenerator::Prepare()
             m_MaterialCount = std::max(m_MaterialCount, change.material + 1);
         }
     }
-    const uint16_t space = 32;
-    CacheFontForText(m_Font, &space, 1, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, nullptr);
-    CacheFontForText(m_Font, m_Text, m_Length, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, &m_Changes);
+    {
+        // A rebuilt font texture calls scripts; one that destroyed a component at once could
+        // take the text being laid out with it.
+        const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
+        const uint16_t space = 32;
+        CacheFontForText(m_Font, &space, 1, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, nullptr);
+        CacheFontForText(m_Font, m_Text, m_Length, m_EffectiveSize, m_Settings.pixelsPerUnit, m_Settings.fontStyle, &m_Changes);
+    }
     m_SpaceAdvance = GetCharacterAdvance(m_Font, 32, m_EffectiveSize, m_Settings.fontStyle, m_Settings.pixelsPerUnit, nullptr);
     if (m_SpaceAdvance == 0)
         m_SpaceAdvance = 4;

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/effects/GUILayer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -766,6 +767,143 @@ TEST_F(TextStartup, ARebuiltFontTextureRaisesTheScriptEvent)
     ZizavEngine::Font::remove_textureRebuilt(listener);
     font->OnLoaded(0);
     EXPECT_EQ(s_OwnCallbackCount - 1, s_RebuiltCount);
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
+// Best fit settles on the largest size between the limits at which the text fits its box: the
+// same layout as that size asked for directly; below the smallest it stays at the smallest, and
+// with both overflows free it is off.
+TEST_F(TextStartup, BestFitLaysTheTextOutAtTheLargestSizeThatFitsItsBox)
+{
+    RegisterZizavEngineTextRenderingModule();
+    auto* font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(TextRendering::GetBuiltinFont()));
+    ASSERT_NE(nullptr, font);
+    System::String* word = System::String::New("Cobblecart");
+    auto* measure = plat::do2rur::New<ZizavEngine::TextGenerator>();
+    std::map<int, float> widths;
+    for (int size = 10; size <= 40; ++size)
+    {
+        ZizavEngine::TextGenerationSettings one = GeneratorSettings(font);
+        one.fontSize = size;
+        widths[size] = measure->GetPreferredWidth(word, one);
+    }
+    measure->Dispose();
+    ASSERT_LT(widths[23], widths[24]);
+    ASSERT_LT(widths[10], widths[40]);
+
+    // Lays the word out in a box of the given width and answers the vertices and the first line.
+    const auto layOut = [&](float boxWidth, int fontSize, bool bestFit, int horizontalOverflow, std::vector<Vector3f>& positions, int& lineHeight) {
+        ZizavEngine::TextGenerationSettings settings = GeneratorSettings(font);
+        settings.fontSize = fontSize;
+        settings.resizeTextForBestFit = bestFit;
+        settings.resizeTextMinSize = 10;
+        settings.resizeTextMaxSize = 40;
+        settings.horizontalOverflow = horizontalOverflow;
+        settings.generationExtents = ZizavEngine::Vector2 {boxWidth, 100};
+        auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+        ASSERT_TRUE(generator->Populate(word, settings));
+        auto* vertices = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UIVertex>>();
+        auto* lines = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UILineInfo>>();
+        generator->GetVertices(vertices);
+        generator->GetLines(lines);
+        positions.clear();
+        for (int i = 0; i < vertices->Count(); ++i)
+            positions.push_back(Vector3f((*vertices)[i].position.x, (*vertices)[i].position.y, (*vertices)[i].position.z));
+        ASSERT_GE(lines->Count(), 1);
+        lineHeight = (*lines)[0].height;
+        generator->Dispose();
+    };
+    const struct
+    {
+        const char* what;
+        float boxWidth;
+        int horizontalOverflow;
+        int expectedSize;
+    } cases[] = {
+        {"a box that holds it at 23", widths[23], 0, 23},
+        {"a box that holds even the largest", widths[40] + 50, 0, 40},
+        {"a box too narrow for the smallest", widths[10] - 5, 0, 10},
+        {"both overflows free", widths[23], 1, 32},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<Vector3f> fitted, direct;
+        int fittedHeight = 0, directHeight = 0;
+        layOut(c.boxWidth, 32, true, c.horizontalOverflow, fitted, fittedHeight);
+        layOut(c.boxWidth, c.expectedSize, false, c.horizontalOverflow, direct, directHeight);
+        EXPECT_EQ(directHeight, fittedHeight) << c.what;
+        ASSERT_EQ(direct.size(), fitted.size()) << c.what;
+        for (size_t i = 0; i < direct.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(direct[i].x, fitted[i].x) << c.what << " vertex " << i;
+            EXPECT_FLOAT_EQ(direct[i].y, fitted[i].y) << c.what << " vertex " << i;
+        }
+    }
+}
+
+namespace
+{
+Zizav::Component* s_Victim = nullptr;
+uint32_t s_RestrictionsHeard = 0;
+void DestroyVictimAtOnce(ZizavEngine::Font*)
+{
+    s_RestrictionsHeard = GetExecutionRestrictions();
+    if (s_Victim != nullptr)
+        DestroyObjectImmediate(s_Victim);
+}
+}
+
+// A script that hears the font texture rebuilt while a text is laid out cannot destroy a
+// component at once (it could be the text's own); the refusal is logged and the component stays.
+TEST_F(TextStartup, AFontRebuiltDuringTextLayoutRefusesImmediateDestruction)
+{
+    RegisterZizavEngineTextRenderingModule();
+    RunScriptingClassCacheBuilds();
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Restricted Face"));
+    font->m_FontSize = 16;
+    p.m_FontData = builtin.m_FontData;
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    p.m_TexWidth = p.m_TexHeight = 64;
+    font->OnLoaded(0);
+
+    GameObject& holder = CreateGameObjectWithComponents("RebuildVictim", "Transform", nullptr);
+    s_Victim = AddComponent(holder, TypeOf<MeshRenderer>());
+    ASSERT_NE(nullptr, s_Victim);
+    const int victimID = s_Victim->GetInstanceID();
+    auto* listener = ZizavEngine::Font::TextureRebuiltAction::Bind<&DestroyVictimAtOnce>();
+    ZizavEngine::Font::add_textureRebuilt(listener);
+    s_RestrictionsHeard = 0;
+
+    std::vector<uint16_t> text;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text.push_back(uint16_t(c));
+    int refusals = 0;
+    ASSERT_TRUE(Harness().Step([&] {
+        ScopedLogCapture log;
+        const TextRendering::CachedTextMesh& entry = TextRendering::GetTextRenderingModule().GetGeneratedTextMesh(
+            text.data(), int(text.size()), font, 0, 0, 0, 4, 1, false, false, ColorRGBA32(255, 255, 255, 255), 1, 120, 0);
+        EXPECT_NE(nullptr, entry.mesh);
+        for (const CapturedLog& logged : log.Logs())
+            refusals += logged.message.find("Destroying components immediately is not permitted") != std::string::npos ? 1 : 0;
+    }));
+    ZizavEngine::Font::remove_textureRebuilt(listener);
+    s_Victim = nullptr;
+
+    EXPECT_NE(0u, s_RestrictionsHeard & kDisableImmediateDestruction);
+    EXPECT_GE(refusals, 1);
+    EXPECT_EQ(0u, GetExecutionRestrictions() & kDisableImmediateDestruction);
+    Object* survivor = Object::IDToPointer(victimID);
+    ASSERT_NE(nullptr, survivor);
+    EXPECT_EQ(&holder, static_cast<Zizav::Component*>(survivor)->GetGameObjectPtr());
+    TextRendering::ClearTextMeshCache();
+    DestroyObjectImmediate(&holder);
     DestroySingleObject(font);
     DestroySingleObject(texture);
 }

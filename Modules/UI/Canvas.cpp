@@ -4,6 +4,7 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
@@ -170,6 +171,10 @@ void Canvas::CheckConsistency()
 {
     Super::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    // A canvas lays out through its rect transform: a plain transform is replaced by one.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        if (gameObject->QueryTransform() != nullptr && dynamic_cast<RectTransform*>(gameObject->QueryTransform()) == nullptr)
+            AddComponent(*gameObject, TypeOf<RectTransform>());
     m_Flags |= kListDirty | kBatchesDirty;
 }
 

@@ -556,6 +556,38 @@ TEST_F(CanvasStartup, AWorldCanvasBehindASceneObjectIsHiddenWhereItIsCovered)
     }));
 }
 
+// A canvas found on a plain transform when its data is checked gets a rect transform in its
+// place, which keeps the object's children and position.
+TEST_F(CanvasStartup, ACanvasOnAPlainTransformGetsARectTransform)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("PlainCanvas", "Transform", nullptr);
+        object.GetTransform().SetPosition(Vector3f(3, 4, 5));
+        GameObject& child = CreateGameObjectWithComponents("PlainCanvasChild", "Transform", nullptr);
+        child.GetTransform().SetParent(&object.GetTransform(), 0);
+        auto* canvas = static_cast<UI::Canvas*>(AddComponent(object, TypeOf<UI::Canvas>()));
+        ASSERT_NE(nullptr, canvas);
+        canvas->SetRenderMode(UI::kRenderModeWorldSpace);
+        // Adding the canvas brought a rect transform; data may hold the canvas over a plain one.
+        ASSERT_NE(nullptr, AddComponent(object, TypeOf<Transform>()));
+        ASSERT_EQ(nullptr, dynamic_cast<UI::RectTransform*>(object.QueryTransform()));
+        object.GetTransform().SetPosition(Vector3f(3, 4, 5));
+        canvas->CheckConsistency();
+        UI::RectTransform* rect = dynamic_cast<UI::RectTransform*>(object.QueryTransform());
+        ASSERT_NE(nullptr, rect);
+        EXPECT_EQ(rect, child.GetTransform().GetParent());
+        EXPECT_EQ(canvas, object.QueryComponent<UI::Canvas>());
+        const Vector3f position = rect->GetPosition();
+        EXPECT_FLOAT_EQ(3, position.x);
+        EXPECT_FLOAT_EQ(4, position.y);
+        EXPECT_FLOAT_EQ(5, position.z);
+        // Checking again changes nothing.
+        canvas->CheckConsistency();
+        EXPECT_EQ(rect, object.QueryTransform());
+        DestroyObjectImmediate(&object);
+    }));
+}
+
 TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
 {
     ASSERT_TRUE(Harness().Step([&] {

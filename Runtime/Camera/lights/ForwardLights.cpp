@@ -151,6 +151,24 @@ bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool no
     return !IntersectAABBFrustum(nodeLocalBounds, planes);
 }
 
+namespace
+{
+// Whether a world-space sphere reaches a box given in the space of `localToWorld`: the centre is
+// taken into that space and the radius grown by the matrix's smallest axis scale.
+bool SphereReachesLocalBox(const Vector3f& centre, float radius, const Matrix4x4f& localToWorld, const AABB& localBox)
+{
+    Matrix4x4f worldToLocal;
+    const float smallest = std::min(localToWorld.GetAxisXLength(), std::min(Magnitude(localToWorld.GetAxisY()), Magnitude(localToWorld.GetAxisZ())));
+    if (!(smallest > 1e-12f) || !Matrix4x4f::InvertFull(localToWorld, worldToLocal))
+        return true;
+    const Vector3f local = worldToLocal.MultiplyPoint3(centre);
+    const float localRadius = radius / smallest;
+    const Vector3f lo = localBox.GetMin(), hi = localBox.GetMax();
+    const Vector3f closest(std::clamp(local.x, lo.x, hi.x), std::clamp(local.y, lo.y, hi.y), std::clamp(local.z, lo.z, hi.z));
+    return SqrMagnitude(closest - local) <= localRadius * localRadius;
+}
+}
+
 void GatherLightCandidates(const ActiveLightList& lights, const RenderNode& node, std::vector<LightCandidate>& out)
 {
     out.clear();
@@ -182,6 +200,9 @@ void GatherLightCandidates(const ActiveLightList& lights, const RenderNode& node
                 const Vector3f closest(std::clamp(centre.x, lo.x, hi.x), std::clamp(centre.y, lo.y, hi.y), std::clamp(centre.z, lo.z, hi.z));
                 const float radius = record.boundingSphere.w;
                 if (SqrMagnitude(closest - centre) > radius * radius)
+                    continue;
+                // A turned node's world box is loose: the sphere must reach its own box too.
+                if (!SphereReachesLocalBox(centre, radius, node.worldMatrix, node.localAABB))
                     continue;
             }
         }
@@ -240,6 +261,8 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
         return;
 
     const bool noPixel = (flags & kObjectLightsNoPixelLights) != 0;
+    // A lightmapped object's lightmap stands in for the lights that are not per pixel.
+    const bool dropOthers = (flags & kObjectLightsLightmapped) != 0;
     int lastAutomaticPixel = -1;
     for (int c = 0; c < count; ++c)
     {
@@ -257,6 +280,8 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
                 lastAutomaticPixel = c;
             continue;
         }
+        if (dropOthers)
+            continue;
         if (light.type == kLightDirectional || int(out.vertexLights.size()) == kMaxForwardVertexLights)
             AddLightToSH(out.sh, *light.state, bounds, 1.0f);
         else
@@ -268,6 +293,8 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     if (ComputeFade(candidates, count, lastAutomaticPixel, fade))
     {
         out.pixelFade = fade;
+        if (dropOthers)
+            return;
         const ActiveLightRecord& light = record(lastAutomaticPixel);
         if (light.type == kLightDirectional)
             AddLightToSH(out.sh, *light.state, bounds, 1.0f - fade);

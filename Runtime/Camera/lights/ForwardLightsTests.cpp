@@ -91,6 +91,27 @@ TEST_F(ForwardLightsTests, TheLastAutomaticPixelLightFadesByItsNeighboursImporta
     EXPECT_EQ(last, block.vertexLights[0]);
 }
 
+// A lightmapped object keeps its main and pixel lights and drops the rest: no vertex lights,
+// nothing added to its spherical harmonics, not even the faded pixel light's remaining part.
+TEST_F(ForwardLightsTests, ALightmappedObjectDropsTheLightsThatAreNotPerPixel)
+{
+    list.records.reserve(8);
+    const ActiveLightRecord* first = Add(kLightPoint, 20.0f);
+    const ActiveLightRecord* second = Add(kLightPoint, 10.0f);
+    Add(kLightPoint, 5.0f);
+    Add(kLightPoint, 1.0f, kLightRenderNotImportant);
+    Add(kLightDirectional, 0.5f, kLightRenderNotImportant);
+    Build(2, kObjectLightsLightmapped);
+    EXPECT_EQ((std::vector<const ActiveLightRecord*> {first, second}), block.pixelLights);
+    EXPECT_TRUE(block.vertexLights.empty());
+    EXPECT_FLOAT_EQ(0.0f, block.sh.Get(0, 0));
+    EXPECT_LT(block.pixelFade, 1.0f);
+    // Not lightmapped, the same lights go per vertex and into the harmonics.
+    Build(1);
+    EXPECT_EQ(3u, block.vertexLights.size());
+    EXPECT_GT(block.sh.Get(0, 0), 0.0f);
+}
+
 TEST_F(ForwardLightsTests, AnImportanceGapOfAThousandLeavesTheFadeWhole)
 {
     list.records.reserve(8);
@@ -372,6 +393,52 @@ TEST_F(ForwardLightsTests, ALightmappedObjectLeavesOutTheLightsItsLightmapHolds)
     EXPECT_TRUE(IsSpotLightCulledForNode(lights.records[4], 0, true, bounds, bounds, Matrix4x4f::identity));
     EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[4], 0, false, bounds, bounds, Matrix4x4f::identity));
     EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[3], 0, true, bounds, bounds, Matrix4x4f::identity));
+}
+
+// A point light beside a turned rod reaches the rod's world box but not the rod: it is no
+// candidate; on the rod's line it is. A scaled node's box is reached in its own units.
+TEST_F(ForwardLightsTests, APointLightIsACandidateOnlyWhenItReachesTheObjectsOwnBox)
+{
+    SharedLightData lamp;
+    lamp.type = kLightPoint;
+    lamp.range = 0.5f;
+    ActiveLightList lights;
+    FillActiveLightRecord(lamp, lights.AppendActiveLightRecord());
+    Matrix4x4f rod(Matrix4x4f::identity);
+    const float h = std::sqrt(0.5f);
+    rod.Get(0, 0) = h;
+    rod.Get(2, 0) = h;
+    rod.Get(0, 2) = -h;
+    rod.Get(2, 2) = h;
+    rod.SetPosition(Vector3f(0, 0, 4));
+    Matrix4x4f stretched(Matrix4x4f::identity);
+    stretched.SetScale(Vector3f(4, 1, 1));
+    stretched.SetPosition(Vector3f(0, 0, 4));
+    const struct
+    {
+        const char* what;
+        const Matrix4x4f* matrix;
+        Vector3f lampAt;
+        bool candidate;
+    } cases[] = {
+        {"beside the turned rod", &rod, Vector3f(1.6f, 0, 2.4f), false},
+        {"on the turned rod's line", &rod, Vector3f(1.6f, 0, 5.6f), true},
+        {"beside the middle of a stretched box", &stretched, Vector3f(2, 0.55f, 4), true},
+        {"past the end of a stretched box", &stretched, Vector3f(4.6f, 0, 4), false},
+    };
+    const AABB local(Vector3f(0, 0, 0), Vector3f(2.83f, 0.1f, 0.1f));
+    for (const auto& c : cases)
+    {
+        RenderNode node;
+        node.worldMatrix = *c.matrix;
+        node.localAABB = c.matrix == &rod ? local : AABB(Vector3f(0, 0, 0), Vector3f(1, 0.1f, 0.1f));
+        TransformAABB(node.localAABB, node.worldMatrix, node.worldAABB);
+        lights.records[0].position = c.lampAt;
+        lights.records[0].boundingSphere = Vector4f(c.lampAt.x, c.lampAt.y, c.lampAt.z, 0.5f);
+        std::vector<LightCandidate> out;
+        GatherLightCandidates(lights, node, out);
+        EXPECT_EQ(c.candidate ? 1u : 0u, out.size()) << c.what;
+    }
 }
 
 TEST_F(ForwardLightsTests, LightShaderDataCarriesEachTypesSlotsAndTheColourInItsSpace)

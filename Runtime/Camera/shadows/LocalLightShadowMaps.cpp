@@ -61,7 +61,7 @@ ShadowMapJobHeader* shadow_rendering::PrepareLocalShadowJob(const Camera& camera
     if (record.type == kLightPoint && ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
         return nullptr;
     ShadowCasterLists casters;
-    CullLightCasters(camera, visible, input.data, record.type, light->position, input.cullingMask & light->cullingMask, casters);
+    CullLightCasters(camera, visible, input.data, *light, record.type, light->position, input.cullingMask & light->cullingMask, casters);
     if (record.type == kLightPoint)
         FilterPointLightCasters(visible.sceneLists, light->position, light->range, casters);
     else

@@ -20,7 +20,7 @@ ShadowMapJobHeader* shadow_rendering::PrepareMainLightJob(const Camera& camera, 
 {
     const SharedLightData& light = *record.state;
     ShadowCasterLists casters;
-    CullLightCasters(camera, visible, data, kLightDirectional, light.forward, data.cullingMask & light.cullingMask, casters);
+    CullLightCasters(camera, visible, data, light, kLightDirectional, light.forward, data.cullingMask & light.cullingMask, casters);
     casterCount = casters.Count();
     // No caster: the light is drawn unshadowed.
     if (casterCount == 0)

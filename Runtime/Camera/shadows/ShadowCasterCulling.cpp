@@ -2,6 +2,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/culling/CameraCulling.h"
+#include "Runtime/Camera/lights/Light.h"
+#include "Runtime/Camera/lights/LightmapSource.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Camera/shadows/ShadowMapRenderingInternal.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -19,10 +22,12 @@ int ShadowCasterLists::Count() const
     return count;
 }
 
-bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask, const SceneNode& node, const AABB& bounds)
+bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask, const SceneNode& node, const AABB& bounds, bool excludeLightmapped)
 {
     // Shadow-casting mode 0 (off) sits below the mode bits.
     if (node.flags < 0x40000000u)
+        return false;
+    if (excludeLightmapped && node.renderer != nullptr && (node.renderer->GetLightmapIndices() & 0xFFFFu) != 0xFFFFu)
         return false;
     const uint32_t layer = node.layer & 0xFF;
     if (layer > 31 || (cullingMask & (1u << layer)) == 0)
@@ -36,11 +41,30 @@ bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask,
     return IntersectAABBPlaneBounds(bounds, &plane, 1);
 }
 
+bool ExcludesLightmappedCasters(const SharedLightData& light, bool sceneHasShadowMask)
+{
+    if (sceneHasShadowMask && light.occlusionMaskChannel != -1)
+        return true;
+    return GetLightBakeClass(light) != 0;
+}
+
 namespace
 {
+bool SceneHasShadowMask()
+{
+    LightmapSource* source = FindLightmapSource();
+    LightmapRenderData* lightmaps = source != nullptr ? source->AcquireRenderData() : nullptr;
+    if (lightmaps == nullptr)
+        return false;
+    const bool shadowMask = lightmaps->hasShadowMask;
+    lightmaps->Release();
+    return shadowMask;
+}
+
 // One caster culling over the scene lists: a job per range, then the combine.
 struct ShadowCasterCullJob
 {
+    bool excludeLightmapped = false;
     const SceneNodeListView* lists = nullptr;
     SceneCullingParameters light;
     const ShadowCullData* data = nullptr;
@@ -67,7 +91,7 @@ void CullShadowCasterRangeJob(void* userData, unsigned index)
         const SceneNode& node = view.nodes[i];
         const AABB& bounds = view.bounds[i];
         if (!IntersectAABBPlaneBounds(bounds, job.light.cullingPlanes, job.light.cullingPlaneCount) || !IsNodeVisible(node, job.light) ||
-            !IsShadowCasterNodeVisible(*job.data, job.light.cullingMask, node, bounds))
+            !IsShadowCasterNodeVisible(*job.data, job.light.cullingMask, node, bounds, job.excludeLightmapped))
             continue;
         out[kept++] = int32_t(i);
     }
@@ -101,9 +125,10 @@ void CombineShadowCasterCullJob(void* userData)
 }
 
 void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
-    int minimumPerJob, ShadowCasterLists& out)
+    int minimumPerJob, ShadowCasterLists& out, bool excludeLightmapped)
 {
     ShadowCasterCullJob job;
+    job.excludeLightmapped = excludeLightmapped;
     job.lists = lists;
     job.light = light;
     job.data = &data;
@@ -180,8 +205,8 @@ void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount],
     casters.bounds = bounds;
 }
 
-void shadow_rendering::CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, int lightType,
-    const Vector3f& where, uint32_t cullingMask, ShadowCasterLists& casters)
+void shadow_rendering::CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, const SharedLightData& light,
+    int lightType, const Vector3f& where, uint32_t cullingMask, ShadowCasterLists& casters)
 {
     ShadowCasterCullPlanes planes;
     SetupLightShadowCulling(data, lightType, where, planes);
@@ -191,5 +216,5 @@ void shadow_rendering::CullLightCasters(const Camera& camera, const CullingResul
     casterParameters.cullingPlaneCount = planes.count;
     casterParameters.cullingMask = cullingMask;
     casterParameters.layerCullMode = SceneCullingParameters::kLayerCullNone;
-    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters);
+    CullShadowCasters(visible.sceneLists, casterParameters, data, kShadowCasterNodesPerJob, casters, ExcludesLightmappedCasters(light, SceneHasShadowMask()));
 }

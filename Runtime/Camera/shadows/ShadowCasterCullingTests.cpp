@@ -2,6 +2,10 @@
 
 #include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/shadows/ShadowMapSetup.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/lights/Light.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -159,5 +163,71 @@ TEST(ShadowCasterCulling, SpotAndPointLightsKeepTheCastersInsideTheirConeOrReach
     ShadowCasterLists cone = allCasters();
     FilterSpotLightCasters(lists, planes, Vector3f(0, 0, 0), 10.0f, cone);
     EXPECT_EQ((std::vector<int32_t> {0, 1, 2}), std::vector<int32_t>(cone.indices[0].begin(), cone.indices[0].end()));
+}
+
+// A light whose shadow of lightmapped renderers is baked leaves them out of its realtime casters:
+// a light baked in part (bake class 1), or one with a shadow-mask channel in a scene that has a
+// shadow mask. A realtime light keeps them.
+TEST(ShadowCasterCulling, WhichLightsLeaveLightmappedRenderersToTheirBakedShadows)
+{
+    const struct
+    {
+        const char* what;
+        bool baked;
+        int bakeType, mixedMode, channel;
+        bool sceneShadowMask;
+        bool excludes;
+    } cases[] = {
+        {"realtime", false, 4, 0, -1, true, false},
+        {"realtime with a channel in a shadow-mask scene", false, 4, 0, 0, true, true},
+        {"mixed subtractive", true, 1, 1, -1, false, true},
+        {"mixed shadow mask without a channel", true, 1, 2, -1, true, false},
+        {"mixed shadow mask with a channel", true, 1, 2, 2, true, true},
+        {"mixed shadow mask with a channel, scene without a mask", true, 1, 2, 2, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SharedLightData light;
+        light.type = kLightDirectional;
+        light.baked = c.baked;
+        light.bakeType = c.bakeType;
+        light.mixedLightingMode = c.mixedMode;
+        light.occlusionMaskChannel = c.channel;
+        EXPECT_EQ(c.excludes, ExcludesLightmappedCasters(light, c.sceneShadowMask)) << c.what;
+    }
+}
+
+class ShadowCasterRendererTests : public MeshTests
+{
+};
+
+// Left out, a lightmapped renderer casts no realtime shadow; one without a lightmap still does.
+TEST_F(ShadowCasterRendererTests, ALightmappedRendererIsNoCasterOfALightThatLeavesItOut)
+{
+    GameObject& lit = CreateGameObjectWithComponents("Lightmapped", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    GameObject& plain = CreateGameObjectWithComponents("Plain", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    Renderer& lightmapped = *lit.QueryComponent<MeshRenderer>();
+    lightmapped.SetLightmapIndices(0xFFFF0000u | 3u);
+    Renderer& realtime = *plain.QueryComponent<MeshRenderer>();
+    realtime.SetLightmapIndices(0xFFFFFFFFu);
+    SceneNode nodes[2] = {CasterNode(0, 1), CasterNode(0, 1)};
+    nodes[0].renderer = &lightmapped;
+    nodes[1].renderer = &realtime;
+    const AABB box(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    const ShadowCullData data {};
+    EXPECT_FALSE(IsShadowCasterNodeVisible(data, ~0u, nodes[0], box, true));
+    EXPECT_TRUE(IsShadowCasterNodeVisible(data, ~0u, nodes[0], box, false));
+    EXPECT_TRUE(IsShadowCasterNodeVisible(data, ~0u, nodes[1], box, true));
+
+    const AABB bounds[2] = {box, box};
+    SceneNodeListView lists[kSceneNodeListCount] = {};
+    lists[0].nodes = nodes;
+    lists[0].bounds = bounds;
+    lists[0].count = 2;
+    ShadowCasterLists casters;
+    CullShadowCasters(lists, CasterVolume(), data, kShadowCasterNodesPerJob, casters, true);
+    EXPECT_EQ(std::vector<int32_t> {1}, std::vector<int32_t>(casters.indices[0].begin(), casters.indices[0].end()));
+    CullShadowCasters(lists, CasterVolume(), data, kShadowCasterNodesPerJob, casters, false);
+    EXPECT_EQ((std::vector<int32_t> {0, 1}), std::vector<int32_t>(casters.indices[0].begin(), casters.indices[0].end()));
 }
 }

@@ -35,9 +35,15 @@ struct ShadowCasterLists
     int Count() const;
 };
 
-// Whether a node may cast into a light: casts shadows, on a layer of the mask and within its
-// layer's shadow cull distance.
-bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask, const SceneNode& node, const AABB& bounds);
+// Whether a node may cast into a light: casts shadows, is no lightmapped renderer when the light
+// leaves those to its baked shadows, is on a layer of the mask and within its layer's shadow
+// cull distance.
+bool IsShadowCasterNodeVisible(const ShadowCullData& data, uint32_t cullingMask, const SceneNode& node, const AABB& bounds, bool excludeLightmapped = false);
+
+// Whether a light's realtime shadow leaves out lightmapped renderers: their shadow is in the
+// scene's shadow mask when the light has a channel there, else in the lightmaps of a light that
+// is baked in part (bake class not 0).
+bool ExcludesLightmappedCasters(const SharedLightData& light, bool sceneHasShadowMask);
 
 // Casters are culled in jobs of at least this many nodes.
 inline constexpr int kShadowCasterNodesPerJob = 4096;
@@ -47,7 +53,7 @@ inline constexpr int kShadowCasterNodesPerJob = 4096;
 // job-system jobs, compacted behind each other once all are done. Intermediate renderers cast
 // no shadow here.
 void CullShadowCasters(const SceneNodeListView lists[kSceneNodeListCount], const SceneCullingParameters& light, const ShadowCullData& data,
-    int minimumPerJob, ShadowCasterLists& out);
+    int minimumPerJob, ShadowCasterLists& out, bool excludeLightmapped = false);
 
 // The casters of a spot light kept in place (in order, with their box): those inside its six
 // frustum planes and its range.

@@ -100,8 +100,8 @@ bool CameraShadowCullData(const Camera& camera, const QualitySetting* quality, S
 
 // The casters whose shadows can reach the camera's shadow range from a light of that kind at
 // that position (a direction for the directional light), within the light's and data's masks.
-void CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, int lightType, const Vector3f& where,
-    uint32_t cullingMask, ShadowCasterLists& casters);
+void CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, const SharedLightData& light, int lightType,
+    const Vector3f& where, uint32_t cullingMask, ShadowCasterLists& casters);
 
 // The forward loop collects a directional light's shadow over the screen on a tier with cascaded maps.
 bool CollectsScreenSpaceShadows(const Camera& camera, const CullingResults& visible);
