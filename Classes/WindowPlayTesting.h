@@ -311,17 +311,27 @@ protected:
     static Point OfferButton() { return MenuWindowOf(-5.3f, 4.8f); }
     static Point WatchButton() { return MenuWindowOf(0.0f, -0.6f); }
     static Point CloseShopButton() { return MenuWindowOf(0.0f, -4.6f); }
+    // The notification prompt's Later button: a fresh player's first shop opening gives the prompt
+    // its chance.
+    static Point PromptLaterButton()
+    {
+        namespace Prompt = Manifest::NotificationPrompt;
+        return MenuWindowOf(Prompt::kButtonSize[0] * 1.15f, -Prompt::kPlateSize[1] * 0.5f + 0.75f);
+    }
 
     // From the main menu into the shop (shot "shop" at 300) and its free-coins offer (shot
     // "ready" at 1500), whose Watch button is pressed at 1501.
     std::string RoadToTheOffersWatch() const
     {
-        const Point shop = ShopButton(), offer = OfferButton(), watch = WatchButton();
+        const Point shop = ShopButton(), offer = OfferButton(), watch = WatchButton(), later = PromptLaterButton();
         std::ostringstream road;
         road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
              << "0 scene " << Manifest::Menus::kMainMenuScene << "\n"
              << "120 down " << shop.x << " " << shop.y << "\n"
              << "121 up " << shop.x << " " << shop.y << "\n"
+             // The first opening gives the notification prompt its chance: later.
+             << "200 down " << later.x << " " << later.y << "\n"
+             << "201 up " << later.x << " " << later.y << "\n"
              << "300 shot " << Shot("shop") << "\n"
              << "301 down " << offer.x << " " << offer.y << "\n"
              << "302 up " << offer.x << " " << offer.y << "\n"

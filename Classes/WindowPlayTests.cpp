@@ -261,7 +261,7 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
     const std::vector<std::string>& online = backend.online;
 
     const Shop::StoreProduct& pouch = Shop::kStoreProducts[0];
-    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]);
+    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]), later = PromptLaterButton();
     // The pouch's card is the first of the first page, under the shop's tabs.
     const Point card = MenuWindowOf(-4.6f, -0.4f);
     // The store's sheet as the window lays it out over the frame.
@@ -280,6 +280,9 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
          << "120 shot " << Shot("menu") << "\n"
          << "121 down " << shopButton.x << " " << shopButton.y << "\n"
          << "122 up " << shopButton.x << " " << shopButton.y << "\n"
+         // The first opening gives the notification prompt its chance: later.
+         << "200 down " << later.x << " " << later.y << "\n"
+         << "201 up " << later.x << " " << later.y << "\n"
          << "300 shot " << Shot("shop") << "\n"
          << "301 down " << card.x << " " << card.y << "\n"
          << "302 up " << card.x << " " << card.y << "\n"
@@ -454,7 +457,7 @@ TEST_F(WindowPlay, TheMouseBuysInTheShopAfterTheBackendWasDownAndStartedAgain)
     const std::vector<std::string> online {"--backend", server.Url()};
     const Shop::StoreProduct& pouch = Shop::kStoreProducts[0];
     const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]), card = MenuWindowOf(-4.6f, -0.4f),
-                closeShop = CloseShopButton();
+                closeShop = CloseShopButton(), later = PromptLaterButton();
     char price[32];
     std::snprintf(price, sizeof price, "$%lld.%02lld", pouch.priceMicros / 1000000, pouch.priceMicros / 10000 % 100);
     const plat::ui::AlertView sheet(plat::storekit::kPurchaseSheetTitle, std::string("Do you want to buy one ") + pouch.title + " for " + price + "?",
@@ -474,6 +477,10 @@ TEST_F(WindowPlay, TheMouseBuysInTheShopAfterTheBackendWasDownAndStartedAgain)
          << "700 shot " << Shot("sold") << "\n"
          << "701 down " << card.x << " " << card.y << "\n"
          << "702 up " << card.x << " " << card.y << "\n"
+         // The signed-in boot's terms alert takes the tap at 400 and the one at 701 opens the
+         // shop: its first opening gives the notification prompt its chance: later.
+         << "800 down " << later.x << " " << later.y << "\n"
+         << "801 up " << later.x << " " << later.y << "\n"
          << "900 shot " << Shot("still") << "\n"
          << "901 down " << closeShop.x << " " << closeShop.y << "\n"
          << "902 up " << closeShop.x << " " << closeShop.y << "\n"

@@ -99,6 +99,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-meter-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        ASSERT_TRUE(SpendPromptChances(*s_Harness));
     }
     static void TearDownTestSuite()
     {

@@ -96,6 +96,7 @@ protected:
         bundle = CopyDataSetBundle(home.empty() ? "/tmp/cobble-billing-XXXXXX" : (home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kHomeVariable);
         ASSERT_TRUE(BootGamePlayer(*harness));
+        ASSERT_TRUE(SpendPromptChances(*harness));
     }
     // The person's answer on the store's purchase sheet.
     bool AnswerSheet(const char* button)

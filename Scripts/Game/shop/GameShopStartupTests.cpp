@@ -36,6 +36,7 @@
 #include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/dialogs/Notice.h"
+#include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,46 @@ TEST_F(GameShopStartup, TheShopShowsItsExtraPagesObjectOnItsPagesAndClosesOnItsB
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+// Every opening of the shop is one chance of the notification prompt, unforced: the first, before
+// any setting, shows it; a later opening only counts.
+TEST_F(GameShopStartup, EveryOpeningIsAChanceOfTheNotificationPromptWhichTheFirstShows)
+{
+    namespace Service = Manifest::NotificationService;
+    const auto promptsShown = [] {
+        int shown = 0;
+        for (Cobblecart::NotificationPromptDialog* dialog : AllOf<Cobblecart::NotificationPromptDialog>())
+            shown += dialog->get_gameObject()->get_activeInHierarchy() ? 1 : 0;
+        return shown;
+    };
+    Cobblecart::MainMenu* menu = LoadMainMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
+    }));
+    ASSERT_EQ(0, promptsShown());
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_TRUE(OpenShop(menu, panel));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, Cobblecart::NotificationService::PromptCount());
+    EXPECT_EQ(1, promptsShown());
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (Cobblecart::NotificationPromptDialog* dialog : AllOf<Cobblecart::NotificationPromptDialog>())
+            ZizavEngine::Object::Destroy(dialog->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(2, Cobblecart::NotificationService::PromptCount());
+    EXPECT_EQ(0, promptsShown());
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::SetInt(Service::PromptCountKey, kPromptChancesSpent);
+    }));
 }
 
 TEST_F(GameShopStartup, ADeferredObjectHidesWhileTheShopItOpensIsUpAndAnOwnedItemsRendererShowsOnlyWhileOwned)

@@ -377,6 +377,9 @@ void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String
     OnShow();
     LayoutPages();
     SelectPage(page.empty() ? std::string(Shop::kDefaultPage) : page, true);
+    // Each opening is one of the notification prompt's chances; the service decides whether it shows.
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance(); IsAlive(service))
+        service->ShowPrompt(System::String::New(kPromptSource), false);
 }
 
 void ShopPanel::Close()

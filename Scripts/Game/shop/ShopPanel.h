@@ -81,6 +81,8 @@ public:
     static constexpr const char* kConfirmCategoryChild = "Category";
     static constexpr float kConfirmDistance = 5.0f;
     static constexpr float kSlideSeconds = 0.15f;
+    // Where the notification prompt's chance comes from when the shop opens.
+    static constexpr const char* kPromptSource = "shop";
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabB)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabA)

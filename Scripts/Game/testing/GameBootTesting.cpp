@@ -5,7 +5,9 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 
@@ -60,6 +62,11 @@ bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)
 bool BootGamePlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)())
 {
     return LaunchPlayer(harness, registerMore) && WaitForMenu(harness) != nullptr;
+}
+
+bool SpendPromptChances(plat::testing::LifecycleHarness& harness)
+{
+    return harness.Step([] { Cobblecart::GameProgress::SetInt(Manifest::NotificationService::PromptCountKey, kPromptChancesSpent); });
 }
 
 void EndPlayer(plat::testing::LifecycleHarness*& harness)

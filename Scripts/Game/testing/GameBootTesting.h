@@ -30,6 +30,12 @@ bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)
 // own would otherwise race the boot, whose end shows the main menu over whatever is loaded.
 bool BootGamePlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr);
 
+// The notification prompt's unforced chances (each shop opening is one) spent, as for a player who
+// has seen the prompt: suites that tap through the shop meet no prompt over it. A suite about the
+// prompt sets the count itself; `kPromptChancesSpent` puts it back.
+inline constexpr int kPromptChancesSpent = 100;
+bool SpendPromptChances(plat::testing::LifecycleHarness& harness);
+
 // Ends the player, which must not have aborted, and the displays it made.
 void EndPlayer(plat::testing::LifecycleHarness*& harness);
 

@@ -186,6 +186,7 @@ protected:
         Cobblecart::NetworkTimeService::set_Current(&s_ShopTime);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        ASSERT_TRUE(SpendPromptChances(*s_Harness));
     }
     static void TearDownTestSuite()
     {

@@ -78,6 +78,7 @@ void MachineStartup::BootSuite(void (*registerMore)())
     // The suite outlives each test: their failures must reach the output at once.
     s_Harness = NewGameHarness(*s_Bundle);
     ASSERT_TRUE(BootGamePlayer(*s_Harness, registerMore));
+    ASSERT_TRUE(SpendPromptChances(*s_Harness));
 }
 
 void MachineStartup::TearDownTestSuite()

@@ -126,6 +126,7 @@ protected:
         }
         s_Harness = new plat::testing::LifecycleHarness(options);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        ASSERT_TRUE(SpendPromptChances(*s_Harness));
     }
     static void TearDownTestSuite()
     {
