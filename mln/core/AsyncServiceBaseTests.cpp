@@ -222,6 +222,88 @@ TEST_F(AsyncServiceBaseTests, MissingTokensFailLocallyAndGoneSessionsSendNothing
     EXPECT_TRUE(backend.RequestsTo("/v1/x").empty());
 }
 
+// A request sent while the session had no access token is sent again with the refreshed one,
+// even when its first answer was a success; the caller hears only the second answer.
+TEST_F(AsyncServiceBaseTests, ARequestSentWithoutAnAccessTokenIsRepeatedAfterARefresh)
+{
+    backend.Answer("GET", "/v1/me", 200, "{\"me\":1}");
+    session->setTokens("", "refresh-1");
+    service->httpGet(session, Request("/v1/me"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    std::this_thread::sleep_for(200ms);
+    Application::update();
+    EXPECT_EQ((std::vector<std::string> {"200 {\"me\":1}"}), outcomes);
+    EXPECT_EQ(1, session->refreshes.load());
+    const auto sent = backend.RequestsTo("/v1/me");
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(std::string::npos, sent[0].Header("Valmo-Access-Token").find("fresh-token"));
+    EXPECT_NE(std::string::npos, sent[1].Header("Valmo-Access-Token").find("fresh-token"));
+}
+
+// The request's own time-out holds from 1 ms up; below 1 the SDK-wide one is used. (A silent
+// peer is noticed to the second, so the answer comes later than that.)
+TEST_F(AsyncServiceBaseTests, ARequestsOwnTimeOutOrTheSdkWideOneBelowOneMillisecond)
+{
+    backend.Answer("GET", "/v1/slow", 200, "{}");
+    backend.SetLatencyMilliseconds(2500);
+    struct Case
+    {
+        int own;
+        int sdkWide;
+        bool timesOut;
+    };
+    for (const Case& c : {Case {0, 10000, false}, Case {0, 100, true}, Case {-5, 100, true}, Case {1, 10000, true},
+             Case {5000, 100, false}})
+    {
+        outcomes.clear();
+        Cloud::setRequestTimeout(c.sdkWide);
+        WebRequest request = Request("/v1/slow");
+        request.setTimeout(c.own);
+        service->httpGet(request, onResponse(), onError());
+        ASSERT_TRUE(PumpUntil(1)) << c.own << " " << c.sdkWide;
+        EXPECT_EQ(c.timesOut, outcomes[0].rfind("error -1001", 0) == 0) << c.own << " " << c.sdkWide << ": " << outcomes[0];
+        EXPECT_EQ(!c.timesOut, outcomes[0] == "200 {}") << c.own << " " << c.sdkWide << ": " << outcomes[0];
+    }
+}
+
+// Disabled logging keeps the answer and error lines out of the log; the callbacks still run.
+TEST_F(AsyncServiceBaseTests, DisabledLoggingWritesNoAnswerOrErrorLinesButStillDelivers)
+{
+    backend.Answer("GET", "/v1/quiet", 200, "{}");
+    const std::string down = "http://127.0.0.1:" + std::to_string(plat::testing::LocalHttpServer::UnusedPort()) + "/v1/down";
+    for (const bool disabled : {false, true})
+    {
+        outcomes.clear();
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_logLines.clear();
+        }
+        WebRequest answered = Request("/v1/quiet");
+        WebRequest failed(down);
+        if (disabled)
+        {
+            answered.disableLogging();
+            failed.disableLogging();
+        }
+        service->httpGet(answered, onResponse(), onError());
+        ASSERT_TRUE(PumpUntil(1)) << disabled;
+        service->httpGet(failed, onResponse(), onError());
+        ASSERT_TRUE(PumpUntil(2)) << disabled;
+        EXPECT_EQ("200 {}", outcomes[0]) << disabled;
+        EXPECT_EQ(0u, outcomes[1].rfind("error -1004", 0)) << outcomes[1];
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        bool sawResponse = false;
+        bool sawError = false;
+        for (const std::string& line : g_logLines)
+        {
+            sawResponse |= line.find("HTTP Response (request ID: " + std::to_string(answered.getRequestId()) + "): 200 {}") != std::string::npos;
+            sawError |= line.find("HTTP Error (request ID: " + std::to_string(failed.getRequestId()) + "): -1004 ") != std::string::npos;
+        }
+        EXPECT_EQ(!disabled, sawResponse) << disabled;
+        EXPECT_EQ(!disabled, sawError) << disabled;
+    }
+}
+
 TEST_F(AsyncServiceBaseTests, TransportFailuresReachOnError)
 {
     WebRequest request("http://127.0.0.1:" + std::to_string(plat::testing::LocalHttpServer::UnusedPort()) + "/v1/down");
