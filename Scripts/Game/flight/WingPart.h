@@ -30,7 +30,7 @@ public:
     // A body of its own when it has none, held in the vertical plane, with the part's mass.
     void SetupRigidbody();
     // The upper piece shows while the part joins up (else left, else right), the lower one while
-    // it joins down, left or right (or nothing shows otherwise); the box follows the lower piece.
+    // it joins down, left or right, or when the upper one does not show; the box follows the lower piece.
     void FitCollider();
     void MirrorChildDepth();
     // True without the level's neighbour rule; with it, when the four neighbours give power.

@@ -67,6 +67,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
+#include <vector>
 
 namespace level_play_startup_tests
 {
@@ -523,6 +524,81 @@ TEST_F(LevelPlayStartup, AGridFollowerStaysBelowTheSlotGridAfterEachLayoutWhileE
         grid->Layout();
     }));
     EXPECT_TRUE(ZizavEngine::Vector3Math::Distance(kept, holder->get_transform()->get_position()) < 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+}
+
+// Each layout of a child grid places its active children by direction, columns (0 counts as 1)
+// and alignment, skipping inactive ones and keeping their depth.
+TEST_F(LevelPlayStartup, AChildGridLaysOutItsActiveChildrenByItsDirectionColumnsAndAlignment)
+{
+    ZizavEngine::GameObject* holder = nullptr;
+    Cobblecart::ChildGridLayout* grid = nullptr;
+    std::vector<ZizavEngine::Transform*> children;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ChildGrid"));
+        holder->SetActive(false);
+        grid = Cobblecart::AddComponentTo<Cobblecart::ChildGridLayout>(holder);
+        EXPECT_EQ(5, grid->columns);
+        EXPECT_EQ(2.0f, grid->spacingX);
+        EXPECT_EQ(2.0f, grid->spacingY);
+        grid->columns = 2;
+        grid->spacingX = 3.0f;
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Cell"));
+            child->get_transform()->SetParent(holder->get_transform(), false);
+            child->get_transform()->set_localPosition(ZizavEngine::Vector3 {9.0f, 9.0f, 0.5f});
+            children.push_back(child->get_transform());
+        }
+        // The second child is inactive: the active ones are 0, 2, 3, 4, 5.
+        children[1]->get_gameObject()->SetActive(false);
+        holder->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, grid);
+
+    struct Case
+    {
+        std::int32_t direction, alignment, columns;
+        // The places of the five active children, in order.
+        float at[5][2];
+    };
+    // Five active children, spacing 3 across and 2 down.
+    const Case cases[] = {
+        {0, 0, 2, {{0, 0}, {3, 0}, {0, -2}, {3, -2}, {0, -4}}},
+        {0, 0, 0, {{0, 0}, {0, -2}, {0, -4}, {0, -6}, {0, -8}}},
+        {0, 1, 2, {{-3, 0}, {0, 0}, {-3, -2}, {0, -2}, {-3, -4}}},
+        {0, 2, 9, {{-6, 0}, {-3, 0}, {0, 0}, {3, 0}, {6, 0}}},
+        {1, 1, 2, {{0, 0}, {0, -2}, {3, 0}, {3, -2}, {6, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            grid->direction = c.direction;
+            grid->alignment = c.alignment;
+            grid->columns = c.columns;
+            grid->Layout();
+        }));
+        EXPECT_EQ(std::max(c.columns, 1), grid->columns);
+        const int active[] = {0, 2, 3, 4, 5};
+        for (int k = 0; k < 5; ++k)
+        {
+            const ZizavEngine::Vector3 at = children[active[k]]->get_localPosition();
+            EXPECT_NEAR(c.at[k][0], at.x, 1e-4f) << c.direction << "/" << c.alignment << "/" << c.columns << " child " << k;
+            EXPECT_NEAR(c.at[k][1], at.y, 1e-4f) << c.direction << "/" << c.alignment << "/" << c.columns << " child " << k;
+            EXPECT_EQ(0.5f, at.z);
+        }
+        const ZizavEngine::Vector3 skipped = children[1]->get_localPosition();
+        EXPECT_EQ(9.0f, skipped.x);
+        EXPECT_EQ(9.0f, skipped.y);
+    }
+    // Another direction leaves the children where they are.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        children[0]->set_localPosition(ZizavEngine::Vector3 {7.0f, 7.0f, 0.5f});
+        grid->direction = 2;
+        grid->Layout();
+    }));
+    EXPECT_EQ(7.0f, children[0]->get_localPosition().x);
+    EXPECT_EQ(7.0f, children[0]->get_localPosition().y);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
 }
 

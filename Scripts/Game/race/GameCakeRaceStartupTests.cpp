@@ -127,6 +127,18 @@ public:
     NamedValuesHandler namedValuesHandler = nullptr;
 };
 
+// A cake's own listeners and the channel's cake announcements; static data, seen by the collector.
+int g_CakeListenerCalls = 0;
+int g_CakeAnnouncements = 0;
+void CountCakeListener(System::Object*)
+{
+    ++g_CakeListenerCalls;
+}
+void CountCakeAnnouncement(System::Object*, const Cobblecart::CakeCollectedEvent&)
+{
+    ++g_CakeAnnouncements;
+}
+
 class GameCakeRaceStartup : public MachineStartup
 {
 protected:
@@ -1028,6 +1040,66 @@ TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber
 // Each return from a run to building counts, and only those: the third brings the objective
 // hint once per level (its per-level key kept), the fifth the timed offer's count and, with the
 // daily prompt on, the daily prompt with its show count, its per-level key and its time.
+// A cake is numbered by the cakes alive when it wakes, so a number comes back after a cake is
+// destroyed; it is taken only while the level runs, and only once.
+TEST_F(GameCakeRaceStartup, ACakeIsTakenOnlyWhileTheLevelRunsAndOnceAndIsNumberedByTheLiveCakes)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    using Cobblecart::CollectableCake;
+    const auto makeCake = [] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CakeProbe"));
+        object->get_transform()->set_position(Vector3 {40.0f, 40.0f, 0.0f});
+        return Cobblecart::AddComponentTo<CollectableCake>(object);
+    };
+    CollectableCake* cake = nullptr;
+    std::int32_t live = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        g_CakeListenerCalls = 0;
+        g_CakeAnnouncements = 0;
+        Cobblecart::TypedEvent<Cobblecart::CakeCollectedEvent>::AddListener(nullptr, &CountCakeAnnouncement);
+        live = CollectableCake::get_LiveCount();
+        CollectableCake* first = makeCake();
+        EXPECT_EQ(live, first->get_Index());
+        EXPECT_FALSE(first->get_Reserved());
+        EXPECT_EQ(live + 1, CollectableCake::get_LiveCount());
+        ZizavEngine::Object::DestroyImmediate(first->get_gameObject());
+        EXPECT_EQ(live, CollectableCake::get_LiveCount());
+        cake = makeCake();
+        cake->add_CollectedEvent(Cobblecart::CollectedHandler::Bind<&CountCakeListener>());
+    }));
+    ASSERT_NE(nullptr, cake);
+    EXPECT_EQ(live, cake->get_Index());
+    ASSERT_TRUE(s_Harness->Frames(2));
+
+    // While building nothing takes it.
+    ASSERT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { cake->Collect(); }));
+    EXPECT_FALSE(cake->Collected);
+    EXPECT_FALSE(cake->IsHidden());
+    EXPECT_EQ(0, g_CakeListenerCalls);
+    EXPECT_EQ(0, g_CakeAnnouncements);
+
+    // Running, it is taken once: hidden, its listener told and the channel announcing it.
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { cake->Collect(); }));
+    EXPECT_TRUE(cake->Collected);
+    EXPECT_TRUE(cake->IsHidden());
+    EXPECT_EQ(1, g_CakeListenerCalls);
+    EXPECT_EQ(1, g_CakeAnnouncements);
+    ASSERT_TRUE(s_Harness->Step([&] { cake->Collect(); }));
+    EXPECT_EQ(1, g_CakeListenerCalls);
+    EXPECT_EQ(1, g_CakeAnnouncements);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::CakeCollectedEvent>::RemoveListener(nullptr, &CountCakeAnnouncement);
+        ZizavEngine::Object::Destroy(cake->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(live, CollectableCake::get_LiveCount());
+}
+
 TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheRacePrompts)
 {
     namespace Standard = Manifest::StandardMode;
