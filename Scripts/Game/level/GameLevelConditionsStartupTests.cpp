@@ -6,6 +6,12 @@
 // label. Runs in a process of its own.
 #include "Content/Manifest/levels/LevelConditions.h"
 #include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Engine/Screen.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -536,6 +542,84 @@ TEST_F(GameLevelConditionsStartup, ATapOnTheLevelsSignPutsUpTheLabelInTheGamesLa
     // One label however often the sign is tapped.
     ASSERT_TRUE(s_Harness->Step([&] { holder->get_Invocation()->Invoke(); }));
     EXPECT_EQ(bubble, spawner->get_Spawned());
+}
+
+// A finger's tap on the screen where the interface's camera (in a level, the level's own) shows
+// the world point: down one frame, up the next, then two frames more.
+::testing::AssertionResult TouchWorldPoint(plat::testing::LifecycleHarness& harness, Vector3 world)
+{
+    plat::ui::Point point {};
+    if (!harness.Step([&] {
+            ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+            const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
+            const Vector3 eye = camera->get_transform()->get_position();
+            const float pixels = h / (2.0f * camera->get_orthographicSize());
+            const float x = w * 0.5f + (world.x - eye.x) * pixels, y = h * 0.5f + (world.y - eye.y) * pixels;
+            // The view's points run from the top left.
+            const plat::ui::View* view = shell::GameView();
+            point = plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height};
+        }))
+        return ::testing::AssertionFailure() << "frames stopped";
+    if (!harness.Touches({{7, plat::ui::kTouchPhaseBegan, point}}) || !harness.Frames(1) || !harness.Touches({{7, plat::ui::kTouchPhaseEnded, point}}) || !harness.Frames(2))
+        return ::testing::AssertionFailure() << "frames stopped";
+    return ::testing::AssertionSuccess();
+}
+
+// The level's sign stands clear of the build screen's left arrow: a finger's tap anywhere the
+// arrow takes it shifts the machine a cell left and puts up no label; a tap on the sign's button
+// puts up its label and shifts nothing.
+TEST_F(GameLevelConditionsStartup, ATapOnTheLeftArrowShiftsTheMachineAndPutsUpNoLabelWhileATapOnTheSignPutsItUp)
+{
+    namespace Names = Manifest::LevelConditions;
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, tray);
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LabelSpawner* spawner = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* scenery = ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kScenery));
+        ASSERT_NE(nullptr, scenery);
+        ZizavEngine::Transform* button = scenery->get_transform()->Find(System::String::New((std::string("Sign/") + Names::kSignLabelButton).c_str()));
+        ASSERT_NE(nullptr, button);
+        spawner = Cobblecart::GetComponentOf<Cobblecart::LabelSpawner>(button->get_gameObject());
+    }));
+    ASSERT_NE(nullptr, spawner);
+    ASSERT_EQ(nullptr, spawner->get_Spawned());
+    ZizavEngine::GameObject* arrow = tray->GetArrow(-1, 0);
+    ASSERT_NE(nullptr, arrow);
+    const auto cells = [&] {
+        std::vector<std::pair<int, int>> taken;
+        for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i))
+                taken.emplace_back(part->Grid().x, part->Grid().y);
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    };
+    // The engine's own input: the fingers come from the screen.
+    Cobblecart::SetPointerProvider(nullptr);
+    // The middle of the arrow and the corners of the square its taps land in.
+    const float corners[][2] = {{0.0f, 0.0f}, {-0.55f, -0.55f}, {-0.55f, 0.55f}, {0.55f, -0.55f}, {0.55f, 0.55f}};
+    for (const auto& corner : corners)
+    {
+        SCOPED_TRACE(::testing::Message() << "the arrow's point " << corner[0] << "," << corner[1]);
+        // Room to the left first.
+        ASSERT_TRUE(s_Harness->Step([&] { tray->Move(1, 0); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const std::vector<std::pair<int, int>> before = cells();
+        const Vector3 at = arrow->get_transform()->get_position();
+        ASSERT_TRUE(TouchWorldPoint(*s_Harness, Vector3 {at.x + corner[0], at.y + corner[1], at.z}));
+        std::vector<std::pair<int, int>> expected;
+        for (const auto& [x, y] : before)
+            expected.emplace_back(x - 1, y);
+        EXPECT_EQ(expected, cells());
+        EXPECT_EQ(nullptr, spawner->get_Spawned());
+    }
+    const std::vector<std::pair<int, int>> before = cells();
+    ASSERT_TRUE(TouchWorldPoint(*s_Harness, spawner->get_transform()->get_position()));
+    EXPECT_TRUE(IsAlive(spawner->get_Spawned()));
+    EXPECT_EQ(before, cells());
 }
 
 TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsAnnouncerGoes)
