@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -591,10 +592,12 @@ bool ParseRenderQueue(const char* text, int* queue)
         }
         const char* rest = upper.c_str() + length;
         char* end = nullptr;
-        const long offset = std::strtol(rest, &end, 10);
+        const long long offset = std::strtoll(rest, &end, 10);
         if (end != rest)
         {
-            *queue = entry.value + int(offset);
+            // The tag comes from the shader's file: a huge offset saturates rather than wraps.
+            const long long sum = std::clamp<long long>(offset, 2LL * INT_MIN, 2LL * INT_MAX) + entry.value;
+            *queue = int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
             return true;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -19,7 +20,9 @@ TEST(RuntimeShader, QueueTagsParseByNameAndOffset)
         int queue;
     };
     const Case cases[] = {{"Geometry", true, 2000}, {"geometry", true, 2000}, {"AlphaTest+1", true, 2451}, {"Overlay-4000", true, 0},
-        {"Transparent-100", true, 2900}, {"Geometry+1", true, 2001}, {"Transparentx", false, 0}, {"2500", false, 0}};
+        {"Transparent-100", true, 2900}, {"Geometry+1", true, 2001}, {"Transparentx", false, 0}, {"2500", false, 0},
+        // An offset beyond the int range saturates instead of wrapping into another queue.
+        {"Overlay+2147483647", true, INT_MAX}, {"Background-2147483648", true, 1000 + INT_MIN}, {"Background-2147484648", true, INT_MIN}, {"Geometry+99999999999999999999", true, INT_MAX}};
     for (const Case& c : cases)
     {
         int queue = -1;
