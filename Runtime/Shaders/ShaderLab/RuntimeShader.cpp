@@ -41,6 +41,16 @@ Shader* ResolveShader(const EngineString& name, dynamic_array<PPtr<Shader>>& lis
     return ScriptMapper::FindShaderInList(mapper, name, list, listMode);
 }
 
+// The operation the device state will get: truncated toward zero, clamped to the last one, so
+// that the test asks for the blending that is then set (and a wild value converts safely).
+int BlendOperationOf(float value)
+{
+    constexpr int kLastBlendOperation = 35;
+    if (!(value > 0.0f))
+        return 0;
+    return value >= float(kLastBlendOperation) ? kLastBlendOperation : int(value);
+}
+
 bool IsBlendSupported(const SerializedShaderState& state)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -49,8 +59,8 @@ bool IsBlendSupported(const SerializedShaderState& state)
     const int used = state.rtSeparateBlend ? SerializedShaderState::kBlendStateCount : 1;
     for (int i = 0; i < used; ++i)
     {
-        const int color = int(state.rtBlend[i].blendOp.val);
-        const int alpha = int(state.rtBlend[i].blendOpAlpha.val);
+        const int color = BlendOperationOf(state.rtBlend[i].blendOp.val);
+        const int alpha = BlendOperationOf(state.rtBlend[i].blendOpAlpha.val);
         if (((color >= 3 && color <= 4) || (alpha >= 3 && alpha <= 4)) && !caps.hasBlendMinMax)
             return false;
         if (color >= 5 && color <= 20 && !caps.hasLogicalBlend)
