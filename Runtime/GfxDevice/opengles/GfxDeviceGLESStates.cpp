@@ -237,6 +237,14 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
     m_Raster = record;
     const GfxRasterState& now = record->sourceState;
     m_CallLayer->SetCullMode(now.cullMode);
+    // Depth clip off keeps what lies beyond the near and far planes, at their depth.
+    if (GetGraphicsCaps().gles.hasDepthClamp && (previous == nullptr || previous->sourceState.depthClip != now.depthClip))
+    {
+        if (now.depthClip == 0)
+            m_CallLayer->Enable(gles::kEnableDepthClamp);
+        else
+            m_CallLayer->Disable(gles::kEnableDepthClamp);
+    }
     if (previous == nullptr || previous->sourceState.depthBias != now.depthBias ||
         previous->sourceState.slopeScaledDepthBias != now.slopeScaledDepthBias)
     {

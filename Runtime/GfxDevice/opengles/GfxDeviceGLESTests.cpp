@@ -761,6 +761,45 @@ TEST_F(GfxDeviceGLESTests, BlendDepthStencilAndRasterStatesShapeTheDraws)
     EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
 }
 
+// A raster state without depth clip clamps depth where the context can: a triangle beyond the far
+// plane is still drawn; where it cannot, depth clamping is never switched on.
+TEST_F(GfxDeviceGLESTests, DepthClipOffClampsDepthWhereTheContextCan)
+{
+    MakeProgram();
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    BindTarget(m_Target, depth);
+    GfxDepthState always;
+    always.depthFunc = 8;
+    always.depthWrite = 0;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    GfxRasterState clipped;
+    clipped.cullMode = 0;
+    GfxRasterState unclipped = clipped;
+    unclipped.depthClip = 0;
+    const DeviceRasterState* clipOn = m_Device->CreateRasterState(clipped);
+    const DeviceRasterState* clipOff = m_Device->CreateRasterState(unclipped);
+    // The caps leave depth clamping to desktop levels; the driver's extension says it works here.
+    bool& hasDepthClamp = GetGraphicsCaps().gles.hasDepthClamp;
+    const bool capsHadIt = hasDepthClamp;
+    const bool contextHasIt = m_Layer->HasExtension("GL_ARB_depth_clamp") || m_Layer->HasExtension("GL_EXT_depth_clamp");
+    for (bool caps : {false, true})
+    {
+        if (caps && !contextHasIt)
+            continue;
+        hasDepthClamp = caps;
+        m_Device->SetRasterState(clipOn);
+        m_Device->SetRasterState(clipOff);
+        EXPECT_EQ(caps, m_Layer->IsEnabled(gles::kEnableDepthClamp)) << caps;
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawTriangle(-1.0f, 1.0f, 1.5f);
+        EXPECT_EQ(caps ? 0xFFFFFFFFu : 0x000000FFu, Pixel(1, 1)) << caps;
+        m_Device->SetRasterState(clipOn);
+        EXPECT_FALSE(m_Layer->IsEnabled(gles::kEnableDepthClamp)) << caps;
+    }
+    hasDepthClamp = capsHadIt;
+}
+
 TEST_F(GfxDeviceGLESTests, TheEndOfAFrameDropsTheBoundBackBuffersDepthOnly)
 {
     if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)

@@ -170,10 +170,14 @@ TEST_F(PassApplicationTests, TheBothFacesStencilBlockGoesToTheFacesThatAreDrawn)
 // Each render-state value is clamped to the range of what it selects.
 TEST_F(PassApplicationTests, RenderStateValuesAreClampedToTheirRanges)
 {
+    // The clamped blend operations are advanced ones: a device without that blending refuses the pass.
+    const bool hadAdvancedBlend = GetGraphicsCaps().hasAdvancedBlend;
+    GetGraphicsCaps().hasAdvancedBlend = true;
     SerializedShaderState state = NoStencil();
     state.rtBlend[0].srcBlend = SerializedShaderFloatValue(99.0f);
     state.rtBlend[0].destBlend = SerializedShaderFloatValue(-3.0f);
     state.rtBlend[0].blendOp = SerializedShaderFloatValue(40.5f);
+    state.rtBlend[0].blendOpAlpha = SerializedShaderFloatValue(99.0f);
     state.rtBlend[0].colMask = SerializedShaderFloatValue(255.0f);
     state.rtBlend[1].srcBlend = SerializedShaderFloatValue(5.0f);
     state.zTest = SerializedShaderFloatValue(20.0f);
@@ -185,6 +189,7 @@ TEST_F(PassApplicationTests, RenderStateValuesAreClampedToTheirRanges)
     EXPECT_EQ(10, recorder->blend.renderTargets[0].srcBlend);
     EXPECT_EQ(0, recorder->blend.renderTargets[0].dstBlend);
     EXPECT_EQ(35, recorder->blend.renderTargets[0].blendOp);
+    EXPECT_EQ(35, recorder->blend.renderTargets[0].blendOpAlpha);
     EXPECT_EQ(15, recorder->blend.renderTargets[0].writeMask);
     // Without separate blending the other targets keep their defaults.
     EXPECT_EQ(1, recorder->blend.renderTargets[1].srcBlend);
@@ -196,6 +201,7 @@ TEST_F(PassApplicationTests, RenderStateValuesAreClampedToTheirRanges)
     EXPECT_EQ(7, recorder->stencil.stencilPassOpFront);
     EXPECT_EQ(7, recorder->stencil.stencilFailOpFront);
     EXPECT_EQ(3, recorder->stencil.stencilZFailOpFront);
+    GetGraphicsCaps().hasAdvancedBlend = hadAdvancedBlend;
 }
 
 // A render-state value read from a property the shader does not declare can change with no

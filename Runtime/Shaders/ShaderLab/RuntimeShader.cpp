@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +41,16 @@ Shader* ResolveShader(const EngineString& name, dynamic_array<PPtr<Shader>>& lis
     return ScriptMapper::FindShaderInList(mapper, name, list, listMode);
 }
 
+// The operation the device state will get: truncated toward zero, clamped to the last one, so
+// that the test asks for the blending that is then set (and a wild value converts safely).
+int BlendOperationOf(float value)
+{
+    constexpr int kLastBlendOperation = 35;
+    if (!(value > 0.0f))
+        return 0;
+    return value >= float(kLastBlendOperation) ? kLastBlendOperation : int(value);
+}
+
 bool IsBlendSupported(const SerializedShaderState& state)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -48,8 +59,8 @@ bool IsBlendSupported(const SerializedShaderState& state)
     const int used = state.rtSeparateBlend ? SerializedShaderState::kBlendStateCount : 1;
     for (int i = 0; i < used; ++i)
     {
-        const int color = int(state.rtBlend[i].blendOp.val);
-        const int alpha = int(state.rtBlend[i].blendOpAlpha.val);
+        const int color = BlendOperationOf(state.rtBlend[i].blendOp.val);
+        const int alpha = BlendOperationOf(state.rtBlend[i].blendOpAlpha.val);
         if (((color >= 3 && color <= 4) || (alpha >= 3 && alpha <= 4)) && !caps.hasBlendMinMax)
             return false;
         if (color >= 5 && color <= 20 && !caps.hasLogicalBlend)
@@ -591,10 +602,12 @@ bool ParseRenderQueue(const char* text, int* queue)
         }
         const char* rest = upper.c_str() + length;
         char* end = nullptr;
-        const long offset = std::strtol(rest, &end, 10);
+        const long long offset = std::strtoll(rest, &end, 10);
         if (end != rest)
         {
-            *queue = entry.value + int(offset);
+            // The tag comes from the shader's file: a huge offset saturates rather than wraps.
+            const long long sum = std::clamp<long long>(offset, 2LL * INT_MIN, 2LL * INT_MAX) + entry.value;
+            *queue = int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
             return true;
         }
     }

@@ -1,9 +1,11 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace
@@ -19,7 +21,9 @@ TEST(RuntimeShader, QueueTagsParseByNameAndOffset)
         int queue;
     };
     const Case cases[] = {{"Geometry", true, 2000}, {"geometry", true, 2000}, {"AlphaTest+1", true, 2451}, {"Overlay-4000", true, 0},
-        {"Transparent-100", true, 2900}, {"Geometry+1", true, 2001}, {"Transparentx", false, 0}, {"2500", false, 0}};
+        {"Transparent-100", true, 2900}, {"Geometry+1", true, 2001}, {"Transparentx", false, 0}, {"2500", false, 0},
+        // An offset beyond the int range saturates instead of wrapping into another queue.
+        {"Overlay+2147483647", true, INT_MAX}, {"Background-2147483648", true, 1000 + INT_MIN}, {"Background-2147484648", true, INT_MIN}, {"Geometry+99999999999999999999", true, INT_MAX}};
     for (const Case& c : cases)
     {
         int queue = -1;
@@ -99,6 +103,64 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesTakeTheirPathAlongAndAnEmptySubShade
     EXPECT_NE(std::string::npos, Console().find("Unsupported: 'Test/Paths' - Pass 'FORWARDBASE' has no fragment shader\n"));
     EXPECT_NE(std::string::npos, Console().find("WARNING: Shader Unsupported: 'Test/Paths' - All passes removed\n"));
     delete shader;
+}
+
+// A pass whose blending the device cannot do is unsupported; the colour and alpha operations
+// count as the device states will set them, clamped to the operations there are.
+TEST_F(RuntimeShaderTests, APassNeedsTheBlendingItsOperationsAskFor)
+{
+    struct Case
+    {
+        bool minMax, logical, advanced, independent;
+        bool separate;
+        float color0, alpha0, color1;
+        bool supported;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, 0, 0, 0, true},
+        {false, false, false, false, false, 3, 0, 0, false},
+        {true, false, false, false, false, 3, 4, 0, true},
+        {false, false, false, false, false, 0, 4, 0, false},
+        {false, false, false, false, false, 5, 0, 0, false},
+        {false, true, false, false, false, 20, 0, 0, true},
+        {false, false, false, false, false, 21, 21, 0, false},
+        {false, false, true, false, false, 21, 21, 0, true},
+        {false, false, true, false, false, 21, 0, 0, false},
+        {false, false, true, false, false, 0, 22, 0, false},
+        // Only the first target counts without separate blending.
+        {false, false, false, false, false, 0, 0, 3, true},
+        {false, false, false, false, true, 0, 0, 0, false},
+        {false, false, false, true, true, 0, 0, 3, false},
+        {true, false, false, true, true, 0, 0, 3, true},
+        // Beyond the last operation the device gets the last, an advanced one.
+        {false, false, false, false, false, 40, 40, 0, false},
+        {false, false, true, false, false, 40, 40, 0, true},
+        {false, false, false, false, false, -3, 0, 0, true},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    for (const Case& c : cases)
+    {
+        caps.hasBlendMinMax = c.minMax;
+        caps.hasLogicalBlend = c.logical;
+        caps.hasAdvancedBlend = c.advanced;
+        caps.hasIndependentBlend = c.independent;
+        SerializedShader parsed;
+        parsed.m_Name = "Test/Blend";
+        parsed.m_DisableNoSubshadersMessage = true;
+        AddSubShader(parsed, {""});
+        SerializedShaderState& state = parsed.m_SubShaders.back().m_Passes[0].m_State;
+        state.rtSeparateBlend = c.separate;
+        state.rtBlend[0].blendOp = SerializedShaderFloatValue(c.color0);
+        state.rtBlend[0].blendOpAlpha = SerializedShaderFloatValue(c.alpha0);
+        state.rtBlend[1].blendOp = SerializedShaderFloatValue(c.color1);
+        state.rtBlend[1].blendOpAlpha = SerializedShaderFloatValue(c.color1);
+        dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+        RuntimeShader* shader = CreateRuntimeShader(parsed, list, 1, nullptr);
+        EXPECT_EQ(c.supported, shader != nullptr) << c.color0 << " " << c.alpha0 << " " << c.color1 << " separate " << c.separate;
+        delete shader;
+    }
+    caps = saved;
 }
 
 TEST_F(RuntimeShaderTests, AShaderWithoutUsableSubShadersIsRefusedWithItsMessage)

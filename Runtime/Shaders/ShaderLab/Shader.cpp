@@ -389,7 +389,13 @@ void Shader::ProcessQueuedShaders()
         Shader* shader = PPtr<Shader>::FromInstanceID(id);
         if (shader == nullptr || shader->m_RuntimeShader == s_DefaultRuntimeShader || shader->m_RuntimeShader == nullptr)
             continue;
+        const int before = shader->m_RuntimeShader->GetSubShaderCount();
         shader->m_RuntimeShader->RemoveUnsupportedSubShaders();
+        // The active and per-path choices are subshader indices: with one gone they must be
+        // made again among the rest, or they name another subshader or none at all.
+        const int left = shader->m_RuntimeShader->GetSubShaderCount();
+        if (left != before && left > 0)
+            shader->m_RuntimeShader->PostLoad(shader);
         if (shader->m_ShadowCasterPass != nullptr)
             shader->FindShadowCasterPass();
         if (shader->m_RuntimeShader->GetSubShaderCount() == 0)

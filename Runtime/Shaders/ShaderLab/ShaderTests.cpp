@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
@@ -199,6 +200,49 @@ TEST_F(ShaderTests, AWrittenShaderStoresItsParsedFormWithoutItsBlob)
     EXPECT_EQ(variants[0].m_VectorParams[0].m_NameIndex, variants[1].m_VectorParams[0].m_NameIndex);
     EXPECT_TRUE(variants[1].m_KeywordSet.IsEnabled(kKeywordFogExp));
     EXPECT_FALSE(variants[1].m_KeywordSet.IsEnabled(kKeywordFogLinear));
+}
+
+// Revalidation that takes out a subshader before the chosen one chooses again among those left,
+// so the active and per-path choices name subshaders that are still there.
+TEST_F(ShaderTests, RevalidationThatRemovesASubShaderChoosesAgainAmongTheRest)
+{
+    UseDevice(new StandInProgramDevice(11));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadMinMax = caps.hasBlendMinMax;
+    caps.hasBlendMinMax = true;
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Revalidated";
+    for (int i = 0; i < 2; ++i)
+    {
+        parsed.m_SubShaders.emplace_back();
+        SerializedPass pass;
+        pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID("FORWARDBASE");
+        pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+        for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+            pass.programs[stage].m_SubPrograms.emplace_back();
+        parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    }
+    // The first needs min/max blending and is meant for another pipeline: the second is chosen.
+    parsed.m_SubShaders[0].m_Passes[0].m_State.rtBlend[0].blendOp = SerializedShaderFloatValue(3.0f);
+    parsed.m_SubShaders[0].m_Tags.tags[kTagRenderPipeline] = GetShaderTagID("OtherPipeline");
+    shader->OnDataRead();
+    RuntimeShader* runtime = shader->ParseIfNeeded();
+    ASSERT_NE(nullptr, runtime);
+    ASSERT_EQ(2, runtime->GetSubShaderCount());
+    ASSERT_EQ(1, runtime->GetActiveSubShaderIndex());
+    ASSERT_EQ(1, runtime->GetPathSubShader(2));
+
+    caps.hasBlendMinMax = false;
+    Shader::QueueForRevalidation(shader);
+    Shader::ProcessQueuedShaders();
+    caps.hasBlendMinMax = hadMinMax;
+    ASSERT_EQ(runtime, shader->GetShaderLabShader());
+    ASSERT_EQ(1, runtime->GetSubShaderCount());
+    EXPECT_EQ(0, runtime->GetActiveSubShaderIndex());
+    EXPECT_EQ(0, runtime->GetPathSubShader(2));
+    EXPECT_EQ(1, runtime->GetActiveSubShader().GetPassCount());
+    DestroySingleObject(shader);
 }
 
 // A pass that a script applied last is never drawn with once its shader loses its runtime form:
