@@ -55,10 +55,24 @@ void BoxCollider::ResetFromRenderer()
     SetSize(bounds.m_Extent * 2.0f);
     SetCenter(bounds.m_Center);
     // A statically combined mesh no longer has the size of the one the box was fitted to.
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->DropDiagnostic(kStaticBatchWarning, *this);
     Renderer* renderer = FindRenderer();
     if (renderer != nullptr && m_Shape != nullptr && renderer->IsPartOfStaticBatch())
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->QueueDiagnostic(kStaticBatchWarning, this, true);
+        manager->QueueDiagnostic(kStaticBatchWarning, this, true);
+}
+
+void BoxCollider::PreDestroyCleanup()
+{
+    // A box that goes has nothing left to warn about.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->DropDiagnostic(kNegativeBoxWarning, *this);
+        manager->DropDiagnostic(kStaticBatchWarning, *this);
+    }
+    Super::PreDestroyCleanup();
 }
 
 void BoxCollider::OnLoaded(int mode)
@@ -85,9 +99,12 @@ Vector3f BoxCollider::GetWorldExtents()
 {
     const Vector3f scale = GetGameObject().GetTransform().GetWorldScaleLossy();
     const Vector3f products(scale.x * m_Size.x, scale.y * m_Size.y, scale.z * m_Size.z);
-    if (m_Shape != nullptr && (products.x < 0.0f || products.y < 0.0f || products.z < 0.0f))
+    // Only the latest size counts: a negative one made positive again before the next step
+    // is not reported.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
     {
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropDiagnostic(kNegativeBoxWarning, *this);
+        if (m_Shape != nullptr && (products.x < 0.0f || products.y < 0.0f || products.z < 0.0f))
             manager->QueueDiagnostic(kNegativeBoxWarning, this, true);
     }
     return Vector3f(std::max(std::fabs(products.x * 0.5f), kSmallestBoxExtent), std::max(std::fabs(products.y * 0.5f), kSmallestBoxExtent),

@@ -10,6 +10,7 @@ public:
     BoxCollider(MemLabelId label, ObjectCreationMode mode);
 
     void OnLoaded(int mode) override;
+    void PreDestroyCleanup() override;
     void Reset() override;
     void ResetFromRenderer() override;
     void OnScaleChanged() override;

@@ -201,6 +201,34 @@ TEST_F(JointBindingsTests, JointAndSpringGettersReadTheStoredValues)
     EXPECT_TRUE(spring->get_autoConfigureConnectedAnchor());
 }
 
+// The engine keeps five of the record's fields: the two former bounce fields come back 0.
+TEST_F(JointBindingsTests, AHingesLimitsComeBackNormalisedWithoutTheirFormerBounceFields)
+{
+    GameObject& ball = Ball("Flap", Vector3f(0, 5, 0), 0.1f);
+    Zizav::HingeJoint& native = AddComponentOf<Zizav::HingeJoint>(ball);
+    Script::HingeJoint* hinge = Wrap<Script::HingeJoint>(native);
+    Script::JointLimits limits {};
+    limits.set_min(60.0f);
+    limits.set_max(-30.0f);
+    limits.m_Bounciness = 0.5f;
+    limits.m_BounceMinVelocity = 0.25f;
+    limits.m_ContactDistance = 2.0f;
+    limits.minBounce = 0.75f;
+    limits.maxBounce = 0.125f;
+    hinge->set_limits(limits);
+    const Script::JointLimits back = hinge->get_limits();
+    // Swapped into order on the way in.
+    EXPECT_EQ(-30.0f, back.m_Min);
+    EXPECT_EQ(60.0f, back.m_Max);
+    EXPECT_EQ(0.5f, back.m_Bounciness);
+    EXPECT_EQ(0.25f, back.m_BounceMinVelocity);
+    EXPECT_EQ(2.0f, back.m_ContactDistance);
+    EXPECT_EQ(0.0f, back.minBounce);
+    EXPECT_EQ(0.0f, back.maxBounce);
+    EXPECT_EQ(-30.0f, native.GetLimits().min);
+    EXPECT_EQ(0.5f, native.GetLimits().bounciness);
+}
+
 TEST_F(JointBindingsTests, ADestroyedJointRaisesANullReference)
 {
     Zizav::ConfigurableJoint& native = Slider(Vector3f(0, 5, 0));

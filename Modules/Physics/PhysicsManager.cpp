@@ -249,6 +249,12 @@ void PhysicsManager::DropDiagnostics(const Object& object)
     std::erase_if(m_Diagnostics, [id](const Diagnostic& queued) { return queued.instanceID == id; });
 }
 
+void PhysicsManager::DropDiagnostic(const char* message, const Object& object)
+{
+    const int32_t id = object.GetInstanceID();
+    std::erase_if(m_Diagnostics, [id, message](const Diagnostic& queued) { return queued.instanceID == id && queued.message == message; });
+}
+
 void PhysicsManager::ReportDiagnostics()
 {
     for (const Diagnostic& diagnostic : m_Diagnostics)

@@ -112,6 +112,8 @@ public:
     void QueueDiagnostic(const char* message, Object* object, bool warning);
     // The object goes: what it queued is not reported.
     void DropDiagnostics(const Object& object);
+    // One queued message of the object is no longer true: it is not reported.
+    void DropDiagnostic(const char* message, const Object& object);
 
     // Settings.
     Vector3f GetGravity() const { return m_Gravity; }

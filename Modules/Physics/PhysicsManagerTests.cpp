@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -634,6 +635,47 @@ TEST_F(PhysicsTests, AColliderMovedUnderABodyJoinsIt)
     loose.GetTransform().SetParent(nullptr);
     EXPECT_EQ(nullptr, collider.GetAttachedRigidbody());
     EXPECT_NE(nullptr, collider.GetShape());
+}
+
+// The warning is told at a later step, and only when the box is still there and still negative.
+TEST_F(PhysicsTests, ANegativeBoxSizeIsWarnedOfOnlyWhileItLasts)
+{
+    const std::string warning = "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give "
+                                "unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.";
+    const struct
+    {
+        const char* name;
+        void (*change)(BoxCollider& box);
+        int warnings;
+    } cases[] = {
+        {"negative", [](BoxCollider& box) { box.SetSize(Vector3f(1, -2, 1)); }, 1},
+        {"negative twice", [](BoxCollider& box) {
+             box.SetSize(Vector3f(1, -2, 1));
+             box.SetSize(Vector3f(-1, -2, 1));
+         }, 1},
+        {"negative, then positive again", [](BoxCollider& box) {
+             box.SetSize(Vector3f(1, -2, 1));
+             box.SetSize(Vector3f(1, 2, 1));
+         }, 0},
+        {"negative, then destroyed", [](BoxCollider& box) {
+             box.SetSize(Vector3f(1, -2, 1));
+             DestroyObjectImmediate(&box);
+         }, 0},
+        {"zero", [](BoxCollider& box) { box.SetSize(Vector3f(0, 0, 0)); }, 0},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        ++index;
+        GameObject& object = Box(("Box " + std::to_string(index)).c_str(), Vector3f(0, 10.0f * index, 0), Vector3f(1, 1, 1), false);
+        ASSERT_NE(nullptr, object.QueryComponent<BoxCollider>()->GetShape()) << c.name;
+        ScopedLogCapture log;
+        c.change(*object.QueryComponent<BoxCollider>());
+        Steps(2);
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(c.warnings, std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.compare(0, warning.size(), warning) == 0; }))
+            << c.name;
+    }
 }
 
 TEST_F(PhysicsTests, BoxAndCapsuleGeometryFollowSizeAndScale)

@@ -297,6 +297,38 @@ TEST_F(GameHelpersStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndN
     EXPECT_EQ(0, zone->GetCapturedCount());
 }
 
+TEST_F(GameHelpersStartup, ACaptureZoneSwitchesTheCoresBoundsCheckOffForFiveSecondsOfGameTime)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    auto* zone = ScriptOn<Cobblecart::CaptureZone>(Level::kCaptureZone);
+    ASSERT_NE(nullptr, zone);
+    auto* core = plat::do2rur::As<Cobblecart::TypeTenPart>(machine->FindPartAt(0, 1));
+    ASSERT_NE(nullptr, core);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
+        zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
+    }));
+    ASSERT_TRUE(Run());
+    float capturedAt = 0.0f;
+    for (int frame = 0; frame < 30 && !zone->HasCaptured(core); ++frame)
+    {
+        capturedAt = ZizavEngine::Time::get_time();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_TRUE(zone->HasCaptured(core));
+    EXPECT_FALSE(core->get_BoundsCheck());
+    // Off until five seconds after the capture, on again after them.
+    while (ZizavEngine::Time::get_time() < capturedAt + 4.8f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(core->get_BoundsCheck()) << ZizavEngine::Time::get_time() - capturedAt;
+    }
+    while (ZizavEngine::Time::get_time() < capturedAt + 5.3f)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(core->get_BoundsCheck());
+}
+
 TEST_F(GameHelpersStartup, EveryValidAchievementReportReachesTheGameServices)
 {
     ASSERT_NE(nullptr, Build({}));

@@ -821,6 +821,65 @@ TEST_F(GameMachineStartup, APlainWheelTurnsItsRimAndSoundsAsTheMachineRollsOnlyI
     EXPECT_EQ(1, pool->GetEmitterCount());
 }
 
+TEST_F(GameMachineStartup, APlainWheelLiftedOffTheGroundCoastsTwoPercentSlowerEachPhysicsStepStillTurningAndSilent)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}, {1, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* motor = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+    auto* wheel = plat::do2rur::As<Cobblecart::WheelPart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, motor);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_TRUE(s_Harness->Step([&] { motor->Activate(); }));
+    for (int frame = 0; frame < 120 && !(wheel->IsTouching() && Cobblecart::IsAlive(wheel->GetRollingSound()) && std::fabs(wheel->GetRollSpeed()) > 2.0f); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(wheel->IsTouching());
+    ASSERT_TRUE(Cobblecart::IsAlive(wheel->GetRollingSound()));
+    ASSERT_GT(std::fabs(wheel->GetRollSpeed()), 2.0f);
+    // The whole machine held high above the ground, where the probe toward the last contact
+    // finds nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<Cobblecart::BasePart*>* parts = machine->get_Parts();
+        for (std::int32_t i = 0; i < parts->Length(); ++i)
+        {
+            ZizavEngine::Rigidbody* body = Cobblecart::IsAlive((*parts)[i]) ? (*parts)[i]->GetBody() : nullptr;
+            if (!Cobblecart::IsAlive(body))
+                continue;
+            body->set_isKinematic(true);
+            const ZizavEngine::Vector3 at = body->get_position();
+            body->set_position(ZizavEngine::Vector3 {at.x, at.y + 8.0f, at.z});
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::AudioSource* sound = wheel->GetRollingSound();
+    float speed = wheel->GetRollSpeed();
+    float angle = wheel->GetRollAngle();
+    int steps = 0;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(wheel->IsTouching()) << frame;
+        // Each physics step of the frame took two percent off: the ratio is a whole power of 0.98.
+        const float ratio = wheel->GetRollSpeed() / speed;
+        ASSERT_GT(ratio, 0.0f) << frame;
+        const float power = std::log(ratio) / std::log(0.98f);
+        EXPECT_NEAR(std::round(power), power, 0.01f) << frame << " ratio " << ratio;
+        steps += static_cast<int>(std::lround(power));
+        // The rim turns on with the shrinking speed, the way it rolled.
+        EXPECT_NE(angle, wheel->GetRollAngle()) << frame;
+        EXPECT_EQ(speed > 0.0f, wheel->GetRollAngle() < angle) << frame;
+        speed = wheel->GetRollSpeed();
+        angle = wheel->GetRollAngle();
+        // Heard no more, but kept.
+        ASSERT_EQ(sound, wheel->GetRollingSound()) << frame;
+        ASSERT_TRUE(Cobblecart::IsAlive(sound)) << frame;
+        EXPECT_EQ(0.0f, sound->get_volume()) << frame;
+    }
+    EXPECT_GE(steps, 15);
+}
+
 TEST_F(GameMachineStartup, AConnectorDisplayPartKeepsTheLevelSwitchInStepWithItsWish)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kConnector}});
