@@ -173,6 +173,28 @@ TEST_F(NuboBehaviourTests, AStartThatDestroysTheBehaviourGetsNoUpdate)
     EXPECT_EQ(Lines {}, TakeCalls());
 }
 
+// The script's own OnDestroy destroying its behaviour again, at once: the engine refuses it
+// before the behaviour is asked again, and the one destruction under way goes on.
+TEST_F(NuboBehaviourTests, AnImmediateDestroyFromItsOwnOnDestroyIsRefusedAndOnDestroyRunsOnce)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDestroyImmediateTwiceInOnDestroy;
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Unruly"));
+    const int32_t instanceID = behaviour.GetInstanceID();
+    Frame();
+    TakeCalls();
+    log.Clear();
+    DestroyObjectImmediate(&behaviour, false);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.OnDisable", f), At("0.OnDestroy", f)}), TakeCalls());
+    int refusals = 0;
+    for (const CapturedLog& entry : log.Logs())
+        refusals += entry.message == "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(Object::IDToPointer(instanceID), nullptr);
+    EXPECT_EQ(gameObject.GetComponentCount(), 1);
+}
+
 int LoggedNullReferences(const ScopedLogCapture& log, int32_t instanceID)
 {
     int count = 0;

@@ -99,7 +99,7 @@ public:
     void Start();
     void Update();
     void OnDisable() { RecordScriptCall(0, "OnDisable"); }
-    void OnDestroy() { RecordScriptCall(0, "OnDestroy"); }
+    void OnDestroy();
     DO2RUR_FIELD(Public, std::int32_t, updates)
     DO2RUR_END
 };

@@ -61,6 +61,13 @@ void Unruly::Start()
         DestroyObjectImmediate(NativeOf(this), false);
 }
 
+void Unruly::OnDestroy()
+{
+    RecordScriptCall(0, "OnDestroy");
+    if (CurrentUnrulyMode() == UnrulyMode::kDestroyImmediateTwiceInOnDestroy)
+        DestroyObjectImmediate(NativeOf(this), false);
+}
+
 std::int32_t& UnrulyUpdateToFail()
 {
     static std::int32_t update = 1;
