@@ -6,12 +6,14 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 MessageIdentifier kOnTestPing("OnTestPing", MessageIdentifier::kSendToScripts, &PlainTypes::Float);
@@ -379,6 +381,45 @@ TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComp
     TakeCalls();
     EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
     EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+// A number of another kind is converted to the parameter's: integers truncated, and a value
+// past their range stops at its ends.
+TEST_F(NuboBehaviourTests, AMessageNumberReachesAParameterOfAnotherKindConverted)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    AddScript(gameObject, MakeScript("Recorder"));
+    TakeCalls();
+    ScriptingClassPtr single = FindClass("mscorlib.dll", "System", "Single");
+    ScriptingClassPtr real = FindClass("mscorlib.dll", "System", "Double");
+    ScriptingClassPtr integer = FindClass("mscorlib.dll", "System", "Int32");
+    struct Case
+    {
+        ScriptingClassPtr kind;
+        double value;
+        const char* method;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {single, 2.75, "OnTestHundredths", "275.OnTestHundredths"},
+        {integer, 3, "OnTestHundredths", "300.OnTestHundredths"},
+        {single, 2.75, "OnTestNoArgument", "2.OnTestNoArgument"},
+        {real, -2.75, "OnTestNoArgument", "-2.OnTestNoArgument"},
+        {integer, 3, "OnTestPing", "30.OnTestPing"},
+        {real, 0.25, "OnTestPing", "2.OnTestPing"},
+        {single, 1e30, "OnTestNoArgument", "2147483647.OnTestNoArgument"},
+        {real, -1e300, "OnTestNoArgument", "-2147483648.OnTestNoArgument"},
+        {single, std::numeric_limits<double>::quiet_NaN(), "OnTestNoArgument", "0.OnTestNoArgument"},
+    };
+    for (const Case& c : cases)
+    {
+        float asSingle = static_cast<float>(c.value);
+        double asReal = c.value;
+        int32_t asInteger = static_cast<int32_t>(c.kind == integer ? c.value : 0);
+        void* data = c.kind == single ? static_cast<void*>(&asSingle) : c.kind == real ? static_cast<void*>(&asReal) : static_cast<void*>(&asInteger);
+        EXPECT_TRUE(Scripting::SendMessage(gameObject, c.method, scripting_value_box(c.kind, data))) << c.expected;
+        EXPECT_EQ((Lines {std::string(c.expected) + "@" + std::to_string(CurrentTestFrame())}), TakeCalls());
+    }
 }
 
 TEST_F(NuboBehaviourTests, EngineMessagesReachTheScriptWithTheirArgument)

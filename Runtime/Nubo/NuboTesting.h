@@ -67,6 +67,9 @@ public:
     DO2RUR_METHOD(OnTestEnabledPing)
     void OnTestNoArgument(std::int32_t value) { RecordScriptCall(value, "OnTestNoArgument"); }
     DO2RUR_METHOD(OnTestNoArgument)
+    // Messages by name with a number of another kind.
+    void OnTestHundredths(double value) { RecordScriptCall(static_cast<std::int32_t>(value * 100.0), "OnTestHundredths"); }
+    DO2RUR_METHOD(OnTestHundredths)
     DO2RUR_FIELD(Public, std::int32_t, label)
     DO2RUR_END
 };
