@@ -213,6 +213,7 @@ public:
     DO2RUR_METHOD(Seconds)
     plat::do2rur::Iterator CountsDown(std::int32_t steps);
     plat::do2rur::Iterator WaitsFor(ZizavEngine::Coroutine* other);
+    plat::do2rur::Iterator WaitsOn(System::Object* value);
     plat::do2rur::Iterator Failing();
     plat::do2rur::Iterator OuterOfFailing();
     DO2RUR_FIELD(Public, std::int32_t, mode)

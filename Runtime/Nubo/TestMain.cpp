@@ -171,6 +171,12 @@ plat::do2rur::Iterator Walker::WaitsFor(ZizavEngine::Coroutine* other)
     RecordScriptCall(0, "WaitsFor.after");
 }
 
+plat::do2rur::Iterator Walker::WaitsOn(System::Object* value)
+{
+    co_yield value;
+    RecordScriptCall(0, "WaitsOn.after");
+}
+
 plat::do2rur::Iterator Walker::Failing()
 {
     RecordScriptCall(0, "Failing");
