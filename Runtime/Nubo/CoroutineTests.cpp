@@ -287,6 +287,23 @@ TEST_F(CoroutineTests, YieldingAFinishedCoroutineContinuesAtOnceAndASecondWaiter
     EXPECT_EQ((Lines {At("0.WaitsFor.after", CurrentTestFrame())}), TakeSteps());
 }
 
+// Stopped through another behaviour, the record loses its owner but its wait stays with the
+// first: when the wait ends the step is refused and the coroutine never goes on.
+TEST_F(CoroutineTests, ACoroutineStoppedThroughAnotherBehaviourFailsToContinueWhenItsWaitEnds)
+{
+    NuboBehaviour& other = AddScript(*gameObject, MakeScript("Walker"));
+    ZizavEngine::Coroutine* waiting = walker->StartCoroutine(walker->Seconds(0.1f));
+    ASSERT_NE(waiting, nullptr);
+    InstanceOf<nubotest::Walker>(other)->StopCoroutine(waiting);
+    log.Clear();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05);
+    const auto messages = log.Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "Coroutine continue failure"));
+    for (const std::string& step : TakeSteps())
+        EXPECT_EQ(std::string::npos, step.find("Seconds.after")) << step;
+}
+
 class PendingOperation : public AsyncOperation
 {
 public:
