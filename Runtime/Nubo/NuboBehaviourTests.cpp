@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -377,6 +378,16 @@ TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComp
     EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
     EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
     EXPECT_FALSE(Scripting::SendMessage(gameObject, "NoSuchMethod", nullptr));
+    // Inside an awake, consistency-check or validation callback the message is sent after a warning.
+    {
+        const ExecutionRestrictionsScope restricted(kDisableSendMessage);
+        log.Clear();
+        EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
+        EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.", log.Messages()[0]);
+        EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+    }
     gameObject.SetActive(false);
     TakeCalls();
     EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
