@@ -302,10 +302,16 @@ TEST_F(NuboBehaviourTests, RefusedMethodsAreLoggedAndNeverCalled)
     const std::vector<std::string> messages = log.Messages();
     EXPECT_TRUE(Contains(messages, "Script error (Refused): Update() can not be a coroutine."));
     EXPECT_TRUE(Contains(messages, "Script error (Refused): Awake() can not take parameters."));
+    EXPECT_TRUE(Contains(messages, "Script error: OnTestPing\nThis message parameter has to be of type: float\nThe message will be ignored."));
+    EXPECT_TRUE(Contains(messages, "Script error: OnTestEnabledPing\nThe message must have 0 or 1 parameters.\nThe message will be ignored."));
     EXPECT_EQ(behaviour.GetMethod(kMethodUpdate), nullptr);
     EXPECT_EQ(behaviour.GetMethod(kMethodAwake), nullptr);
+    EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestPing.messageID));
+    EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestEnabledPing.messageID));
     Frame();
     EXPECT_EQ((Lines {At("0.LateUpdate", CurrentTestFrame())}), TakeCalls());
+    gameObject.SendMessage(kOnTestEnabledPing);
+    EXPECT_EQ(Lines {}, TakeCalls());
 }
 
 TEST_F(NuboBehaviourTests, AnAbstractScriptGivesItsLoadWarningAndNoInstance)

@@ -115,6 +115,11 @@ public:
     plat::do2rur::Iterator Update();
     void Awake(std::int32_t times) { RecordScriptCall(times, "Awake"); }
     void LateUpdate() { RecordScriptCall(0, "LateUpdate"); }
+    // Engine messages with a parameter of the wrong type and with two parameters.
+    void OnTestPing(System::String*) { RecordScriptCall(0, "OnTestPing"); }
+    DO2RUR_METHOD(OnTestPing)
+    void OnTestEnabledPing(std::int32_t, std::int32_t) { RecordScriptCall(0, "OnTestEnabledPing"); }
+    DO2RUR_METHOD(OnTestEnabledPing)
     DO2RUR_END
 };
 
