@@ -138,8 +138,11 @@ void ProcessCurrent(Coroutine* coroutine)
         }
         if (operation->HasCompletionCallback())
         {
+            // Refused as a waiter, the coroutine goes on in the next frame instead.
             LogString("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.", 0, "", 0,
                 kLogModeError, OwnerID(coroutine));
+            ++coroutine->references;
+            Schedule(coroutine, 0.0f, kNextFrameMode);
             return;
         }
         ++coroutine->references;

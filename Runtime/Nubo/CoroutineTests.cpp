@@ -3,7 +3,10 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/Misc/ThreadSharedObject.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Nubo/bindings/SceneBindings.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -282,6 +285,58 @@ TEST_F(CoroutineTests, YieldingAFinishedCoroutineContinuesAtOnceAndASecondWaiter
     TakeSteps();
     EXPECT_EQ(walker->StartCoroutine(walker->WaitsFor(finished)), nullptr);
     EXPECT_EQ((Lines {At("0.WaitsFor.after", CurrentTestFrame())}), TakeSteps());
+}
+
+// Stopped through another behaviour, the record loses its owner but its wait stays with the
+// first: when the wait ends the step is refused and the coroutine never goes on.
+TEST_F(CoroutineTests, ACoroutineStoppedThroughAnotherBehaviourFailsToContinueWhenItsWaitEnds)
+{
+    NuboBehaviour& other = AddScript(*gameObject, MakeScript("Walker"));
+    ZizavEngine::Coroutine* waiting = walker->StartCoroutine(walker->Seconds(0.1f));
+    ASSERT_NE(waiting, nullptr);
+    InstanceOf<nubotest::Walker>(other)->StopCoroutine(waiting);
+    log.Clear();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05);
+    const auto messages = log.Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), "Coroutine continue failure"));
+    for (const std::string& step : TakeSteps())
+        EXPECT_EQ(std::string::npos, step.find("Seconds.after")) << step;
+}
+
+class PendingOperation : public AsyncOperation
+{
+public:
+    explicit PendingOperation(MemLabelId label)
+        : AsyncOperation(label) {}
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool IsDone() override { return done; }
+    bool done = false;
+};
+
+// One coroutine waits for the operation; a second one yielding it is refused and goes on in the
+// next frame, the first when the operation completes.
+TEST_F(CoroutineTests, ASecondCoroutineYieldingAPendingOperationIsRefusedAndGoesOnInTheNextFrame)
+{
+    PendingOperation* operation = NewSharedObject<PendingOperation>(kMemTempAlloc);
+    operation->Retain();
+    ScriptingObjectPtr wrapper = Scripting::WrapAsyncOperation(operation);
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(walker->StartCoroutine(walker->WaitsOn(wrapper)), nullptr);
+    ASSERT_NE(walker->StartCoroutine(walker->WaitsOn(wrapper)), nullptr);
+    const auto messages = log.Messages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(),
+                     "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once."));
+    EXPECT_EQ(Lines {}, TakeSteps());
+    Frame();
+    EXPECT_EQ((Lines {At("0.WaitsOn.after", CurrentTestFrame())}), TakeSteps());
+    Frame();
+    EXPECT_EQ(Lines {}, TakeSteps());
+    operation->done = true;
+    operation->InvokeCompletion();
+    EXPECT_EQ((Lines {At("0.WaitsOn.after", CurrentTestFrame())}), TakeSteps());
+    operation->Release();
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
 }
 
 TEST_F(CoroutineTests, AnExceptionEndsTheCoroutineAndANestedFailureStopsTheOuterOne)

@@ -33,6 +33,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <cstring>
+#include <limits>
 
 IMPLEMENT_OBJECT_CLASS(NuboBehaviour)
 IMPLEMENT_OBJECT_SERIALIZE(NuboBehaviour)
@@ -128,7 +129,15 @@ ScriptingObjectPtr ConvertNumber(ScriptingObjectPtr argument, int argumentCode, 
     }
     if (parameterCode == plat::do2rur::kTypeI4 && argumentCode != plat::do2rur::kTypeI4)
     {
-        int32_t integer = static_cast<int32_t>(value);
+        // Truncated; a value past the range stops at its ends and NaN gives 0, where the plain
+        // conversion is undefined.
+        int32_t integer = 0;
+        if (value >= 2147483647.0)
+            integer = std::numeric_limits<int32_t>::max();
+        else if (value <= -2147483648.0)
+            integer = std::numeric_limits<int32_t>::min();
+        else if (value == value)
+            integer = static_cast<int32_t>(value);
         return scripting_value_box(FindClass("mscorlib.dll", "System", "Int32"), &integer);
     }
     return nullptr;

@@ -1,17 +1,20 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 MessageIdentifier kOnTestPing("OnTestPing", MessageIdentifier::kSendToScripts, &PlainTypes::Float);
@@ -173,6 +176,28 @@ TEST_F(NuboBehaviourTests, AStartThatDestroysTheBehaviourGetsNoUpdate)
     EXPECT_EQ(Lines {}, TakeCalls());
 }
 
+// The script's own OnDestroy destroying its behaviour again, at once: the engine refuses it
+// before the behaviour is asked again, and the one destruction under way goes on.
+TEST_F(NuboBehaviourTests, AnImmediateDestroyFromItsOwnOnDestroyIsRefusedAndOnDestroyRunsOnce)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDestroyImmediateTwiceInOnDestroy;
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Unruly"));
+    const int32_t instanceID = behaviour.GetInstanceID();
+    Frame();
+    TakeCalls();
+    log.Clear();
+    DestroyObjectImmediate(&behaviour, false);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.OnDisable", f), At("0.OnDestroy", f)}), TakeCalls());
+    int refusals = 0;
+    for (const CapturedLog& entry : log.Logs())
+        refusals += entry.message == "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(Object::IDToPointer(instanceID), nullptr);
+    EXPECT_EQ(gameObject.GetComponentCount(), 1);
+}
+
 int LoggedNullReferences(const ScopedLogCapture& log, int32_t instanceID)
 {
     int count = 0;
@@ -277,10 +302,16 @@ TEST_F(NuboBehaviourTests, RefusedMethodsAreLoggedAndNeverCalled)
     const std::vector<std::string> messages = log.Messages();
     EXPECT_TRUE(Contains(messages, "Script error (Refused): Update() can not be a coroutine."));
     EXPECT_TRUE(Contains(messages, "Script error (Refused): Awake() can not take parameters."));
+    EXPECT_TRUE(Contains(messages, "Script error: OnTestPing\nThis message parameter has to be of type: float\nThe message will be ignored."));
+    EXPECT_TRUE(Contains(messages, "Script error: OnTestEnabledPing\nThe message must have 0 or 1 parameters.\nThe message will be ignored."));
     EXPECT_EQ(behaviour.GetMethod(kMethodUpdate), nullptr);
     EXPECT_EQ(behaviour.GetMethod(kMethodAwake), nullptr);
+    EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestPing.messageID));
+    EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestEnabledPing.messageID));
     Frame();
     EXPECT_EQ((Lines {At("0.LateUpdate", CurrentTestFrame())}), TakeCalls());
+    gameObject.SendMessage(kOnTestEnabledPing);
+    EXPECT_EQ(Lines {}, TakeCalls());
 }
 
 TEST_F(NuboBehaviourTests, AnAbstractScriptGivesItsLoadWarningAndNoInstance)
@@ -353,10 +384,59 @@ TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComp
     EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
     EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
     EXPECT_FALSE(Scripting::SendMessage(gameObject, "NoSuchMethod", nullptr));
+    // Inside an awake, consistency-check or validation callback the message is sent after a warning.
+    {
+        const ExecutionRestrictionsScope restricted(kDisableSendMessage);
+        log.Clear();
+        EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
+        EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.", log.Messages()[0]);
+        EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+    }
     gameObject.SetActive(false);
     TakeCalls();
     EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
     EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+// A number of another kind is converted to the parameter's: integers truncated, and a value
+// past their range stops at its ends.
+TEST_F(NuboBehaviourTests, AMessageNumberReachesAParameterOfAnotherKindConverted)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    AddScript(gameObject, MakeScript("Recorder"));
+    TakeCalls();
+    ScriptingClassPtr single = FindClass("mscorlib.dll", "System", "Single");
+    ScriptingClassPtr real = FindClass("mscorlib.dll", "System", "Double");
+    ScriptingClassPtr integer = FindClass("mscorlib.dll", "System", "Int32");
+    struct Case
+    {
+        ScriptingClassPtr kind;
+        double value;
+        const char* method;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {single, 2.75, "OnTestHundredths", "275.OnTestHundredths"},
+        {integer, 3, "OnTestHundredths", "300.OnTestHundredths"},
+        {single, 2.75, "OnTestNoArgument", "2.OnTestNoArgument"},
+        {real, -2.75, "OnTestNoArgument", "-2.OnTestNoArgument"},
+        {integer, 3, "OnTestPing", "30.OnTestPing"},
+        {real, 0.25, "OnTestPing", "2.OnTestPing"},
+        {single, 1e30, "OnTestNoArgument", "2147483647.OnTestNoArgument"},
+        {real, -1e300, "OnTestNoArgument", "-2147483648.OnTestNoArgument"},
+        {single, std::numeric_limits<double>::quiet_NaN(), "OnTestNoArgument", "0.OnTestNoArgument"},
+    };
+    for (const Case& c : cases)
+    {
+        float asSingle = static_cast<float>(c.value);
+        double asReal = c.value;
+        int32_t asInteger = static_cast<int32_t>(c.kind == integer ? c.value : 0);
+        void* data = c.kind == single ? static_cast<void*>(&asSingle) : c.kind == real ? static_cast<void*>(&asReal) : static_cast<void*>(&asInteger);
+        EXPECT_TRUE(Scripting::SendMessage(gameObject, c.method, scripting_value_box(c.kind, data))) << c.expected;
+        EXPECT_EQ((Lines {std::string(c.expected) + "@" + std::to_string(CurrentTestFrame())}), TakeCalls());
+    }
 }
 
 TEST_F(NuboBehaviourTests, EngineMessagesReachTheScriptWithTheirArgument)

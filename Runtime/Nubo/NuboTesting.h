@@ -67,6 +67,9 @@ public:
     DO2RUR_METHOD(OnTestEnabledPing)
     void OnTestNoArgument(std::int32_t value) { RecordScriptCall(value, "OnTestNoArgument"); }
     DO2RUR_METHOD(OnTestNoArgument)
+    // Messages by name with a number of another kind.
+    void OnTestHundredths(double value) { RecordScriptCall(static_cast<std::int32_t>(value * 100.0), "OnTestHundredths"); }
+    DO2RUR_METHOD(OnTestHundredths)
     DO2RUR_FIELD(Public, std::int32_t, label)
     DO2RUR_END
 };
@@ -99,7 +102,7 @@ public:
     void Start();
     void Update();
     void OnDisable() { RecordScriptCall(0, "OnDisable"); }
-    void OnDestroy() { RecordScriptCall(0, "OnDestroy"); }
+    void OnDestroy();
     DO2RUR_FIELD(Public, std::int32_t, updates)
     DO2RUR_END
 };
@@ -112,6 +115,11 @@ public:
     plat::do2rur::Iterator Update();
     void Awake(std::int32_t times) { RecordScriptCall(times, "Awake"); }
     void LateUpdate() { RecordScriptCall(0, "LateUpdate"); }
+    // Engine messages with a parameter of the wrong type and with two parameters.
+    void OnTestPing(System::String*) { RecordScriptCall(0, "OnTestPing"); }
+    DO2RUR_METHOD(OnTestPing)
+    void OnTestEnabledPing(std::int32_t, std::int32_t) { RecordScriptCall(0, "OnTestEnabledPing"); }
+    DO2RUR_METHOD(OnTestEnabledPing)
     DO2RUR_END
 };
 
@@ -210,6 +218,7 @@ public:
     DO2RUR_METHOD(Seconds)
     plat::do2rur::Iterator CountsDown(std::int32_t steps);
     plat::do2rur::Iterator WaitsFor(ZizavEngine::Coroutine* other);
+    plat::do2rur::Iterator WaitsOn(System::Object* value);
     plat::do2rur::Iterator Failing();
     plat::do2rur::Iterator OuterOfFailing();
     DO2RUR_FIELD(Public, std::int32_t, mode)

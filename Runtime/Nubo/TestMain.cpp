@@ -61,6 +61,13 @@ void Unruly::Start()
         DestroyObjectImmediate(NativeOf(this), false);
 }
 
+void Unruly::OnDestroy()
+{
+    RecordScriptCall(0, "OnDestroy");
+    if (CurrentUnrulyMode() == UnrulyMode::kDestroyImmediateTwiceInOnDestroy)
+        DestroyObjectImmediate(NativeOf(this), false);
+}
+
 std::int32_t& UnrulyUpdateToFail()
 {
     static std::int32_t update = 1;
@@ -162,6 +169,12 @@ plat::do2rur::Iterator Walker::WaitsFor(ZizavEngine::Coroutine* other)
 {
     co_yield other;
     RecordScriptCall(0, "WaitsFor.after");
+}
+
+plat::do2rur::Iterator Walker::WaitsOn(System::Object* value)
+{
+    co_yield value;
+    RecordScriptCall(0, "WaitsOn.after");
 }
 
 plat::do2rur::Iterator Walker::Failing()

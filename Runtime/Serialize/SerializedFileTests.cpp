@@ -311,6 +311,63 @@ TEST_F(SerializedFileTests, RefusalCases)
     EXPECT_EQ(1u, log.Messages().size());
 }
 
+// Before format 16 a file must list at least one type.
+TEST_F(SerializedFileTests, AnOldFileWithoutTypesIsRefusedWithTheTypeMessage)
+{
+    struct Case
+    {
+        uint32_t version;
+        size_t typeCountAt;
+    };
+    // The header, the engine version text and the platform, then the type-tree flag from 13 on.
+    for (const Case& c : {Case {9, 36}, Case {13, 37}, Case {15, 37}})
+    {
+        SCOPED_TRACE(c.version);
+        FileSpec spec;
+        spec.version = c.version;
+        std::vector<uint8_t> bytes = BuildFile(spec);
+        ASSERT_EQ(0, Open(bytes));
+        ASSERT_EQ(1u, bytes[c.typeCountAt]);
+        bytes[c.typeCountAt] = 0;
+        ScopedLogCapture log;
+        EXPECT_EQ(-1, Open(bytes));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ("Unable to load type information from this file.", log.Messages()[0]);
+    }
+}
+
+// Formats 15 and 16 store the stripped flag with each object: two objects of one type must agree.
+TEST_F(SerializedFileTests, ObjectsOfOneTypeThatDisagreeOnStrippingRefuseTheFile)
+{
+    auto build = [](uint8_t firstStripped, uint8_t secondStripped) {
+        ByteWriter m;
+        m.Text("2017.4.26f1").I32(9).U8(1).I32(1).I32(kIntHolderClassID).U32(1).U32(2).U32(3).U32(4);
+        WriteIntHolderBlob(m);
+        m.I32(2);
+        const uint8_t stripped[] = {firstStripped, secondStripped};
+        for (int i = 0; i < 2; ++i)
+        {
+            m.AlignFrom(0).I64(5 + i);
+            m.U32(static_cast<uint32_t>(4 * i)).U32(4).I32(kIntHolderClassID).I16(static_cast<int16_t>(kIntHolderClassID)).I16(-1).U8(stripped[i]);
+        }
+        m.I32(0).I32(1).Text("").U32(9).U32(8).U32(7).U32(6).I32(3).Text("library/other.assets").Text("");
+        ByteWriter f;
+        f.bigEndian = true;
+        const uint32_t dataOffset = static_cast<uint32_t>((20 + m.Size() + 15) / 16 * 16);
+        f.U32(static_cast<uint32_t>(m.Size())).U32(dataOffset + 8).U32(15).U32(dataOffset).U8(0).Zeros(3).Raw(m.bytes);
+        f.Zeros(dataOffset - f.Size());
+        f.bigEndian = false;
+        f.I32(41).I32(42);
+        return f.bytes;
+    };
+    ASSERT_EQ(0, Open(build(1, 1)));
+    EXPECT_EQ(42, ReadValue(6));
+    ScopedLogCapture log;
+    EXPECT_EQ(-1, Open(build(0, 1)));
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ(0u, log.Messages()[0].rfind("Invalid serialized file. File: \"", 0)) << log.Messages()[0];
+}
+
 TEST_F(SerializedFileTests, EveryFormatVersionOpensInBothByteOrders)
 {
     for (uint32_t version = 2; version <= 17; ++version)

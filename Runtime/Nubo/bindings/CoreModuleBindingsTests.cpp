@@ -546,6 +546,17 @@ TEST_F(CoreModuleBindingsTests, DebugLogsCarryTheScriptModeBitsAndTheContext)
         EXPECT_EQ(log.Logs().back().mode, c.mode | 0x4000);
         EXPECT_EQ(log.Logs().back().instanceID, cart.GetInstanceID());
     }
+    // Off the main thread the same live context is not resolved.
+    const size_t beforeWorker = log.Count();
+    std::thread worker([&] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        ZizavEngine::DebugLogHandler::Internal_Log(3, ScriptText("from the pits"), context);
+        do2rur_thread_detach(thread);
+    });
+    worker.join();
+    ASSERT_EQ(log.Count(), beforeWorker + 1);
+    EXPECT_EQ(log.Logs().back().message, "from the pits");
+    EXPECT_EQ(log.Logs().back().instanceID, 0);
     const size_t before = log.Count();
     ZizavEngine::Debug::Log(nullptr);
     ZizavEngine::Debug::LogWarning(ScriptText("careful"));
