@@ -433,7 +433,8 @@ TEST_F(NuboBehaviourTests, AMessageNumberReachesAParameterOfAnotherKindConverted
         float asSingle = static_cast<float>(c.value);
         double asReal = c.value;
         int32_t asInteger = static_cast<int32_t>(c.kind == integer ? c.value : 0);
-        void* data = c.kind == single ? static_cast<void*>(&asSingle) : c.kind == real ? static_cast<void*>(&asReal) : static_cast<void*>(&asInteger);
+        void* data = c.kind == single ? static_cast<void*>(&asSingle) : c.kind == real ? static_cast<void*>(&asReal)
+                                                                                       : static_cast<void*>(&asInteger);
         EXPECT_TRUE(Scripting::SendMessage(gameObject, c.method, scripting_value_box(c.kind, data))) << c.expected;
         EXPECT_EQ((Lines {std::string(c.expected) + "@" + std::to_string(CurrentTestFrame())}), TakeCalls());
     }
