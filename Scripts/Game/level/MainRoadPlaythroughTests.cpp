@@ -18,6 +18,7 @@
 #include "Content/Manifest/levels/Episode.h"
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Input/InputManager.h"
@@ -44,6 +45,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/race/CollectableCake.h"
@@ -335,6 +337,17 @@ TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
         ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, c.button)));
         EXPECT_TRUE(c.panel->get_activeSelf());
         EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+        // The shop's first opening is the notification prompt's first chance: later.
+        if (c.panel == menu->shopPanel)
+        {
+            Cobblecart::NotificationPromptDialog* prompt = nullptr;
+            for (Cobblecart::NotificationPromptDialog* dialog : AllOf<Cobblecart::NotificationPromptDialog>())
+                if (dialog->get_gameObject()->get_activeInHierarchy())
+                    prompt = dialog;
+            ASSERT_NE(nullptr, prompt);
+            ASSERT_TRUE(TapObject(ChildOf(prompt->get_gameObject(), Manifest::NotificationPrompt::kDismissButton)));
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
         if (c.message != nullptr)
         {
             EXPECT_EQ(c.message, LabelOf(c.panel, "Message"));

@@ -399,6 +399,9 @@ protected:
 
 TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
 {
+    // The panels alone: the notification prompt a first shop opening puts over the shop is a
+    // dialog on top of it, not a text of the panel.
+    ASSERT_TRUE(SpendPromptChances(*s_Harness));
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
