@@ -311,6 +311,14 @@ protected:
     static Point OfferButton() { return MenuWindowOf(-5.3f, 4.8f); }
     static Point WatchButton() { return MenuWindowOf(0.0f, -0.6f); }
     static Point CloseShopButton() { return MenuWindowOf(0.0f, -4.6f); }
+    // A point of a product card of the shop's shown page, from the first (0), that far from the
+    // card's centre in menu units: the cards stand their pitch apart across the pages' row, under
+    // the tabs, each with its price below its middle.
+    static constexpr float kShopCardPitch = 4.6f, kShopCardsY = -0.4f, kShopCardPriceY = -1.5f;
+    static Point ShopCard(int slot, float dx = 0.0f, float dy = 0.0f)
+    {
+        return MenuWindowOf(kShopCardPitch * static_cast<float>(slot - 1) + dx, kShopCardsY + dy);
+    }
     // The notification prompt's Later button: a fresh player's first shop opening gives the prompt
     // its chance.
     static Point PromptLaterButton()
@@ -604,12 +612,18 @@ protected:
 // dialog would stand over the screens they look at.
 struct DataSetBackend
 {
-    explicit DataSetBackend(const std::string& player, bool askTerms = false)
-        : server(std::vector<std::string> {"--documents", (std::filesystem::path(player).parent_path() / "Data" / Manifest::Shop::kCatalogDocumentsFile).string()})
+    // `more` are more of the backend's options (such as "--port N").
+    explicit DataSetBackend(const std::string& player, bool askTerms = false, const std::vector<std::string>& more = {})
+        : server(WithDocuments(player, more))
         , online {"--backend", server.Url()}
     {
         if (!askTerms)
             server.Control("PUT", "documents", backend::json {{"collection", "consents"}, {"key", ""}, {"key2", ""}, {"value", backend::json::array()}});
+    }
+    static std::vector<std::string> WithDocuments(const std::string& player, std::vector<std::string> more)
+    {
+        more.insert(more.begin(), {"--documents", (std::filesystem::path(player).parent_path() / "Data" / Manifest::Shop::kCatalogDocumentsFile).string()});
+        return more;
     }
     plat::testing::BackendProcess server;
     std::vector<std::string> online;

@@ -443,21 +443,22 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
         EXPECT_EQ(std::string(event) == "skip" ? 0 : 1, answered.count(event) != 0 ? answered.at(event) : 0) << event;
 }
 
-// Signed in to a local backend, a person opens the shop while the backend is down (killed after
-// the sign-in): the products are sold out. The backend starts again on its port; the person opens
-// the shop again, which asks for the catalogue again, shows the prices and sells the pouch.
+// Signed in to a local backend, a person opens the shop while the backend is down (stopped after
+// the sign-in): the products are unavailable and pressing a card opens no store sheet. The backend
+// starts again on its port; the person opens the shop again, which asks for the catalogue again,
+// shows the prices and sells the pouch from the same card.
 TEST_F(WindowPlay, TheMouseBuysInTheShopAfterTheBackendWasDownAndStartedAgain)
 {
     namespace Menus = Manifest::Menus;
     namespace Shop = Manifest::Shop;
     const int port = FreeLoopbackPort();
     ASSERT_GT(port, 0);
-    plat::testing::BackendProcess server(std::vector<std::string> {"--documents",
-        (std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile).string(), "--port", std::to_string(port)});
-    const std::vector<std::string> online {"--backend", server.Url()};
+    DataSetBackend backend(m_Player, false, {"--port", std::to_string(port)});
+    plat::testing::BackendProcess& server = backend.server;
+    const std::vector<std::string>& online = backend.online;
     const Shop::StoreProduct& pouch = Shop::kStoreProducts[0];
-    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]), card = MenuWindowOf(-4.6f, -0.4f),
-                closeShop = CloseShopButton(), later = PromptLaterButton();
+    // The pouch's card is the first of the first page.
+    const Point shopButton = ShopButton(), card = ShopCard(0), closeShop = CloseShopButton(), later = PromptLaterButton();
     char price[32];
     std::snprintf(price, sizeof price, "$%lld.%02lld", pouch.priceMicros / 1000000, pouch.priceMicros / 10000 % 100);
     const plat::ui::AlertView sheet(plat::storekit::kPurchaseSheetTitle, std::string("Do you want to buy one ") + pouch.title + " for " + price + "?",
@@ -467,33 +468,32 @@ TEST_F(WindowPlay, TheMouseBuysInTheShopAfterTheBackendWasDownAndStartedAgain)
     const plat::ui::AlertOverlay::Rect& buy = layout.buttons[1];
     const Point buyButton = WindowOfFrame(buy.x + buy.width * 0.5f, buy.y + buy.height * 0.5f);
     // The shots "down" and "up" tell this test when to stop and start the backend; the player
-    // waits for neither.
+    // waits for neither, so the shop opens well after each.
     std::ostringstream road;
     road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
          << "0 scene " << Menus::kMainMenuScene << "\n"
          << "60 shot " << Shot("down") << "\n"
-         << "400 down " << shopButton.x << " " << shopButton.y << "\n"
-         << "401 up " << shopButton.x << " " << shopButton.y << "\n"
-         << "700 shot " << Shot("sold") << "\n"
-         << "701 down " << card.x << " " << card.y << "\n"
-         << "702 up " << card.x << " " << card.y << "\n"
-         // The signed-in boot's terms alert takes the tap at 400 and the one at 701 opens the
-         // shop: its first opening gives the notification prompt its chance: later.
-         << "800 down " << later.x << " " << later.y << "\n"
-         << "801 up " << later.x << " " << later.y << "\n"
-         << "900 shot " << Shot("still") << "\n"
-         << "901 down " << closeShop.x << " " << closeShop.y << "\n"
-         << "902 up " << closeShop.x << " " << closeShop.y << "\n"
-         << "1000 shot " << Shot("up") << "\n"
-         << "1600 down " << shopButton.x << " " << shopButton.y << "\n"
-         << "1601 up " << shopButton.x << " " << shopButton.y << "\n"
-         << "1900 shot " << Shot("prices") << "\n"
-         << "1901 down " << card.x << " " << card.y << "\n"
-         << "1902 up " << card.x << " " << card.y << "\n"
-         << "2020 shot " << Shot("sheet") << "\n"
-         << "2021 down " << buyButton.x << " " << buyButton.y << "\n"
-         << "2022 up " << buyButton.x << " " << buyButton.y << "\n"
-         << "2300 shot " << Shot("bought") << "\n";
+         << "300 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "301 up " << shopButton.x << " " << shopButton.y << "\n"
+         // The first opening gives the notification prompt its chance: later.
+         << "380 down " << later.x << " " << later.y << "\n"
+         << "381 up " << later.x << " " << later.y << "\n"
+         << "500 shot " << Shot("sold") << "\n"
+         << "501 down " << card.x << " " << card.y << "\n"
+         << "502 up " << card.x << " " << card.y << "\n"
+         << "620 shot " << Shot("still") << "\n"
+         << "621 down " << closeShop.x << " " << closeShop.y << "\n"
+         << "622 up " << closeShop.x << " " << closeShop.y << "\n"
+         << "700 shot " << Shot("up") << "\n"
+         << "1300 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "1301 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "1600 shot " << Shot("prices") << "\n"
+         << "1601 down " << card.x << " " << card.y << "\n"
+         << "1602 up " << card.x << " " << card.y << "\n"
+         << "1720 shot " << Shot("sheet") << "\n"
+         << "1721 down " << buyButton.x << " " << buyButton.y << "\n"
+         << "1722 up " << buyButton.x << " " << buyButton.y << "\n"
+         << "2000 shot " << Shot("bought") << "\n";
     std::atomic<bool> played {false};
     std::thread backendHand([&] {
         const auto waitFor = [&](const std::string& name) {
@@ -507,23 +507,40 @@ TEST_F(WindowPlay, TheMouseBuysInTheShopAfterTheBackendWasDownAndStartedAgain)
             server.Start();
     });
     constexpr int kLoadFrames = 2400;
-    const int status = Play("restart", road.str(), kLoadFrames + 2310, nullptr, online);
+    const int status = Play("restart", road.str(), kLoadFrames + 2010, nullptr, online);
     played = true;
     backendHand.join();
     ASSERT_EQ(0, status) << (m_Work / "restart.out");
     ASSERT_TRUE(server.Running());
     EXPECT_EQ(online[1], server.Url()) << "the backend came back on its port";
-    // While it was down the shop had nothing to sell: no sheet over its cards.
-    const Rgb stillColour = At(Read("still"), buyButton);
-    EXPECT_NE((Rgb {222, 228, 240}), stillColour);
-    // Started again, it was asked for the catalogue and sold the pouch once.
+    const auto sheetShown = [&](const std::string& shot) { return At(Read(shot), buyButton) == (Rgb {222, 228, 240}); };
+    // While it was down the shop stood open over the menu with its card unavailable (its price
+    // anchor shows otherwise than once the prices came), and the press on the card opened no
+    // sheet and left the shop as it was.
+    const plat::CapturedFrame sold = Read("sold"), still = Read("still"), prices = Read("prices");
+    const int shown = CounterPixels(sold);
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(shown, CounterPixels(still));
+    EXPECT_FALSE(sheetShown("still"));
+    const Point labelFrom = ShopCard(0, -1.5f, kShopCardPriceY + 0.35f), labelTo = ShopCard(0, 1.5f, kShopCardPriceY - 0.35f);
+    int differing = 0, changed = 0;
+    for (int y = labelFrom.y; y < labelTo.y; ++y)
+        for (int x = labelFrom.x; x < labelTo.x; ++x)
+        {
+            const Rgb was = At(sold, Point {x, y}), is = At(prices, Point {x, y}), after = At(still, Point {x, y});
+            differing += std::abs(was.r - is.r) + std::abs(was.g - is.g) + std::abs(was.b - is.b) > 60 ? 1 : 0;
+            changed += std::abs(was.r - after.r) + std::abs(was.g - after.g) + std::abs(was.b - after.b) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(differing, 20);
+    EXPECT_EQ(0, changed);
+    // Started again, it was asked for the catalogue and the same card sold the pouch once.
     const auto requests = server.Requests();
     EXPECT_GE(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path.find("/player/catalog") != std::string::npos; }), 1);
     const Rgb buyColour = At(Read("sheet"), buyButton);
     EXPECT_EQ((Rgb {222, 228, 240}), buyColour) << buyColour.r << " " << buyColour.g << " " << buyColour.b;
     EXPECT_EQ(1, StoredReceipts(server));
     EXPECT_EQ(1, StoredUsed(server));
-    const int before = CounterPixels(Read("prices")), after = CounterPixels(Read("bought"));
+    const int before = CounterPixels(prices), after = CounterPixels(Read("bought"));
     EXPECT_GT(before, 0);
     EXPECT_GT(after, 2 * before) << before;
 }
