@@ -652,15 +652,18 @@ TEST_F(PhysicsTests, ANegativeBoxSizeIsWarnedOfOnlyWhileItLasts)
         {"negative twice", [](BoxCollider& box) {
              box.SetSize(Vector3f(1, -2, 1));
              box.SetSize(Vector3f(-1, -2, 1));
-         }, 1},
+         },
+            1},
         {"negative, then positive again", [](BoxCollider& box) {
              box.SetSize(Vector3f(1, -2, 1));
              box.SetSize(Vector3f(1, 2, 1));
-         }, 0},
+         },
+            0},
         {"negative, then destroyed", [](BoxCollider& box) {
              box.SetSize(Vector3f(1, -2, 1));
              DestroyObjectImmediate(&box);
-         }, 0},
+         },
+            0},
         {"zero", [](BoxCollider& box) { box.SetSize(Vector3f(0, 0, 0)); }, 0},
     };
     int index = 0;
