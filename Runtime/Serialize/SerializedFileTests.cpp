@@ -323,9 +323,9 @@ TEST_F(SerializedFileTests, AnOldFileWithoutTypesIsRefusedWithTheTypeMessage)
     for (const Case& c : {Case {9, 36}, Case {13, 37}, Case {15, 37}})
     {
         SCOPED_TRACE(c.version);
-        FileSpec spec;
-        spec.version = c.version;
-        std::vector<uint8_t> bytes = BuildFile(spec);
+        FileSpec layout;
+        layout.version = c.version;
+        std::vector<uint8_t> bytes = BuildFile(layout);
         ASSERT_EQ(0, Open(bytes));
         ASSERT_EQ(1u, bytes[c.typeCountAt]);
         bytes[c.typeCountAt] = 0;
