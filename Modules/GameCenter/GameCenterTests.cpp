@@ -886,6 +886,17 @@ TEST_F(GameCenterTests, BufferedResultsKeepTheirArraysAndRefuseIndexesOutside)
     EXPECT_EQ(nullptr, orphan->m_GenericLeaderboard);
 }
 
+// The player registers the module before the scripts start, so the buffers may not exist yet: a
+// record stored before any sizing call is refused as outside an empty buffer, not a crash.
+TEST_F(GameCenterTests, ARecordBeforeAnySizingIsOutsideAnEmptyBuffer)
+{
+    GC::GameCenterPlatform::s_DescriptionBuffer = nullptr;
+    GC::GcAchievementDescriptionData description {Text("a"), Text("A"), nullptr, Text("got"), Text("get"), 0, 5};
+    EXPECT_THROW(GC::GameCenterPlatform::SetAchievementDescription(description, 0), plat::do2rur::ManagedException);
+    ASSERT_NE(nullptr, GC::GameCenterPlatform::s_DescriptionBuffer);
+    EXPECT_EQ(0, GC::GameCenterPlatform::s_DescriptionBuffer->Length());
+}
+
 void RaiseFromCallback(bool)
 {
     Results().push_back("raised");

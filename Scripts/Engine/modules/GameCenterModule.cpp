@@ -606,7 +606,9 @@ void GameCenterPlatform::ClearAchievementDescriptions(std::int32_t size)
 
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, std::int32_t index)
 {
-    // An index outside the buffer is the array's own fault.
+    // An index outside the buffer is the array's own fault; a buffer not made yet is an empty one.
+    if (s_DescriptionBuffer == nullptr)
+        s_DescriptionBuffer = NewArray<AchievementInfo*>(0);
     (*s_DescriptionBuffer)[index] = data.ToInfo();
 }
 
