@@ -127,6 +127,10 @@ inline constexpr const char* kCounterShadowText = "CounterShadow";
 inline constexpr const char* kCounterPrefix = "0";
 inline constexpr const char* kCounterSeparator = "/";
 inline constexpr const char* kCounterDefaultTotal = "0";
+// At each collect the coin beside the count swells on its clip and the sparks go off.
+inline constexpr const char* kCounterCoin = "CounterCoin";
+inline constexpr const char* kCounterCoinPulseClip = "CounterCoinPulse";
+inline constexpr const char* kCounterSparks = "CounterSparks";
 // Sprites are drawn at 768 pixels for 20 world units.
 inline constexpr float kSpritePixelsPerUnit = 768.0f / 20.0f;
 // The animated toggle's clips, the partner's child straightened at start, its progress key.

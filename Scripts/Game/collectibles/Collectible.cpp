@@ -4,7 +4,9 @@
 #include "Content/Manifest/parts/PartTypes.h"
 #include "Content/Manifest/levels/LevelItems.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Engine/math/Mathf.h"
@@ -490,11 +492,17 @@ void CollectedCounter::Refresh()
 void CollectedCounter::OnCollected(System::Object* target, const CollectibleCollectedEvent&)
 {
     auto* counter = static_cast<CollectedCounter*>(target);
-    if (IsAlive(counter))
-    {
-        counter->Refresh();
-        counter->ShowIfEnabled();
-    }
+    if (!IsAlive(counter))
+        return;
+    counter->Refresh();
+    counter->ShowIfEnabled();
+    ZizavEngine::Transform* own = counter->get_transform();
+    if (ZizavEngine::Transform* coin = own->Find(System::String::New(Screens::kCounterCoin)); IsAlive(coin))
+        if (auto* pulse = GetComponentOf<ZizavEngine::Animation>(coin->get_gameObject()); IsAlive(pulse))
+            pulse->Play();
+    if (ZizavEngine::Transform* sparks = own->Find(System::String::New(Screens::kCounterSparks)); IsAlive(sparks))
+        if (auto* burst = GetComponentOf<ZizavEngine::ParticleSystem>(sparks->get_gameObject()); IsAlive(burst))
+            burst->Play(true);
 }
 }
 

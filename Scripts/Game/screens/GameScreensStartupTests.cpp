@@ -6,6 +6,8 @@
 // per phase.
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -440,6 +442,19 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     EXPECT_TRUE(counter->get_gameObject()->get_activeSelf());
     EXPECT_EQ("01/2", counter->mainText->get_text()->ToUtf8());
     EXPECT_EQ("01/2", counter->shadowText->get_text()->ToUtf8());
+    // The coin beside the count swells and the sparks go off at the collect.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* coin = counter->get_transform()->Find(System::String::New(Screens::kCounterCoin));
+        ZizavEngine::Transform* sparks = counter->get_transform()->Find(System::String::New(Screens::kCounterSparks));
+        ASSERT_NE(nullptr, coin);
+        ASSERT_NE(nullptr, sparks);
+        auto* pulse = Cobblecart::GetComponentOf<ZizavEngine::Animation>(coin->get_gameObject());
+        auto* burst = Cobblecart::GetComponentOf<ZizavEngine::ParticleSystem>(sparks->get_gameObject());
+        ASSERT_NE(nullptr, pulse);
+        ASSERT_NE(nullptr, burst);
+        EXPECT_TRUE(pulse->get_isPlaying());
+        EXPECT_TRUE(burst->get_isPlaying());
+    }));
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(coins[0]->get_gameObject())->get_enabled());
     // Under the rewarded video's boost the second coin pays double.
     ASSERT_TRUE(s_Harness->Step([&] { SetRewardedBoostRunning(true); }));

@@ -51,11 +51,11 @@ void CounterLabel(const char* name, const Vector3f& position, GameObject& displa
     AddContentLabel(display, name, position, "", CounterNames::kCounterCharacterSize, colour, fonts, content);
 }
 
-// The pulse: the count swells and settles back to its size.
-void AddPulse(GameObject& pulse, GameLevelContent& content)
+}
+void AddCounterPulse(GameObject& pulse, const char* clipName, GameLevelContent& content)
 {
     AnimationClip* clip = CreateObjectOfType<AnimationClip>();
-    clip->SetName(CounterNames::kCounterPulseClip);
+    clip->SetName(clipName);
     clip->SetLegacy(true);
     clip->SetSampleRate(30.0f);
     clip->SetWrapMode(1);
@@ -73,6 +73,19 @@ void AddPulse(GameObject& pulse, GameLevelContent& content)
     animation->SetPlayAutomatically(false);
     content.objects.push_back(animation);
 }
+
+void AddCounterSparks(GameObject& display, const char* name, GameLevelContent& content)
+{
+    std::vector<Object*> made;
+    GameObject& sparks = MakeParticlePrefab(name, made);
+    sparks.GetTransform().SetParent(&display.GetTransform(), Transform::kKeepLocalValues);
+    sparks.GetTransform().SetLocalPosition(Vector3f(0, 0, -0.02f));
+    sparks.SetActive(true);
+    // It waits for the count to change, and stays for the next change.
+    ParticleSystemMainSettings& settings = sparks.QueryComponent<ParticleSystem>()->GetSettings();
+    settings.playOnAwake = false;
+    settings.stopAction = kStopActionNone;
+    content.objects.insert(content.objects.end(), made.begin(), made.end());
 }
 
 void MakeLevelCounterContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
@@ -88,21 +101,12 @@ void MakeLevelCounterContent(GameLevelContent& content, const FontContent& fonts
     // The plate behind the count swells at a change.
     GameObject& pulse = MakeContentObject(CounterNames::CounterEffectNames[0], &display, Vector3f(0, 0, 0.05f), content);
     AttachContentPicture(pulse, CounterNames::CounterEffectNames[0], PlatePicture(), kPlatePixelsPerUnit, look, content);
-    AddPulse(pulse, content);
+    AddCounterPulse(pulse, CounterNames::kCounterPulseClip, content);
     const float offset = CounterNames::kCounterShadowOffset;
     CounterLabel(CounterNames::CounterLabelNames[0], Vector3f(offset, -offset, 0.01f), display, CounterNames::kCounterShadowColour, fonts, content);
     CounterLabel(CounterNames::CounterLabelNames[1], Vector3f(0, 0, 0), display, CounterNames::kCounterTextColour, fonts, content);
 
-    std::vector<Object*> made;
-    GameObject& sparks = MakeParticlePrefab(CounterNames::CounterEffectNames[1], made);
-    sparks.GetTransform().SetParent(&display.GetTransform(), Transform::kKeepLocalValues);
-    sparks.GetTransform().SetLocalPosition(Vector3f(0, 0, -0.02f));
-    sparks.SetActive(true);
-    // It waits for the count to change, and stays for the next change.
-    ParticleSystemMainSettings& settings = sparks.QueryComponent<ParticleSystem>()->GetSettings();
-    settings.playOnAwake = false;
-    settings.stopAction = kStopActionNone;
-    content.objects.insert(content.objects.end(), made.begin(), made.end());
+    AddCounterSparks(display, CounterNames::CounterEffectNames[1], content);
 
     AttachContentScript<Cobblecart::LevelCounterDisplay>(display, MakeContentScript(*Cobblecart::LevelCounterDisplay::StaticClass(), content), content);
 }

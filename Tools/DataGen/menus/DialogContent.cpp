@@ -31,6 +31,7 @@
 #include "Tools/DataGen/menus/ButtonContent.h"
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
+#include "Tools/DataGen/levels/LevelCounterContent.h"
 #include "Tools/DataGen/menus/MuteButtonContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
@@ -377,8 +378,10 @@ void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
         return;
     const float halfHeight = Level::kViewHalfHeight;
     GameObject& counter = MakeContentObject(Screens::kCollectedCounter, camera, Vector3f(halfHeight * 4.0f / 3.0f - 2.2f, halfHeight - 0.55f, 6.0f), content);
-    GameObject& icon = MakeContentObject("CounterCoin", &counter, Vector3f(0, 0, 0), content);
-    AttachContentPicture(icon, "CounterCoin", CoinPicture(0.6f), Screens::kSpritePixelsPerUnit, spriteLook, content);
+    GameObject& icon = MakeContentObject(Screens::kCounterCoin, &counter, Vector3f(0, 0, 0), content);
+    AttachContentPicture(icon, Screens::kCounterCoin, CoinPicture(0.6f), Screens::kSpritePixelsPerUnit, spriteLook, content);
+    AddCounterPulse(icon, Screens::kCounterCoinPulseClip, content);
+    AddCounterSparks(counter, Screens::kCounterSparks, content);
     MakeContentObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
     MakeContentObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
     AttachContentScript<Cobblecart::CollectedCounter>(counter, MakeContentScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
