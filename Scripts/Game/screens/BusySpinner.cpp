@@ -109,9 +109,13 @@ void BusySpinner::OnBusyState(std::int32_t code)
     {
         const std::int32_t old = busyCount;
         busyCount -= 1;
+        // Only the last close hides and stills the indicator: while another period is open it
+        // stays shown, so it keeps turning.
         if (old == 1 || busyCount < 0)
+        {
             SetRenderersEnabled(false);
-        isVisible = false;
+            isVisible = false;
+        }
     }
     else if (code == 1 || code == 3)
     {

@@ -122,7 +122,17 @@ TEST_F(GameBootHelpersStartup, TheBootsBusyIndicatorOutlivesTheBootAndShowsAndTu
     ASSERT_TRUE(s_Harness->Step([&] { factor = spinner->speedCurve->Evaluate(phase); }));
     EXPECT_GE(factor, Busy::kSpeedKeys[0][1] - 1e-4f);
     EXPECT_NEAR(-720.0f * dt * factor, after - before, 0.05f);
-    // The period closes: hidden again, and still.
+    // A second period opens inside the first and closes: the first is still open, so the
+    // indicator stays shown and keeps turning.
+    ASSERT_TRUE(send({3, 4}));
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_TRUE(spinner->isVisible);
+    EXPECT_EQ(1, spinner->busyCount);
+    ASSERT_TRUE(s_Harness->Step([&] { before = TurnOf(wheel->get_localRotation()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { after = TurnOf(wheel->get_localRotation()); }));
+    EXPECT_NE(before, after) << "the indicator stands still while a period is open";
+    // The last period closes: hidden again, and still.
     ASSERT_TRUE(send({2}));
     EXPECT_FALSE(look->get_enabled());
     EXPECT_FALSE(spinner->isVisible);

@@ -832,7 +832,11 @@ TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePane
     EXPECT_FALSE(IsAlive(empty));
     EXPECT_TRUE(IsAlive(waiting));
     EXPECT_FALSE(self->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { (*gate->references)[1] = self; (*gate->references)[0] = self; }));
+    // An entry whose object was destroyed is empty too: the first entry's object is gone.
+    ASSERT_TRUE(s_Harness->Step([&] { (*gate->references)[1] = self; }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(IsAlive(waiting)) << "a destroyed reference counted as set";
+    ASSERT_TRUE(s_Harness->Step([&] { (*gate->references)[0] = self; }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(IsAlive(waiting));
 

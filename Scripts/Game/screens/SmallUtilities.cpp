@@ -34,7 +34,8 @@ void DestroyWhenAllSet::Update()
 {
     const std::int32_t count = references != nullptr ? references->Length() : 0;
     for (std::int32_t i = 0; i < count; ++i)
-        if ((*references)[i] == nullptr)
+        // A destroyed object is as empty as a null entry.
+        if (!IsAlive((*references)[i]))
             return;
     get_gameObject()->SetActive(false);
     ZizavEngine::Object::Destroy(get_gameObject());
