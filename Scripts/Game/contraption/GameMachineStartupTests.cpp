@@ -196,21 +196,12 @@ TEST_F(GameMachineStartup, OfTwoFingersDownTogetherTheOneOnAButtonOfTheInterface
         ASSERT_TRUE(s_Harness->Step([&] {
             // The engine's own input: the fingers come from the screen.
             Cobblecart::SetPointerProvider(nullptr);
-            // The level maps a screen pixel to the world linearly: two probes give the way back.
             const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
-            Cobblecart::PointerRecord probe;
-            probe.screenWidth = w;
-            probe.screenHeight = h;
-            const ZizavEngine::Vector3 origin = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
-            probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
-            const ZizavEngine::Vector3 step = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
-            const plat::ui::View* view = shell::GameView();
             for (Cobblecart::BasePart* part : {static_cast<Cobblecart::BasePart*>(covered), static_cast<Cobblecart::BasePart*>(open)})
             {
-                const ZizavEngine::Vector3 at = part->Position();
-                const float x = (at.x - origin.x) * 100.0f / (step.x - origin.x), y = (at.y - origin.y) * 100.0f / (step.y - origin.y);
-                // The view's points run from the top left.
-                points.push_back(plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height});
+                ZizavEngine::Vector3 pixel;
+                points.push_back(ViewPointOf(*m_Level, part->Position(), &pixel));
+                const float x = pixel.x, y = pixel.y;
                 if (button == nullptr)
                     button = PointerTesting::InterfaceButtonAt(
                         ZizavEngine::Vector3 {x / w * PointerTesting::kScreenWidth, y / h * PointerTesting::kScreenHeight, 0.0f}, onButton ? 0.0f : 3.0f);

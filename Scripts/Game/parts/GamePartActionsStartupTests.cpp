@@ -566,22 +566,8 @@ TEST_F(GamePartActionsStartup, TwoFingersDownInOneFrameOnTwoPartsActivateOneEach
         // The engine's own input: the fingers come from the screen.
         Cobblecart::SetPointerProvider(nullptr);
         Cobblecart::TypedEvent<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
-        // The level maps a screen pixel to the world linearly: two probes give the way back.
-        const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
-        Cobblecart::PointerRecord probe;
-        probe.screenWidth = w;
-        probe.screenHeight = h;
-        const ZizavEngine::Vector3 origin = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
-        probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
-        const ZizavEngine::Vector3 step = Cobblecart::LevelBuildGrid(*m_Level).ScreenToWorld(probe);
-        const plat::ui::View* view = shell::GameView();
         for (Cobblecart::BasePart* part : {static_cast<Cobblecart::BasePart*>(left), static_cast<Cobblecart::BasePart*>(right)})
-        {
-            const ZizavEngine::Vector3 at = part->Position();
-            const float x = (at.x - origin.x) * 100.0f / (step.x - origin.x), y = (at.y - origin.y) * 100.0f / (step.y - origin.y);
-            // The view's points run from the top left.
-            points.push_back(plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height});
-        }
+            points.push_back(ViewPointOf(*m_Level, part->Position()));
     }));
     TapRecord::tapped = 0;
     ASSERT_EQ(2u, points.size());

@@ -19,6 +19,10 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/LevelBuildGrid.h"
+#include "Scripts/Game/input/PointerInput.h"
+#include "Scripts/Engine/Screen.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
@@ -154,5 +158,23 @@ bool MachineStartup::Run()
     if (!Run())
         return ::testing::AssertionFailure() << "the run did not start";
     return ::testing::AssertionSuccess();
+}
+
+plat::ui::Point ViewPointOf(Cobblecart::LevelManager& level, const ZizavEngine::Vector3& at, ZizavEngine::Vector3* pixel)
+{
+    // The level maps a screen pixel to the world linearly: two probes give the way back.
+    const float w = static_cast<float>(ZizavEngine::Screen::get_width()), h = static_cast<float>(ZizavEngine::Screen::get_height());
+    Cobblecart::PointerRecord probe;
+    probe.screenWidth = w;
+    probe.screenHeight = h;
+    const ZizavEngine::Vector3 origin = Cobblecart::LevelBuildGrid(level).ScreenToWorld(probe);
+    probe.position = ZizavEngine::Vector3 {100.0f, 100.0f, 0.0f};
+    const ZizavEngine::Vector3 step = Cobblecart::LevelBuildGrid(level).ScreenToWorld(probe);
+    const float x = (at.x - origin.x) * 100.0f / (step.x - origin.x), y = (at.y - origin.y) * 100.0f / (step.y - origin.y);
+    if (pixel != nullptr)
+        *pixel = ZizavEngine::Vector3 {x, y, 0.0f};
+    const plat::ui::View* view = shell::GameView();
+    // The view's points run from the top left.
+    return plat::ui::Point {x / w * view->Bounds().size.width, (h - y) / h * view->Bounds().size.height};
 }
 }

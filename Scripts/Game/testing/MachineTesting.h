@@ -7,6 +7,7 @@
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/Geometry.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -42,6 +43,10 @@ struct Cell
 {
     int x, y, partType;
 };
+
+// Where the level shows a world point: the game view's point (from its top left) and, when
+// asked, the screen pixel (from the bottom left), for touches through the shell.
+plat::ui::Point ViewPointOf(Cobblecart::LevelManager& level, const ZizavEngine::Vector3& at, ZizavEngine::Vector3* pixel = nullptr);
 
 // The children of the part's object named like one of the two connector objects.
 int ConnectorObjectsOn(Cobblecart::BasePart* part, const char* name);
