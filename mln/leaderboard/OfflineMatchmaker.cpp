@@ -104,9 +104,16 @@ public:
 
     void matchUsers(const std::string& queryName, const Attributes& arguments, const MatchUsersCallback& callback, int amount)
     {
+        // The name is one segment of the path: encoded, so that no "/", "?" or "#" in it reaches
+        // another path or adds a query, and refused when it would be no segment or a dot one.
+        if (queryName.empty() || queryName == "." || queryName == "..")
+        {
+            logInternalTag(kMatchError, kMatchTag, "matchUsers() error: the query name \"%s\" is not a name", queryName.c_str());
+            return deliver(callback, ServiceFailed, std::vector<std::string>());
+        }
         try
         {
-            PlayRequest request(session, kMatchService, kMatchVersion, "match/" + queryName);
+            PlayRequest request(session, kMatchService, kMatchVersion, "match/" + Utils::URLEncode(queryName));
             util::JSON body;
             body["arguments"] = Utils::variantMapToJson(arguments);
             body["amount"] = amount > 0 ? amount : 0;

@@ -130,6 +130,60 @@ TEST_F(OfflineMatchmakerTests, PlayersArePairedByTheirAttributes)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+TEST_F(OfflineMatchmakerTests, AQueryNameIsOneSegmentOfThePath)
+{
+    const auto me = Register();
+    OfflineMatchmaker matchmaker(me);
+    const Attributes mine = {{"run", me->getAccountId()}};
+    EXPECT_EQ(OfflineMatchmaker::Success, Set(matchmaker, mine));
+    auto matchesSent = [&] {
+        std::vector<std::string> targets;
+        for (const auto& request : backend.Requests())
+            if (request.target.rfind("/matchmaking/1.0/match", 0) == 0)
+                targets.push_back(request.target);
+        return targets;
+    };
+    // The local server decodes the path before it routes, so a name holding "/" finds no query
+    // there; what matters is the one segment that was sent.
+    const struct
+    {
+        const char* name;
+        const char* target;
+        OfflineMatchmaker::ResultCode code;
+    } cases[] = {
+        {"a/b", "/matchmaking/1.0/match/a%2Fb", OfflineMatchmaker::ServiceFailed},
+        {"x?amount=999", "/matchmaking/1.0/match/x%3Famount%3D999", OfflineMatchmaker::Success},
+        {"../attributes", "/matchmaking/1.0/match/..%2Fattributes", OfflineMatchmaker::ServiceFailed},
+        {"50% off#top", "/matchmaking/1.0/match/50%25%20off%23top", OfflineMatchmaker::Success},
+        {"..", nullptr, OfflineMatchmaker::ServiceFailed},
+        {".", nullptr, OfflineMatchmaker::ServiceFailed},
+        {"", nullptr, OfflineMatchmaker::ServiceFailed},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LiftRateLimits();
+        const size_t before = matchesSent().size();
+        const auto [code, ids] = Match(matchmaker, c.name, {{"run", "nobody"}});
+        EXPECT_EQ(c.code, code);
+        EXPECT_TRUE(ids.empty());
+        const std::vector<std::string> sent = matchesSent();
+        // Not a segment at all: refused before anything is sent.
+        ASSERT_EQ(before + (c.target ? 1 : 0), sent.size());
+        if (c.target)
+        {
+            EXPECT_EQ(c.target, sent.back());
+        }
+    }
+    EXPECT_TRUE(Logged("matchUsers() error: the query name \"..\" is not a name"));
+    // No name reached the attributes.
+    std::optional<Attributes> read;
+    matchmaker.getAttributes([&](OfflineMatchmaker::ResultCode, const Attributes& attributes) { read = attributes; });
+    ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
+    EXPECT_EQ(1u, read->size());
+    EXPECT_EQ(me->getAccountId(), read->at("run").stringValue());
+}
+
 TEST_F(OfflineMatchmakerTests, NothingToSetAnswersAtTheNextEventProcessingUnlessTheServiceWentFirst)
 {
     const auto me = Register();
