@@ -4,6 +4,7 @@
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
+#include "mln/core/Exception.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 
@@ -123,8 +124,11 @@ private:
 };
 
 GameLogs::GameLogs(std::shared_ptr<IdentitySessionBase> session)
-    : m_impl(new Impl(std::move(session)))
+    : m_impl(nullptr)
 {
+    if (!session)
+        throw Exception("GameLogs: Identity is null.");
+    m_impl = new Impl(std::move(session));
 }
 
 GameLogs::~GameLogs()

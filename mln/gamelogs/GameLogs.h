@@ -43,6 +43,7 @@ public:
         std::shared_ptr<const Impl> m_impl;
     };
 
+    // Throws mln::Exception for a null session.
     explicit GameLogs(std::shared_ptr<IdentitySessionBase> session);
     GameLogs(const GameLogs&) = delete;
     GameLogs& operator=(const GameLogs&) = delete;

@@ -1,6 +1,7 @@
 #include "mln/gamelogs/GameLogs.h"
 
 #include "Tools/Backend/Codec.h"
+#include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
@@ -66,6 +67,19 @@ TEST(GameLogsItems, ContentIsUrlSafeBase64OfTheBytesAndCopiesShareIt)
         const GameLogs::Item copy(item);
         EXPECT_EQ(c.content, copy.content());
         EXPECT_EQ(&item.content(), &copy.content());
+    }
+}
+
+TEST(GameLogsSession, ANullSessionIsRefused)
+{
+    try
+    {
+        GameLogs logs(nullptr);
+        ADD_FAILURE() << "made without a session";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ("GameLogs: Identity is null.", e.what());
     }
 }
 
