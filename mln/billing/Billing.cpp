@@ -294,6 +294,7 @@ public:
 
     void restorePurchases(bool automatic, const SuccessCallback& onSuccess, const ErrorCallback& onError)
     {
+        bool started = false;
         try
         {
             if (!automatic)
@@ -305,6 +306,7 @@ public:
             m_onRestoreSuccess = onSuccess;
             m_onRestoreError = onError;
             m_restoreInProgress = true;
+            started = true;
             m_restoreAwaitedIds.clear();
             m_restoreSettledIds.clear();
             m_provider->restore([this](const std::vector<std::string>& ids) { onProviderRestoreDone(ids); }, [this] { onRestoreDone(false); });
@@ -312,6 +314,16 @@ public:
         catch (const std::exception& e)
         {
             logException("restorePurchases", e);
+            // A provider that threw runs no restore: this one ends here, with its error alone, and
+            // the next may start.
+            if (started)
+            {
+                m_restoreInProgress = false;
+                m_onRestoreSuccess = SuccessCallback();
+                m_onRestoreError = ErrorCallback();
+                m_restoreAwaitedIds.clear();
+                m_restoreSettledIds.clear();
+            }
             if (onError)
             {
                 const std::string message = std::string("Failed to restore purchases: ") + e.what();

@@ -12,6 +12,7 @@
 #include "mln/billing/BillingBackendTest.h"
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/InternalProduct.h"
+#include "mln/billing/storekit/StoreKitBillingObserver.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -429,6 +431,34 @@ TEST_F(BillingServiceTests, RestoresGrantWhatTheReceiptProvesAndEndWithoutItems)
     plat::storekit::FailNextRestore(plat::storekit::Error {7, "offline", "offline"});
     EXPECT_FALSE(restore());
     EXPECT_TRUE(PumpUntil([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
+}
+
+TEST_F(BillingServiceTests, ARestoreWhoseProviderThrowsEndsWithItsErrorAndTheNextOneRuns)
+{
+    ASSERT_TRUE(Start(Billing::DEFAULT));
+    using Answer = std::pair<bool, std::string>;
+    const auto restore = [this] {
+        std::optional<Answer> answer;
+        billing->restorePurchases([&] { answer.emplace(true, ""); }, [&](Billing::ErrorCode, const std::string& message) { answer.emplace(false, message); });
+        EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Answer(false, "no answer"));
+    };
+    // A damaged store file that the store kit reads when the restore asks it: the provider throws.
+    {
+        std::ofstream damaged(folder + "/StoreKit/store.json", std::ios::trunc);
+        damaged << R"({"history": [{"productIdentifier": "com.cobble.unlock", "date": "yesterday"}]})";
+    }
+    plat::storekit::ReloadStore();
+    const Answer failed = restore();
+    EXPECT_FALSE(failed.first);
+    EXPECT_EQ(0u, failed.second.rfind("Failed to restore purchases: ", 0)) << failed.second;
+    EXPECT_EQ(std::string::npos, failed.second.find("previous restore")) << failed.second;
+
+    // A sound store again; it forgot its observers with its memory, and the service's comes back.
+    plat::storekit::ResetStore();
+    billing::StoreKitBillingObserver::startObserving();
+    EXPECT_EQ(Answer(true, ""), restore());
+    EXPECT_TRUE(restore().first);
 }
 
 TEST_F(BillingServiceTests, PromotedPurchasesWaitForTheAppWhileItRunsAndWhileItStarts)
