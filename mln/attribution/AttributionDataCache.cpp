@@ -30,6 +30,9 @@ Facts s_facts;
 // Guards s_initialized only: readers see it true under the lock before they read a fact.
 std::recursive_mutex s_initializedMutex;
 bool s_initialized = false;
+// The two identifiers are written again after the fill (asked again while empty), so every
+// reader and writer of them takes this lock, and readers get copies.
+std::mutex s_identifiersMutex;
 
 void enqueueReady()
 {
@@ -57,8 +60,13 @@ void initializeAttributionData()
     s_facts.manufacturer = pf::DeviceInfo().getManufacturer();
     s_facts.bundleId = core::Platform::bundleIdentifier();
     s_facts.advertisingTrackingEnabled = core::Platform::advertisingTrackingEnabled();
-    s_facts.advertisingId = core::Platform::advertisingIdentifier();
-    s_facts.vendorId = core::Platform::vendorIdentifier();
+    {
+        std::string advertisingId = core::Platform::advertisingIdentifier();
+        std::string vendorId = core::Platform::vendorIdentifier();
+        std::lock_guard<std::mutex> lock(s_identifiersMutex);
+        s_facts.advertisingId = std::move(advertisingId);
+        s_facts.vendorId = std::move(vendorId);
+    }
     s_facts.installReceipt = core::Platform::getInstallReceipt();
     std::lock_guard<std::recursive_mutex> lock(s_initializedMutex);
     s_initialized = true;
@@ -109,17 +117,19 @@ const std::string& AttributionDataCache::getManufacturer()
     return s_facts.manufacturer;
 }
 
-const std::string& AttributionDataCache::getAdvertisingID()
+std::string AttributionDataCache::getAdvertisingID()
 {
     throwIfNotInitialized();
+    std::lock_guard<std::mutex> lock(s_identifiersMutex);
     if (s_facts.advertisingId.empty())
         s_facts.advertisingId = core::Platform::advertisingIdentifier();
     return s_facts.advertisingId;
 }
 
-const std::string& AttributionDataCache::getVendorID()
+std::string AttributionDataCache::getVendorID()
 {
     throwIfNotInitialized();
+    std::lock_guard<std::mutex> lock(s_identifiersMutex);
     if (s_facts.vendorId.empty())
         s_facts.vendorId = core::Platform::vendorIdentifier();
     return s_facts.vendorId;
@@ -152,6 +162,7 @@ int AttributionDataCache::getUpdateTime()
 void AttributionDataCache::resetForTesting()
 {
     std::lock_guard<std::recursive_mutex> lock(s_initializedMutex);
+    std::lock_guard<std::mutex> identifiersLock(s_identifiersMutex);
     s_initialized = false;
     s_facts = Facts();
 }

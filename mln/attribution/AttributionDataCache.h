@@ -25,9 +25,10 @@ public:
     static const std::string& getLocale();
     static const std::string& getBundleID();
     static const std::string& getManufacturer();
-    // These two ask the platform again while the stored identifier is empty.
-    static const std::string& getAdvertisingID();
-    static const std::string& getVendorID();
+    // These two ask the platform again while the stored identifier is empty; they answer with a
+    // copy, since the stored one may change on another thread.
+    static std::string getAdvertisingID();
+    static std::string getVendorID();
     static bool isAdvertisingTrackingEnabled();
     static const std::string& getInstallReceipt();
     static int getInstallTime();

@@ -16,8 +16,11 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
 namespace mln
 {
@@ -141,6 +144,37 @@ TEST_F(AttributionTests, TheFactsAreReadOnceOnTheEventThreadAndAnnouncedEachTime
     lang::event::process(0.0f);
     EXPECT_EQ(2, ready);
     EXPECT_NE("Other carrier", AttributionDataCache::getCarrierName());
+}
+
+// The ads' request parameters may read the identifiers on another thread than the sender's; each
+// read of an empty one writes it again (the thread sanitizer build flags an unguarded write).
+TEST_F(AttributionTests, TheIdentifiersAreAskedAgainSafelyFromTwoThreads)
+{
+    profile.advertisingIdentifier = "";
+    profile.vendorIdentifier = "";
+    plat::SetDeviceProfile(profile);
+    AttributionDataCache::requestAttributionData();
+    lang::event::process(0.0f);
+    ASSERT_TRUE(AttributionDataCache::isInitialized());
+    // Every answer of both threads, "advertising|vendor".
+    auto readTogether = [] {
+        std::vector<std::string> answers[2];
+        auto read = [](std::vector<std::string>& into) {
+            for (int i = 0; i < 200; ++i)
+                into.push_back(AttributionDataCache::getAdvertisingID() + "|" + AttributionDataCache::getVendorID());
+        };
+        std::thread other(read, std::ref(answers[1]));
+        read(answers[0]);
+        other.join();
+        std::set<std::string> distinct(answers[0].begin(), answers[0].end());
+        distinct.insert(answers[1].begin(), answers[1].end());
+        return distinct;
+    };
+    EXPECT_EQ(std::set<std::string> {"|"}, readTogether());
+    profile.advertisingIdentifier = "AD-LATE";
+    profile.vendorIdentifier = "VENDOR-LATE";
+    plat::SetDeviceProfile(profile);
+    EXPECT_EQ(std::set<std::string> {"AD-LATE|VENDOR-LATE"}, readTogether());
 }
 
 TEST_F(AttributionTests, AHandlerSetFirstGetsTheLinkAndThePlatformIdsReportTheLaunch)
