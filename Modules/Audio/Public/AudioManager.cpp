@@ -325,22 +325,18 @@ bool AudioManager::InitializeAudio(bool useDevice)
         !CheckKitResult(m_FMODSystem->setCallback(&KitSystemCallback), "FMOD failed to setup system callbacks ... ") ||
         !CheckKitResult(m_FMODSystem->set3DRolloffCallback(&KitRolloffCallback), "FMOD failed to setup channel callbacks ... "))
     {
-        ShutdownAudio();
+        ReleaseSystem();
         return false;
     }
     if (!InitializeOutput(useDevice))
     {
-        ShutdownAudio();
-        UnregisterAllocatorThreadStop(&StopMixerThread, this);
-        if (m_FMODSystem != nullptr)
-            m_FMODSystem->release();
-        m_FMODSystem = nullptr;
+        ReleaseSystem();
         m_DisableAudio = true;
         return false;
     }
     if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... "))
     {
-        ShutdownAudio();
+        ReleaseSystem();
         return false;
     }
     AudioEffectClock& effectClock = GetAudioEffectClock();
@@ -376,7 +372,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
         if (!CheckKitResult(m_FMODSystem->createChannelGroup(step.name, step.group), "FMOD failed to setup channel groups ... ") ||
             !CheckKitResult((*step.parent)->addGroup(*step.group), "FMOD failed to setup channel groups ... "))
         {
-            ShutdownAudio();
+            ReleaseSystem();
             return false;
         }
     }
@@ -534,6 +530,16 @@ void AudioManager::ShutdownAudio()
     ++m_KitStartCount;
 }
 
+// A failed start leaves no system behind: a closed one would pass every "is there a system" check.
+void AudioManager::ReleaseSystem()
+{
+    ShutdownAudio();
+    UnregisterAllocatorThreadStop(&StopMixerThread, this);
+    if (m_FMODSystem != nullptr)
+        m_FMODSystem->release();
+    m_FMODSystem = nullptr;
+}
+
 void AudioManager::ReloadAudio(bool useDevice)
 {
     if (m_FMODSystem == nullptr)
@@ -660,11 +666,7 @@ void AudioManager::PreDestroyCleanup()
     m_ActiveSources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
-    ShutdownAudio();
-    UnregisterAllocatorThreadStop(&StopMixerThread, this);
-    if (m_FMODSystem != nullptr)
-        m_FMODSystem->release();
-    m_FMODSystem = nullptr;
+    ReleaseSystem();
     m_EffectPlugins.reset();
     Super::PreDestroyCleanup();
 }

@@ -150,6 +150,7 @@ public:
 
 private:
     bool InitializeOutput(bool useDevice);
+    void ReleaseSystem();
     void UpdatePauseState();
     void ApplyVolume();
     void NotifyConfigurationChanged();
