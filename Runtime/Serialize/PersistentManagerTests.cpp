@@ -380,6 +380,52 @@ TEST_F(PersistentManagerTests, LoadErrorsNameTheReason)
     EXPECT_EQ(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(corrupt.c_str(), 5)));
 }
 
+// The "resG" and "res" companions are handed to the file as its first two images; "resS" ones
+// are streamed from later and are not read here.
+TEST_F(PersistentManagerTests, AFileOpensWithItsResourceImagesInTheirOrder)
+{
+    const std::string path = Stored("textures.assets");
+    WriteFile("textures.assets.resG", {1, 2, 3});
+    WriteFile("textures.assets.res", {4, 5});
+    WriteFile("textures.assets.resS", {9});
+    const std::string bare = Stored("bare.assets");
+    SerializedFile* file = manager->SerializedFileForPath(path.c_str());
+    ASSERT_NE(nullptr, file);
+    ASSERT_NE(nullptr, file->GetResourceImage(0));
+    ASSERT_NE(nullptr, file->GetResourceImage(1));
+    EXPECT_EQ((std::vector<uint8_t> {1, 2, 3}), std::vector<uint8_t>(file->GetResourceImage(0)->begin(), file->GetResourceImage(0)->end()));
+    EXPECT_EQ((std::vector<uint8_t> {4, 5}), std::vector<uint8_t>(file->GetResourceImage(1)->begin(), file->GetResourceImage(1)->end()));
+    EXPECT_EQ(nullptr, file->GetResourceImage(2));
+    SerializedFile* without = manager->SerializedFileForPath(bare.c_str());
+    ASSERT_NE(nullptr, without);
+    EXPECT_EQ(nullptr, without->GetResourceImage(0));
+    EXPECT_EQ(nullptr, without->GetResourceImage(1));
+}
+
+// A file without type trees from another engine version is refused, except under the two names
+// of the built-in resources, in any letter case.
+TEST_F(PersistentManagerTests, OnlyTheBuiltinResourcesNamesOpenAFileWithoutTreesOfAnotherVersion)
+{
+    FileSpec older;
+    older.typeTrees = false;
+    older.engineVersion = "5.6.7f1";
+    const std::string stored = Stored("older.assets", older);
+    const std::pair<const char*, bool> names[] = {
+        {"library/zizav default resources", true},
+        {"Library/Zizav Editor Resources", true},
+        {"library/zizav extra resources", false},
+        {"older.assets", false},
+    };
+    for (const auto& [name, opens] : names)
+    {
+        SCOPED_TRACE(name);
+        manager->SetPathRemap(name, stored.c_str());
+        ScopedLogCapture log;
+        EXPECT_EQ(opens, manager->SerializedFileForPath(name) != nullptr);
+        EXPECT_EQ(opens ? 0u : 1u, log.Errors().size());
+    }
+}
+
 TEST_F(PersistentManagerTests, LoadingFileObjectsGivesEachPathIDTheIdentityItWouldGetAlone)
 {
     const std::string path = Stored("identities.assets");
