@@ -440,6 +440,45 @@ TEST_F(NuboBehaviourTests, AMessageNumberReachesAParameterOfAnotherKindConverted
     }
 }
 
+// A message by name whose argument does not fit the method's parameter count is logged against
+// the behaviour, under its script's class, and the method is not called; the other scripts are.
+TEST_F(NuboBehaviourTests, AMessageByNameWithTheWrongArgumentCountIsLoggedAndNotCalled)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& recorder = AddScript(gameObject, MakeScript("Recorder"));
+    NuboBehaviour& refused = AddScript(gameObject, MakeScript("Refused"));
+    InstanceOf<nubotest::Recorder>(recorder)->label = 1;
+    TakeCalls();
+    int32_t seven = 7;
+    ScriptingObjectPtr argument = scripting_value_box(FindClass("mscorlib.dll", "System", "Int32"), &seven);
+    struct Case
+    {
+        const char* method;
+        bool withArgument;
+        const char* expected;
+        const NuboBehaviour* context;
+        Lines calls;
+    };
+    const int f = CurrentTestFrame();
+    const Case cases[] = {
+        {"OnTestNoArgument", false, "Failed to call function OnTestNoArgument of class Recorder\nCalling function OnTestNoArgument with no parameters but the function requires 1.", &recorder, {}},
+        {"OnTestEnabledPing", false, "Failed to call function OnTestEnabledPing of class Refused\nCalling function OnTestEnabledPing with no parameters but the function requires 2.", &refused, {At("1.OnTestEnabledPing", f)}},
+        {"OnTestEnabledPing", true, "Failed to call function OnTestEnabledPing of class Refused\nCalling function OnTestEnabledPing with 1 parameter but the function requires 2.", &refused, {At("1.OnTestEnabledPing", f)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        log.Clear();
+        Scripting::SendMessage(gameObject, c.method, c.withArgument ? argument : nullptr);
+        // The other script of the game object still gets the message.
+        EXPECT_EQ(c.calls, TakeCalls());
+        ASSERT_EQ(1u, log.Logs().size());
+        EXPECT_EQ(c.expected, log.Messages()[0]);
+        EXPECT_EQ(kLogModeError, log.Logs()[0].mode);
+        EXPECT_EQ(c.context->GetInstanceID(), log.Logs()[0].instanceID);
+    }
+}
+
 TEST_F(NuboBehaviourTests, EngineMessagesReachTheScriptWithTheirArgument)
 {
     GameObject& gameObject = MakeObject("Cart");
