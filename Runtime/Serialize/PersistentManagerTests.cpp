@@ -426,6 +426,43 @@ TEST_F(PersistentManagerTests, OnlyTheBuiltinResourcesNamesOpenAFileWithoutTrees
     }
 }
 
+// A stored object of a class this build cannot produce, or of no class at all, is logged and
+// answers nothing.
+TEST_F(PersistentManagerTests, AStoredObjectWhoseClassCannotBeProducedIsLoggedAndNotLoaded)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {4321, "Could not produce class with ID 4321.\nThis could be caused by a class being stripped from the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings."},
+        // A negative class ID is read as no class.
+        {-2, "Could not produce class with NULL type."},
+    };
+    for (const auto& [classID, expected] : cases)
+    {
+        SCOPED_TRACE(classID);
+        FileSpec fileSpec;
+        fileSpec.classID = classID;
+        const std::string path = Stored("unproducible" + std::to_string(classID) + ".assets", fileSpec);
+        ScopedLogCapture log;
+        EXPECT_EQ(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(path.c_str(), 5)));
+        EXPECT_EQ(std::vector<std::string> {expected}, log.Errors());
+    }
+}
+
+// The size texts of classes that cannot be produced name what is known of them.
+TEST_F(PersistentManagerTests, ASizeMismatchOfAnUnknownClassNamesWhatIsKnown)
+{
+    const std::pair<const RuntimeTypeInfo*, const char*> cases[] = {
+        {nullptr, "Mismatched serialization in an unknown class. (Read 3 bytes but expected 8 bytes)"},
+        {GetPlaceholderRuntimeType(4321), "Mismatched serialization in the unknown class with type id '4321'. (Read 3 bytes but expected 8 bytes)"},
+        {TypeOf<IntHolder>(), "Mismatched serialization in the builtin class 'IntHolder'. (Read 3 bytes but expected 8 bytes)"},
+    };
+    for (const auto& [type, expected] : cases)
+    {
+        ScopedLogCapture log;
+        ReportSizeMismatch(type, 8, 3, nullptr);
+        EXPECT_EQ(std::vector<std::string> {expected}, log.Errors());
+    }
+}
+
 TEST_F(PersistentManagerTests, LoadingFileObjectsGivesEachPathIDTheIdentityItWouldGetAlone)
 {
     const std::string path = Stored("identities.assets");
