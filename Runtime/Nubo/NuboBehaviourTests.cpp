@@ -331,6 +331,37 @@ TEST_F(NuboBehaviourTests, AMissingClassIsReportedAsAMissingScript)
     EXPECT_TRUE(Contains(log.Messages(), "The referenced script on this Behaviour is missing!"));
 }
 
+// Asked again for a script that has no class, or given no class at all, a behaviour reports the
+// missing script against itself under its game object's name ("<null>" for an unnamed one).
+TEST_F(NuboBehaviourTests, ABehaviourWithoutAScriptClassReportsTheMissingScriptOfItsGameObject)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Cart", "The referenced script on this Behaviour (Game Object 'Cart') is missing!"},
+        {"", "The referenced script on this Behaviour (Game Object '<null>') is missing!"},
+    };
+    for (const auto& [name, expected] : names)
+    {
+        SCOPED_TRACE(expected);
+        GameObject& gameObject = MakeObject(name);
+        NuboScript& script = MakeScript("NoSuchClass");
+        NuboBehaviour& behaviour = AddScript(gameObject, script);
+        ASSERT_EQ(nullptr, behaviour.GetInstance());
+        for (int road = 0; road < 2; ++road)
+        {
+            log.Clear();
+            if (road == 0)
+                behaviour.SetScript(PPtr<NuboScript>(&script), nullptr);
+            else
+                behaviour.SetScriptFromClass(nullptr, nullptr);
+            ASSERT_EQ(1u, log.Logs().size()) << road;
+            EXPECT_EQ(expected, log.Messages()[0]);
+            EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+            EXPECT_EQ(behaviour.GetInstanceID(), log.Logs()[0].instanceID);
+            EXPECT_EQ(nullptr, behaviour.GetInstance());
+        }
+    }
+}
+
 TEST_F(NuboBehaviourTests, TwoScriptsOfOneClassShareTheCacheUntilBothAreGone)
 {
     const int before = GetScriptCacheRegistrySize();
