@@ -304,8 +304,12 @@ TEST_F(NuboBehaviourTests, RefusedMethodsAreLoggedAndNeverCalled)
     EXPECT_TRUE(Contains(messages, "Script error (Refused): Awake() can not take parameters."));
     EXPECT_TRUE(Contains(messages, "Script error: OnTestPing\nThis message parameter has to be of type: float\nThe message will be ignored."));
     EXPECT_TRUE(Contains(messages, "Script error: OnTestEnabledPing\nThe message must have 0 or 1 parameters.\nThe message will be ignored."));
+    EXPECT_TRUE(Contains(messages, "Script error (Refused): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored."));
+    EXPECT_TRUE(Contains(messages, "Script error(Refused): OnAudioFilterRead.\nThe function parameters have to be of type: Single[] and Int32.\nThe function will be ignored."));
     EXPECT_EQ(behaviour.GetMethod(kMethodUpdate), nullptr);
     EXPECT_EQ(behaviour.GetMethod(kMethodAwake), nullptr);
+    EXPECT_EQ(behaviour.GetMethod(kMethodOnRenderImage), nullptr);
+    EXPECT_EQ(behaviour.GetMethod(kMethodOnAudioFilterRead), nullptr);
     EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestPing.messageID));
     EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestEnabledPing.messageID));
     Frame();
