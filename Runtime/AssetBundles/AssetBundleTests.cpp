@@ -1,6 +1,8 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 
 #include "Runtime/AssetBundles/AssetBundleTesting.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +106,19 @@ TEST_F(AssetBundleTests, ANewBundleIsCompatibleAndReadsDefaultBeforeEveryRead)
     EXPECT_FALSE(copy.FindSceneHash("assets/scenes/level1.zizav", hashed));
     ASSERT_EQ(copy.GetPathRange("part").size(), 1u);
     EXPECT_EQ(copy.GetPathRange("part")[0]->asset.GetInstanceID(), part->GetInstanceID());
+}
+
+// A bundle whose archive is gone was unloaded already: the second unload only says so and
+// leaves the object as it is.
+TEST_F(AssetBundleTests, UnloadingABundleAlreadyUnloadedIsReportedAndChangesNothing)
+{
+    AssetBundle& bundle = *CreateObjectOfType<AssetBundle>();
+    const int32_t id = bundle.GetInstanceID();
+    for (const bool unloadAll : {false, true})
+    {
+        ScopedLogCapture log;
+        UnloadAssetBundle(&bundle, unloadAll, unloadAll);
+        EXPECT_EQ(std::vector<std::string> {"Resource file has already been unloaded."}, log.Errors());
+        EXPECT_EQ(&bundle, Object::IDToPointer(id));
+    }
 }

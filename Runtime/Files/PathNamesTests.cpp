@@ -3,11 +3,14 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Files/TemporaryCacheDirectory.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace
 {
@@ -71,8 +74,24 @@ TEST(TemporaryCacheDirectory, NamesAFreshFolderAfterThePrefix)
     EXPECT_TRUE(std::filesystem::is_directory(path.c_str()));
     EXPECT_EQ(std::string::npos, std::string(path.c_str() + prefix.size()).find_first_not_of("0123456789abcdef"));
 
-    EXPECT_FALSE(CreateTemporaryCacheDirectory(path, EngineString((folder.path + "/missing/").c_str()), 3));
+    // Each failed attempt is a warning naming the folder it tried.
+    const std::string missing = folder.path + "/missing/";
+    ScopedLogCapture log;
+    EXPECT_FALSE(CreateTemporaryCacheDirectory(path, EngineString(missing.c_str()), 3));
     EXPECT_TRUE(path.empty());
+    ASSERT_EQ(3u, log.Logs().size());
+    std::set<std::string> tried;
+    for (const CapturedLog& entry : log.Logs())
+    {
+        EXPECT_EQ(kLogModeWarning, entry.mode);
+        const std::string head = "Failed to create temporary cache directory '" + missing;
+        ASSERT_EQ(0u, entry.message.rfind(head, 0)) << entry.message;
+        EXPECT_EQ(head.size() + 32 + 1, entry.message.size());
+        EXPECT_EQ('\'', entry.message.back());
+        tried.insert(entry.message);
+    }
+    // A new name for every attempt.
+    EXPECT_EQ(3u, tried.size());
 }
 
 TEST(TemporaryCacheDirectory, ReadStringFromFileReadsAllOrNothing)

@@ -304,8 +304,12 @@ TEST_F(NuboBehaviourTests, RefusedMethodsAreLoggedAndNeverCalled)
     EXPECT_TRUE(Contains(messages, "Script error (Refused): Awake() can not take parameters."));
     EXPECT_TRUE(Contains(messages, "Script error: OnTestPing\nThis message parameter has to be of type: float\nThe message will be ignored."));
     EXPECT_TRUE(Contains(messages, "Script error: OnTestEnabledPing\nThe message must have 0 or 1 parameters.\nThe message will be ignored."));
+    EXPECT_TRUE(Contains(messages, "Script error (Refused): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored."));
+    EXPECT_TRUE(Contains(messages, "Script error(Refused): OnAudioFilterRead.\nThe function parameters have to be of type: Single[] and Int32.\nThe function will be ignored."));
     EXPECT_EQ(behaviour.GetMethod(kMethodUpdate), nullptr);
     EXPECT_EQ(behaviour.GetMethod(kMethodAwake), nullptr);
+    EXPECT_EQ(behaviour.GetMethod(kMethodOnRenderImage), nullptr);
+    EXPECT_EQ(behaviour.GetMethod(kMethodOnAudioFilterRead), nullptr);
     EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestPing.messageID));
     EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestEnabledPing.messageID));
     Frame();
@@ -329,6 +333,37 @@ TEST_F(NuboBehaviourTests, AMissingClassIsReportedAsAMissingScript)
     NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("NoSuchClass"));
     EXPECT_EQ(behaviour.GetInstance(), nullptr);
     EXPECT_TRUE(Contains(log.Messages(), "The referenced script on this Behaviour is missing!"));
+}
+
+// Asked again for a script that has no class, or given no class at all, a behaviour reports the
+// missing script against itself under its game object's name ("<null>" for an unnamed one).
+TEST_F(NuboBehaviourTests, ABehaviourWithoutAScriptClassReportsTheMissingScriptOfItsGameObject)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Cart", "The referenced script on this Behaviour (Game Object 'Cart') is missing!"},
+        {"", "The referenced script on this Behaviour (Game Object '<null>') is missing!"},
+    };
+    for (const auto& [name, expected] : names)
+    {
+        SCOPED_TRACE(expected);
+        GameObject& gameObject = MakeObject(name);
+        NuboScript& script = MakeScript("NoSuchClass");
+        NuboBehaviour& behaviour = AddScript(gameObject, script);
+        ASSERT_EQ(nullptr, behaviour.GetInstance());
+        for (int road = 0; road < 2; ++road)
+        {
+            log.Clear();
+            if (road == 0)
+                behaviour.SetScript(PPtr<NuboScript>(&script), nullptr);
+            else
+                behaviour.SetScriptFromClass(nullptr, nullptr);
+            ASSERT_EQ(1u, log.Logs().size()) << road;
+            EXPECT_EQ(expected, log.Messages()[0]);
+            EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+            EXPECT_EQ(behaviour.GetInstanceID(), log.Logs()[0].instanceID);
+            EXPECT_EQ(nullptr, behaviour.GetInstance());
+        }
+    }
 }
 
 TEST_F(NuboBehaviourTests, TwoScriptsOfOneClassShareTheCacheUntilBothAreGone)
@@ -437,6 +472,45 @@ TEST_F(NuboBehaviourTests, AMessageNumberReachesAParameterOfAnotherKindConverted
                                                                                        : static_cast<void*>(&asInteger);
         EXPECT_TRUE(Scripting::SendMessage(gameObject, c.method, scripting_value_box(c.kind, data))) << c.expected;
         EXPECT_EQ((Lines {std::string(c.expected) + "@" + std::to_string(CurrentTestFrame())}), TakeCalls());
+    }
+}
+
+// A message by name whose argument does not fit the method's parameter count is logged against
+// the behaviour, under its script's class, and the method is not called; the other scripts are.
+TEST_F(NuboBehaviourTests, AMessageByNameWithTheWrongArgumentCountIsLoggedAndNotCalled)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& recorder = AddScript(gameObject, MakeScript("Recorder"));
+    NuboBehaviour& refused = AddScript(gameObject, MakeScript("Refused"));
+    InstanceOf<nubotest::Recorder>(recorder)->label = 1;
+    TakeCalls();
+    int32_t seven = 7;
+    ScriptingObjectPtr argument = scripting_value_box(FindClass("mscorlib.dll", "System", "Int32"), &seven);
+    struct Case
+    {
+        const char* method;
+        bool withArgument;
+        const char* expected;
+        const NuboBehaviour* context;
+        Lines calls;
+    };
+    const int f = CurrentTestFrame();
+    const Case cases[] = {
+        {"OnTestNoArgument", false, "Failed to call function OnTestNoArgument of class Recorder\nCalling function OnTestNoArgument with no parameters but the function requires 1.", &recorder, {}},
+        {"OnTestEnabledPing", false, "Failed to call function OnTestEnabledPing of class Refused\nCalling function OnTestEnabledPing with no parameters but the function requires 2.", &refused, {At("1.OnTestEnabledPing", f)}},
+        {"OnTestEnabledPing", true, "Failed to call function OnTestEnabledPing of class Refused\nCalling function OnTestEnabledPing with 1 parameter but the function requires 2.", &refused, {At("1.OnTestEnabledPing", f)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        log.Clear();
+        Scripting::SendMessage(gameObject, c.method, c.withArgument ? argument : nullptr);
+        // The other script of the game object still gets the message.
+        EXPECT_EQ(c.calls, TakeCalls());
+        ASSERT_EQ(1u, log.Logs().size());
+        EXPECT_EQ(c.expected, log.Messages()[0]);
+        EXPECT_EQ(kLogModeError, log.Logs()[0].mode);
+        EXPECT_EQ(c.context->GetInstanceID(), log.Logs()[0].instanceID);
     }
 }
 

@@ -120,6 +120,11 @@ public:
     DO2RUR_METHOD(OnTestPing)
     void OnTestEnabledPing(std::int32_t, std::int32_t) { RecordScriptCall(0, "OnTestEnabledPing"); }
     DO2RUR_METHOD(OnTestEnabledPing)
+    // Engine callbacks with one parameter too few and with a parameter of the wrong type.
+    void OnRenderImage(std::int32_t) { RecordScriptCall(0, "OnRenderImage"); }
+    DO2RUR_METHOD(OnRenderImage)
+    void OnAudioFilterRead(std::int32_t, std::int32_t) { RecordScriptCall(0, "OnAudioFilterRead"); }
+    DO2RUR_METHOD(OnAudioFilterRead)
     DO2RUR_END
 };
 

@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -873,6 +874,57 @@ TEST_F(RuntimeSceneManagerTests, AnOperationThatMustCompleteNextFrameLoadsInTheN
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(operation->GetScene(), GetSceneManager().GetActiveScene());
     operation->Release();
+}
+
+// The probes record "<game object>.level <build index>" when told a level was loaded.
+class LevelLoadedMessageTests : public RuntimeSceneManagerTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        RuntimeSceneManagerTests::RegisterMessageCallbacks();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<SceneProbe>(), kOnLevelWasLoaded, &RecordLevelLoaded, &PlainTypes::Int);
+    }
+    static void RecordLevelLoaded(Object* receiver, int, MessageData& data)
+    {
+        const Zizav::Component& probe = *static_cast<Zizav::Component*>(receiver);
+        RecordedEvents().push_back(std::string(probe.GetGameObject().GetName()) + ".level " + std::to_string(data.GetData<int>()));
+    }
+};
+
+// A single load tells every active game object, those kept across it too, the new build index,
+// and is followed by an unload of what nothing uses; an additive load does neither.
+TEST_F(LevelLoadedMessageTests, ASingleLoadTellsTheActiveGameObjectsTheBuildIndexAndUnloadsUnusedAssets)
+{
+    struct Case
+    {
+        RuntimeSceneManager::LoadMode mode;
+        std::vector<std::string> events;
+        bool looseAssetStays;
+    };
+    const Case cases[] = {
+        {RuntimeSceneManager::kLoadAdditive, {}, true},
+        {RuntimeSceneManager::kLoadSingle, {"Cart.level 1", "Cart.level 1", "Wheel.level 1", "Wheel.level 1"}, false},
+    };
+    GameObject* kept = Find("Cart");
+    ASSERT_NE(nullptr, kept);
+    GetSceneManager().DontDestroyOnLoad(kept);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        const int32_t loose = CreateObjectOfType<IntHolder>()->GetInstanceID();
+        RecordedEvents().clear();
+        ASSERT_NE(nullptr, LoadToEnd("Track", -1, c.mode));
+        for (int frame = 0; frame < 100 && GetPreloadManager().HasPendingOperations(); ++frame)
+            RunFrame();
+        std::vector<std::string> events;
+        for (const std::string& event : RecordedEvents())
+            if (event.find(".level ") != std::string::npos)
+                events.push_back(event);
+        std::sort(events.begin(), events.end());
+        EXPECT_EQ(c.events, events);
+        EXPECT_EQ(c.looseAssetStays, Object::IDToPointer(loose) != nullptr);
+    }
 }
 }
 

@@ -7,6 +7,10 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class RuntimeScene;
+struct MessageIdentifier;
+
+// Sent with the new build index to every active game object after a single-mode load.
+extern MessageIdentifier kOnLevelWasLoaded;
 
 // Called for every scene load with the scene and the load mode (2: the first scene) when it is
 // done. Once its objects are read and its level managers installed, before they wake, the

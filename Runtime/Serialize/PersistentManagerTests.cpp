@@ -380,6 +380,89 @@ TEST_F(PersistentManagerTests, LoadErrorsNameTheReason)
     EXPECT_EQ(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(corrupt.c_str(), 5)));
 }
 
+// The "resG" and "res" companions are handed to the file as its first two images; "resS" ones
+// are streamed from later and are not read here.
+TEST_F(PersistentManagerTests, AFileOpensWithItsResourceImagesInTheirOrder)
+{
+    const std::string path = Stored("textures.assets");
+    WriteFile("textures.assets.resG", {1, 2, 3});
+    WriteFile("textures.assets.res", {4, 5});
+    WriteFile("textures.assets.resS", {9});
+    const std::string bare = Stored("bare.assets");
+    SerializedFile* file = manager->SerializedFileForPath(path.c_str());
+    ASSERT_NE(nullptr, file);
+    ASSERT_NE(nullptr, file->GetResourceImage(0));
+    ASSERT_NE(nullptr, file->GetResourceImage(1));
+    EXPECT_EQ((std::vector<uint8_t> {1, 2, 3}), std::vector<uint8_t>(file->GetResourceImage(0)->begin(), file->GetResourceImage(0)->end()));
+    EXPECT_EQ((std::vector<uint8_t> {4, 5}), std::vector<uint8_t>(file->GetResourceImage(1)->begin(), file->GetResourceImage(1)->end()));
+    EXPECT_EQ(nullptr, file->GetResourceImage(2));
+    SerializedFile* without = manager->SerializedFileForPath(bare.c_str());
+    ASSERT_NE(nullptr, without);
+    EXPECT_EQ(nullptr, without->GetResourceImage(0));
+    EXPECT_EQ(nullptr, without->GetResourceImage(1));
+}
+
+// A file without type trees from another engine version is refused, except under the two names
+// of the built-in resources, in any letter case.
+TEST_F(PersistentManagerTests, OnlyTheBuiltinResourcesNamesOpenAFileWithoutTreesOfAnotherVersion)
+{
+    FileSpec older;
+    older.typeTrees = false;
+    older.engineVersion = "5.6.7f1";
+    const std::string stored = Stored("older.assets", older);
+    const std::pair<const char*, bool> names[] = {
+        {"library/zizav default resources", true},
+        {"Library/Zizav Editor Resources", true},
+        {"library/zizav extra resources", false},
+        {"older.assets", false},
+    };
+    for (const auto& [name, opens] : names)
+    {
+        SCOPED_TRACE(name);
+        manager->SetPathRemap(name, stored.c_str());
+        ScopedLogCapture log;
+        EXPECT_EQ(opens, manager->SerializedFileForPath(name) != nullptr);
+        EXPECT_EQ(opens ? 0u : 1u, log.Errors().size());
+    }
+}
+
+// A stored object of a class this build cannot produce, or of no class at all, is logged and
+// answers nothing.
+TEST_F(PersistentManagerTests, AStoredObjectWhoseClassCannotBeProducedIsLoggedAndNotLoaded)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {4321, "Could not produce class with ID 4321.\nThis could be caused by a class being stripped from the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings."},
+        // A negative class ID is read as no class.
+        {-2, "Could not produce class with NULL type."},
+    };
+    for (const auto& [classID, expected] : cases)
+    {
+        SCOPED_TRACE(classID);
+        FileSpec fileSpec;
+        fileSpec.classID = classID;
+        const std::string path = Stored("unproducible" + std::to_string(classID) + ".assets", fileSpec);
+        ScopedLogCapture log;
+        EXPECT_EQ(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(path.c_str(), 5)));
+        EXPECT_EQ(std::vector<std::string> {expected}, log.Errors());
+    }
+}
+
+// The size texts of classes that cannot be produced name what is known of them.
+TEST_F(PersistentManagerTests, ASizeMismatchOfAnUnknownClassNamesWhatIsKnown)
+{
+    const std::pair<const RuntimeTypeInfo*, const char*> cases[] = {
+        {nullptr, "Mismatched serialization in an unknown class. (Read 3 bytes but expected 8 bytes)"},
+        {GetPlaceholderRuntimeType(4321), "Mismatched serialization in the unknown class with type id '4321'. (Read 3 bytes but expected 8 bytes)"},
+        {TypeOf<IntHolder>(), "Mismatched serialization in the builtin class 'IntHolder'. (Read 3 bytes but expected 8 bytes)"},
+    };
+    for (const auto& [type, expected] : cases)
+    {
+        ScopedLogCapture log;
+        ReportSizeMismatch(type, 8, 3, nullptr);
+        EXPECT_EQ(std::vector<std::string> {expected}, log.Errors());
+    }
+}
+
 TEST_F(PersistentManagerTests, LoadingFileObjectsGivesEachPathIDTheIdentityItWouldGetAlone)
 {
     const std::string path = Stored("identities.assets");

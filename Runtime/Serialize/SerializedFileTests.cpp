@@ -478,6 +478,37 @@ TEST_F(SerializedFileTests, RetiredClassIsReadAsItsSuccessorWithACopyOfTheTree)
     EXPECT_FALSE(IsRemappedClass(added.type));
 }
 
+TEST_F(SerializedFileTests, EveryRetiredClassIsReadAsItsOwnSuccessorAndOthersStay)
+{
+    // {stored class, class read}; -1 reads as no class at all.
+    const std::pair<int32_t, int32_t> cases[] = {
+        {241, 240},
+        {243, 273},
+        {245, 272},
+        {1011, 319},
+        {1012, 319},
+        {1046, 1055},
+        {1052, 1055},
+        {1053, 1055},
+        {1054, 1055},
+        {-5, -1},
+        {-2, -1},
+        {242, 242},
+        {1047, 1047},
+    };
+    for (const auto& [stored, read] : cases)
+    {
+        SCOPED_TRACE(stored);
+        FileSpec fileSpec;
+        fileSpec.classID = stored;
+        ASSERT_EQ(0, Open(BuildFile(fileSpec)));
+        const TypeRecord& type = file->GetTypes()[static_cast<size_t>(file->GetObjects()[0].typeIndex)];
+        EXPECT_EQ(read, ClassIDOf(type.type));
+        EXPECT_EQ(read != stored, IsRemappedClass(file->GetTypes()[0].type));
+        EXPECT_EQ(read != stored ? 2u : 1u, file->GetTypes().size());
+    }
+}
+
 TEST_F(SerializedFileTests, AStoredLayoutThatDiffersIsReadFieldByField)
 {
     // The stored class has a second field the code does not know: the checked read skips it.
