@@ -19,14 +19,11 @@
 
 namespace
 {
-// The engine object of a script component; null references and destroyed objects raise.
+// The engine object of a script component; null references and destroyed objects raise alike.
 template<class T>
 T& Native(ScriptingObjectPtr self)
 {
-    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(Scripting::CheckNotNull(self));
-    if (native == nullptr || !native->Is<T>())
-        Scripting::RaiseNullExceptionForObject(self);
-    return static_cast<T&>(*native);
+    return Scripting::ScriptingObjectToNativeOrRaise<T>(self);
 }
 
 template<class T>
