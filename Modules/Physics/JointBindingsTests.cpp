@@ -1,4 +1,5 @@
 #include "Modules/Physics/PhysicsTesting.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -227,6 +228,39 @@ TEST_F(JointBindingsTests, AHingesLimitsComeBackNormalisedWithoutTheirFormerBoun
     EXPECT_EQ(0.0f, back.maxBounce);
     EXPECT_EQ(-30.0f, native.GetLimits().min);
     EXPECT_EQ(0.5f, native.GetLimits().bounciness);
+}
+
+// A hinge's spring keeps its target within -180..180 and its spring and damper at 0 or more; an
+// infinite break force reads back as given while the physics joint holds the largest float.
+TEST_F(JointBindingsTests, AHingesSpringIsClampedAndAnInfiniteBreakForceReadsBackInfinite)
+{
+    GameObject& ball = Ball("Flap", Vector3f(0, 5, 0), 0.1f);
+    Zizav::HingeJoint& native = AddComponentOf<Zizav::HingeJoint>(ball);
+    Script::HingeJoint* hinge = Wrap<Script::HingeJoint>(native);
+    const struct
+    {
+        Script::JointSpring given, stored;
+    } cases[] = {
+        {{10.0f, 2.0f, 270.0f}, {10.0f, 2.0f, 180.0f}},
+        {{10.0f, -2.0f, -270.0f}, {10.0f, 0.0f, -180.0f}},
+        {{-1.0f, 0.5f, 45.0f}, {0.0f, 0.5f, 45.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        hinge->set_spring(c.given);
+        const Script::JointSpring back = hinge->get_spring();
+        EXPECT_EQ(c.stored.spring, back.spring) << c.given.targetPosition;
+        EXPECT_EQ(c.stored.damper, back.damper) << c.given.targetPosition;
+        EXPECT_EQ(c.stored.targetPosition, back.targetPosition) << c.given.targetPosition;
+        EXPECT_EQ(c.stored.targetPosition, native.GetSpring().targetPosition) << c.given.targetPosition;
+    }
+
+    hinge->set_breakForce(__builtin_inff());
+    EXPECT_EQ(__builtin_inff(), hinge->get_breakForce());
+    float force = 0.0f, torque = 0.0f;
+    ASSERT_NE(nullptr, native.GetSDKJoint());
+    native.GetSDKJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(3.4028235e38f, force);
 }
 
 TEST_F(JointBindingsTests, ADestroyedJointRaisesANullReference)
