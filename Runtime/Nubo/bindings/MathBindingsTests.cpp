@@ -51,6 +51,8 @@ TEST_F(MathBindingsTests, LookRotationFallsBackAndLogsAZeroDirection)
     EXPECT_TRUE(Near(zero, Quaternion {0, 0, 0, 1}, 0));
     ASSERT_EQ(log.Count(), before + 1);
     EXPECT_EQ(log.Logs().back().message, "Look rotation viewing vector is zero");
+    // An ordinary log message, not an error.
+    EXPECT_EQ(log.Logs().back().mode, 4u);
     // Forward parallel to up: no log, the rotation turning +Z onto +Y.
     const Quaternion up = QuaternionMath::LookRotation(Vector3 {0, 1, 0}, Vector3 {0, 1, 0});
     EXPECT_EQ(log.Count(), before + 1);
@@ -72,6 +74,7 @@ TEST_F(MathBindingsTests, EulerConversionsRoundTripAndFoldTheirAngles)
     // A zero quaternion reads as the identity; x comes from an arc sine of -0.
     const Vector3 fromZero = QuaternionMath::Internal_ToEulerRad(Quaternion {0, 0, 0, 0});
     EXPECT_TRUE(Near(fromZero, Vector3 {0, 0, 0}, 0));
+    EXPECT_TRUE(std::signbit(fromZero.x));
     const Quaternion inverse = QuaternionMath::Inverse(Quaternion {1, 2, 3, 4});
     EXPECT_TRUE(Near(inverse, Quaternion {-1, -2, -3, 4}, 0));
 }
