@@ -16,6 +16,7 @@ using ZizavEngine::Quaternion;
 using ZizavEngine::QuaternionMath;
 using ZizavEngine::Vector3;
 using ZizavEngine::Vector3Math;
+using ZizavEngine::Vector4;
 
 bool Near(Quaternion a, Quaternion b, float tolerance = 1e-6f)
 {
@@ -103,6 +104,9 @@ TEST_F(MathBindingsTests, MatrixConstructionsAndInverse)
     EXPECT_EQ(trs.m03, 1.0f);
     EXPECT_EQ(trs.m13, 2.0f);
     EXPECT_EQ(trs.m23, 3.0f);
+    // The last column of an affine matrix is its translation and 1.
+    const Vector4 translation = Matrix4x4Math::GetColumn(trs, 3);
+    EXPECT_EQ(std::memcmp(&translation, &static_cast<const Vector4&>(Vector4 {1, 2, 3, 1}), sizeof(translation)), 0);
     const Matrix4x4 ortho = Matrix4x4Math::Ortho(-1, 1, -1, 1, 0, 1);
     EXPECT_EQ(ortho.m22, -2.0f);
     EXPECT_EQ(ortho.m23, -1.0f);

@@ -133,6 +133,19 @@ TEST(Matrix4x4Math, ProductsAndPointTransformsSumLeftToRight)
     EXPECT_EQ(column.w, a.m33);
 }
 
+// Equality reads the values, the hash their bits: a -0 in place of a +0 is equal but hashes apart.
+TEST(Matrix4x4Math, SignedZerosAreEqualButHashApart)
+{
+    Matrix4x4 a = Matrix4x4Math::identity();
+    Matrix4x4 b = a;
+    b.m21 = -0.0f;
+    EXPECT_TRUE(a.Equals(Boxed(b)));
+    EXPECT_NE(a.GetHashCode(), b.GetHashCode());
+    b.m21 = 1e-7f;
+    EXPECT_FALSE(a.Equals(Boxed(b)));
+    EXPECT_FALSE(a.Equals(Boxed(Vector4 {1, 0, 0, 0})));
+}
+
 TEST(Bounds, SizesCornersAndEncapsulation)
 {
     Bounds b {};
