@@ -77,9 +77,9 @@ void ConfigurableJoint_set_projectionAngle(ScriptingObjectPtr self, float angle)
 {
     Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetProjectionAngle(angle);
 }
-void ConfigurableJoint_set_configuredInWorldSpace(ScriptingObjectPtr self, bool value)
+void ConfigurableJoint_set_configuredInWorldSpace(ScriptingObjectPtr self, int32_t value)
 {
-    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetConfiguredInWorldSpace(value);
+    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetConfiguredInWorldSpace(value != 0);
 }
 }
 

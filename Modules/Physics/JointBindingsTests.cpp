@@ -1,4 +1,5 @@
 #include "Modules/Physics/PhysicsTesting.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -229,6 +230,39 @@ TEST_F(JointBindingsTests, AHingesLimitsComeBackNormalisedWithoutTheirFormerBoun
     EXPECT_EQ(0.5f, native.GetLimits().bounciness);
 }
 
+// A hinge's spring keeps its target within -180..180 and its spring and damper at 0 or more; an
+// infinite break force reads back as given while the physics joint holds the largest float.
+TEST_F(JointBindingsTests, AHingesSpringIsClampedAndAnInfiniteBreakForceReadsBackInfinite)
+{
+    GameObject& ball = Ball("Flap", Vector3f(0, 5, 0), 0.1f);
+    Zizav::HingeJoint& native = AddComponentOf<Zizav::HingeJoint>(ball);
+    Script::HingeJoint* hinge = Wrap<Script::HingeJoint>(native);
+    const struct
+    {
+        Script::JointSpring given, stored;
+    } cases[] = {
+        {{10.0f, 2.0f, 270.0f}, {10.0f, 2.0f, 180.0f}},
+        {{10.0f, -2.0f, -270.0f}, {10.0f, 0.0f, -180.0f}},
+        {{-1.0f, 0.5f, 45.0f}, {0.0f, 0.5f, 45.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        hinge->set_spring(c.given);
+        const Script::JointSpring back = hinge->get_spring();
+        EXPECT_EQ(c.stored.spring, back.spring) << c.given.targetPosition;
+        EXPECT_EQ(c.stored.damper, back.damper) << c.given.targetPosition;
+        EXPECT_EQ(c.stored.targetPosition, back.targetPosition) << c.given.targetPosition;
+        EXPECT_EQ(c.stored.targetPosition, native.GetSpring().targetPosition) << c.given.targetPosition;
+    }
+
+    hinge->set_breakForce(__builtin_inff());
+    EXPECT_EQ(__builtin_inff(), hinge->get_breakForce());
+    float force = 0.0f, torque = 0.0f;
+    ASSERT_NE(nullptr, native.GetSDKJoint());
+    native.GetSDKJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(3.4028235e38f, force);
+}
+
 TEST_F(JointBindingsTests, ADestroyedJointRaisesANullReference)
 {
     Zizav::ConfigurableJoint& native = Slider(Vector3f(0, 5, 0));
@@ -241,6 +275,57 @@ TEST_F(JointBindingsTests, ADestroyedJointRaisesANullReference)
 
 namespace
 {
+// A boolean crosses to the engine as a 32-bit integer, and any value but 0 is true (also one
+// whose low byte is 0).
+TEST_F(JointBindingsTests, BooleanArgumentsArriveAsIntegersAndAnyNonZeroValueIsTrue)
+{
+    Zizav::ConfigurableJoint& slider = Slider(Vector3f(0, 5, 0));
+    GameObject& ball = slider.GetGameObject();
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    SphereCollider& collider = *ball.QueryComponent<SphereCollider>();
+    Zizav::HingeJoint& hinge = AddComponentOf<Zizav::HingeJoint>(Ball("Flap", Vector3f(3, 5, 0), 0.1f));
+    const struct
+    {
+        const char* name;
+        Object& target;
+        bool (*read)(Object&);
+    } setters[] = {
+        {"Rigidbody::set_isKinematic", body, [](Object& o) { return static_cast<Rigidbody&>(o).GetIsKinematic(); }},
+        {"Rigidbody::set_useGravity", body, [](Object& o) { return static_cast<Rigidbody&>(o).GetUseGravity(); }},
+        {"Rigidbody::set_detectCollisions", body, [](Object& o) { return static_cast<Rigidbody&>(o).GetDetectCollisions(); }},
+        {"Collider::set_isTrigger", collider, [](Object& o) { return static_cast<Collider&>(o).GetIsTrigger(); }},
+        {"Collider::set_enabled", collider, [](Object& o) { return static_cast<Collider&>(o).GetEnabled(); }},
+        {"Joint::set_enableCollision", hinge, [](Object& o) { return static_cast<Zizav::Joint&>(o).GetEnableCollision(); }},
+        {"Joint::set_autoConfigureConnectedAnchor", hinge, [](Object& o) { return static_cast<Zizav::Joint&>(o).GetAutoConfigureConnectedAnchor(); }},
+        {"Joint::set_enablePreprocessing", hinge, [](Object& o) { return static_cast<Zizav::Joint&>(o).GetEnablePreprocessing(); }},
+        {"HingeJoint::set_useMotor", hinge, [](Object& o) { return static_cast<Zizav::HingeJoint&>(o).GetUseMotor(); }},
+        {"HingeJoint::set_useLimits", hinge, [](Object& o) { return static_cast<Zizav::HingeJoint&>(o).GetUseLimits(); }},
+        {"HingeJoint::set_useSpring", hinge, [](Object& o) { return static_cast<Zizav::HingeJoint&>(o).GetUseSpring(); }},
+        {"ConfigurableJoint::set_configuredInWorldSpace", slider, [](Object& o) { return static_cast<Zizav::ConfigurableJoint&>(o).GetConfiguredInWorldSpace(); }},
+    };
+    for (const auto& setter : setters)
+    {
+        const void* native = do2rur_resolve_internal_call((std::string("ZizavEngine.") + setter.name).c_str());
+        ASSERT_NE(nullptr, native) << setter.name;
+        const auto set = reinterpret_cast<void (*)(ScriptingObjectPtr, std::int32_t)>(const_cast<void*>(native));
+        ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&setter.target);
+        for (const std::int32_t value : {0, 2, 0, 0x100, 0, -1})
+        {
+            set(wrapper, value);
+            EXPECT_EQ(value != 0, setter.read(setter.target)) << setter.name << " " << value;
+        }
+    }
+
+    BoxCollider& other = *Box("Wall", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false).QueryComponent<BoxCollider>();
+    const auto ignore = reinterpret_cast<void (*)(ScriptingObjectPtr, ScriptingObjectPtr, std::int32_t)>(
+        const_cast<void*>(do2rur_resolve_internal_call("ZizavEngine.Physics::IgnoreCollision")));
+    for (const std::int32_t value : {0x100, 0, 2})
+    {
+        ignore(Scripting::ScriptingWrapperFor(&collider), Scripting::ScriptingWrapperFor(&other), value);
+        EXPECT_EQ(value != 0, collider.IsIgnoring(&other)) << value;
+    }
+}
+
 // Every internal call of the physics and joint script members is registered under its name,
 // and the spring joint's spring has no getter.
 TEST_F(JointBindingsTests, EveryPhysicsInternalCallIsRegisteredAndTheSpringHasNoGetter)

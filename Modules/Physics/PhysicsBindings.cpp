@@ -19,14 +19,12 @@
 
 namespace
 {
-// The engine object of a script component; null references and destroyed objects raise.
+// The engine object of a script component; null references and destroyed objects raise alike.
+// Booleans arrive as 32-bit integers, any value but 0 being true.
 template<class T>
 T& Native(ScriptingObjectPtr self)
 {
-    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(Scripting::CheckNotNull(self));
-    if (native == nullptr || !native->Is<T>())
-        Scripting::RaiseNullExceptionForObject(self);
-    return static_cast<T&>(*native);
+    return Scripting::ScriptingObjectToNativeOrRaise<T>(self);
 }
 
 template<class T>
@@ -83,17 +81,17 @@ void Rigidbody_set_angularDrag(ScriptingObjectPtr self, float drag)
 {
     Native<Rigidbody>(self).SetAngularDrag(drag);
 }
-void Rigidbody_set_useGravity(ScriptingObjectPtr self, bool use)
+void Rigidbody_set_useGravity(ScriptingObjectPtr self, int32_t use)
 {
-    Native<Rigidbody>(self).SetUseGravity(use);
+    Native<Rigidbody>(self).SetUseGravity(use != 0);
 }
 bool Rigidbody_get_isKinematic(ScriptingObjectPtr self)
 {
     return Native<Rigidbody>(self).GetIsKinematic();
 }
-void Rigidbody_set_isKinematic(ScriptingObjectPtr self, bool kinematic)
+void Rigidbody_set_isKinematic(ScriptingObjectPtr self, int32_t kinematic)
 {
-    Native<Rigidbody>(self).SetIsKinematic(kinematic);
+    Native<Rigidbody>(self).SetIsKinematic(kinematic != 0);
 }
 int Rigidbody_get_constraints(ScriptingObjectPtr self)
 {
@@ -133,9 +131,9 @@ bool Collider_get_isTrigger(ScriptingObjectPtr self)
 {
     return Native<Collider>(self).GetIsTrigger();
 }
-void Collider_set_isTrigger(ScriptingObjectPtr self, bool trigger)
+void Collider_set_isTrigger(ScriptingObjectPtr self, int32_t trigger)
 {
-    Native<Collider>(self).SetIsTrigger(trigger);
+    Native<Collider>(self).SetIsTrigger(trigger != 0);
 }
 
 // Joint
@@ -168,9 +166,9 @@ bool Joint_get_enableCollision(ScriptingObjectPtr self)
 {
     return Native<Zizav::Joint>(self).GetEnableCollision();
 }
-void Joint_set_enableCollision(ScriptingObjectPtr self, bool value)
+void Joint_set_enableCollision(ScriptingObjectPtr self, int32_t value)
 {
-    Native<Zizav::Joint>(self).SetEnableCollision(value);
+    Native<Zizav::Joint>(self).SetEnableCollision(value != 0);
 }
 void Joint_INTERNAL_get_anchor(ScriptingObjectPtr self, void* out)
 {
@@ -220,25 +218,25 @@ bool HingeJoint_get_useMotor(ScriptingObjectPtr self)
 {
     return Native<Zizav::HingeJoint>(self).GetUseMotor();
 }
-void HingeJoint_set_useMotor(ScriptingObjectPtr self, bool use)
+void HingeJoint_set_useMotor(ScriptingObjectPtr self, int32_t use)
 {
-    Native<Zizav::HingeJoint>(self).SetUseMotor(use);
+    Native<Zizav::HingeJoint>(self).SetUseMotor(use != 0);
 }
 bool HingeJoint_get_useLimits(ScriptingObjectPtr self)
 {
     return Native<Zizav::HingeJoint>(self).GetUseLimits();
 }
-void HingeJoint_set_useLimits(ScriptingObjectPtr self, bool use)
+void HingeJoint_set_useLimits(ScriptingObjectPtr self, int32_t use)
 {
-    Native<Zizav::HingeJoint>(self).SetUseLimits(use);
+    Native<Zizav::HingeJoint>(self).SetUseLimits(use != 0);
 }
 bool HingeJoint_get_useSpring(ScriptingObjectPtr self)
 {
     return Native<Zizav::HingeJoint>(self).GetUseSpring();
 }
-void HingeJoint_set_useSpring(ScriptingObjectPtr self, bool use)
+void HingeJoint_set_useSpring(ScriptingObjectPtr self, int32_t use)
 {
-    Native<Zizav::HingeJoint>(self).SetUseSpring(use);
+    Native<Zizav::HingeJoint>(self).SetUseSpring(use != 0);
 }
 float HingeJoint_get_angle(ScriptingObjectPtr self)
 {

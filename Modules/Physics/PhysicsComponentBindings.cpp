@@ -44,9 +44,9 @@ void Rigidbody_set_collisionDetectionMode(ScriptingObjectPtr self, int mode)
 {
     Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetCollisionDetectionMode(mode);
 }
-void Rigidbody_set_detectCollisions(ScriptingObjectPtr self, bool detect)
+void Rigidbody_set_detectCollisions(ScriptingObjectPtr self, int32_t detect)
 {
-    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetDetectCollisions(detect);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetDetectCollisions(detect != 0);
 }
 void Rigidbody_set_interpolation(ScriptingObjectPtr self, int mode)
 {
@@ -78,9 +78,9 @@ bool Collider_get_enabled(ScriptingObjectPtr self)
 {
     return Scripting::ScriptingObjectToNativeOrRaise<Collider>(self).GetEnabled();
 }
-void Collider_set_enabled(ScriptingObjectPtr self, bool enabled)
+void Collider_set_enabled(ScriptingObjectPtr self, int32_t enabled)
 {
-    Scripting::ScriptingObjectToNativeOrRaise<Collider>(self).SetEnabled(enabled);
+    Scripting::ScriptingObjectToNativeOrRaise<Collider>(self).SetEnabled(enabled != 0);
 }
 void Collider_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {

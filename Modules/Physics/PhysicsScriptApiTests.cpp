@@ -53,6 +53,22 @@ std::string RaisedClassName(Body body)
     return "";
 }
 
+// The class and message of the exception a call raises; empty when it raises none.
+template<class Body>
+std::pair<std::string, std::string> Raised(Body body)
+{
+    try
+    {
+        body();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = static_cast<System::Exception*>(e.Get())->get_Message();
+        return {do2rur_class_get_name(do2rur_object_get_class(e.Get())), message != nullptr ? message->ToUtf8() : std::string()};
+    }
+    return {};
+}
+
 TEST_F(PhysicsScriptApiTests, RayQueriesNormaliseTheirDirectionAndReportNothingForAZeroOne)
 {
     GameObject& wall = Box("Wall", Vector3f(0, 0, 5), Vector3f(4, 4, 1), false);
@@ -260,6 +276,42 @@ TEST_F(PhysicsScriptApiTests, IgnoreCollisionDefaultsToIgnoringAndRefusesNullCol
     Script::Physics::IgnoreCollision(scriptA, scriptB, false);
     EXPECT_FALSE(a.IsIgnoring(&b));
     EXPECT_EQ("NullReferenceException", RaisedClassName([&] { Script::Physics::IgnoreCollision(scriptA, nullptr); }));
+}
+
+// A member whose body or collider is missing (a null reference, or one whose game object was
+// destroyed) raises a null reference with an empty message and does nothing.
+TEST_F(PhysicsScriptApiTests, MembersOfAMissingBodyOrColliderRaiseANullReferenceWithAnEmptyMessage)
+{
+    GameObject& crate = Box("Crate", Vector3f(0, 3, 0), Vector3f(1, 1, 1), true);
+    Script::Rigidbody* destroyedBody = Wrap<Script::Rigidbody>(crate.QueryComponent<Rigidbody>());
+    Script::Collider* destroyedCollider = Wrap<Script::Collider>(crate.QueryComponent<BoxCollider>());
+    DestroyGameObjectHierarchy(crate);
+    const struct
+    {
+        const char* member;
+        void (*call)(Script::Rigidbody*, Script::Collider*);
+    } members[] = {
+        {"AddForce", [](Script::Rigidbody* body, Script::Collider*) { body->AddForce(V(1, 0, 0), Script::ForceMode_Impulse); }},
+        {"AddTorque", [](Script::Rigidbody* body, Script::Collider*) { body->AddTorque(V(1, 0, 0), Script::ForceMode_Force); }},
+        {"set_velocity", [](Script::Rigidbody* body, Script::Collider*) { body->set_velocity(V(1, 0, 0)); }},
+        {"get_mass", [](Script::Rigidbody* body, Script::Collider*) { body->get_mass(); }},
+        {"set_isKinematic", [](Script::Rigidbody* body, Script::Collider*) { body->set_isKinematic(true); }},
+        {"Sleep", [](Script::Rigidbody* body, Script::Collider*) { body->Sleep(); }},
+        {"MovePosition", [](Script::Rigidbody* body, Script::Collider*) { body->MovePosition(V(1, 0, 0)); }},
+        {"set_solverIterations", [](Script::Rigidbody* body, Script::Collider*) { body->set_solverIterations(4); }},
+        {"get_attachedRigidbody", [](Script::Rigidbody*, Script::Collider* collider) { collider->get_attachedRigidbody(); }},
+        {"set_isTrigger", [](Script::Rigidbody*, Script::Collider* collider) { collider->set_isTrigger(true); }},
+        {"set_enabled", [](Script::Rigidbody*, Script::Collider* collider) { collider->set_enabled(false); }},
+        {"IgnoreCollision", [](Script::Rigidbody*, Script::Collider* collider) { Script::Physics::IgnoreCollision(collider, collider); }},
+    };
+    const std::pair<std::string, std::string> emptyNullReference {"NullReferenceException", ""};
+    for (const auto& member : members)
+    {
+        EXPECT_EQ(emptyNullReference, Raised([&] { member.call(nullptr, nullptr); }))
+            << member.member << " on null";
+        EXPECT_EQ(emptyNullReference, Raised([&] { member.call(destroyedBody, destroyedCollider); }))
+            << member.member << " on a destroyed one";
+    }
 }
 
 TEST_F(PhysicsScriptApiTests, CollisionAndContactAccessorsNameTheOtherSide)

@@ -67,13 +67,13 @@ void Joint_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const void* val
 {
     Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetConnectedAnchor(Scripting::ValueFrom<Vector3f>(value));
 }
-void Joint_set_autoConfigureConnectedAnchor(ScriptingObjectPtr self, bool value)
+void Joint_set_autoConfigureConnectedAnchor(ScriptingObjectPtr self, int32_t value)
 {
-    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetAutoConfigureConnectedAnchor(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetAutoConfigureConnectedAnchor(value != 0);
 }
-void Joint_set_enablePreprocessing(ScriptingObjectPtr self, bool value)
+void Joint_set_enablePreprocessing(ScriptingObjectPtr self, int32_t value)
 {
-    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetEnablePreprocessing(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetEnablePreprocessing(value != 0);
 }
 void SpringJoint_set_spring(ScriptingObjectPtr self, float value)
 {
@@ -189,12 +189,12 @@ bool Physics_INTERNAL_CALL_CheckSphere(const void* position, float radius, int l
     return raycast != nullptr && raycast->CheckSphere(Scripting::ValueFrom<Vector3f>(position), radius, layerMask, triggerInteraction);
 }
 
-void Physics_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, bool ignore)
+void Physics_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, int32_t ignore)
 {
     Collider& a = Scripting::ScriptingObjectToNativeOrRaise<Collider>(collider1);
     Collider& b = Scripting::ScriptingObjectToNativeOrRaise<Collider>(collider2);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->IgnoreCollision(a, b, ignore);
+        manager->IgnoreCollision(a, b, ignore != 0);
 }
 
 ScriptingObjectPtr ContactPoint_ColliderFromInstanceId(int instanceID)

@@ -1131,6 +1131,35 @@ TEST_F(CoreModuleBindingsTests, ALoggerHandsAcceptedEntriesToAnyHandlerAndAnswer
     EXPECT_TRUE(implements(plat::do2rur::ClassOf<ZizavEngine::ILogger>(), plat::do2rur::ClassOf<ZizavEngine::ILogHandler>()));
 }
 
+// The filter passes the types numbered up to its own, exceptions always; a filter of Exception
+// passes exceptions only, and a disabled logger passes nothing.
+TEST_F(CoreModuleBindingsTests, TheLoggersFilterPassesTypesUpToItsOwnAndExceptionsAlways)
+{
+    using ZizavEngine::LogType;
+    RecordingLogHandler handler;
+    auto* logger = plat::do2rur::New<ZizavEngine::Logger>(static_cast<ZizavEngine::ILogHandler*>(&handler));
+    const std::int32_t types[] = {LogType::Error, LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception};
+    const struct
+    {
+        std::int32_t filter;
+        bool enabled;
+        bool allowed[5];
+    } cases[] = {
+        {LogType::Log, true, {true, true, true, true, true}},
+        {LogType::Warning, true, {true, true, true, false, true}},
+        {LogType::Error, true, {true, false, false, false, true}},
+        {LogType::Exception, true, {false, false, false, false, true}},
+        {LogType::Log, false, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases)
+    {
+        logger->set_filterLogType(c.filter);
+        logger->set_logEnabled(c.enabled);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(c.allowed[i], logger->IsLogTypeAllowed(types[i])) << "filter " << c.filter << " enabled " << c.enabled << " type " << types[i];
+    }
+}
+
 TEST_F(CoreModuleBindingsTests, FormattedWarningsAndErrorsPassTheLoggerFilterWithTheirContext)
 {
     GameObject& cart = MakeObject("Cart");

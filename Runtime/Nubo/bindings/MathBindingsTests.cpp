@@ -16,6 +16,7 @@ using ZizavEngine::Quaternion;
 using ZizavEngine::QuaternionMath;
 using ZizavEngine::Vector3;
 using ZizavEngine::Vector3Math;
+using ZizavEngine::Vector4;
 
 bool Near(Quaternion a, Quaternion b, float tolerance = 1e-6f)
 {
@@ -51,6 +52,8 @@ TEST_F(MathBindingsTests, LookRotationFallsBackAndLogsAZeroDirection)
     EXPECT_TRUE(Near(zero, Quaternion {0, 0, 0, 1}, 0));
     ASSERT_EQ(log.Count(), before + 1);
     EXPECT_EQ(log.Logs().back().message, "Look rotation viewing vector is zero");
+    // An ordinary log message, not an error.
+    EXPECT_EQ(log.Logs().back().mode, 4u);
     // Forward parallel to up: no log, the rotation turning +Z onto +Y.
     const Quaternion up = QuaternionMath::LookRotation(Vector3 {0, 1, 0}, Vector3 {0, 1, 0});
     EXPECT_EQ(log.Count(), before + 1);
@@ -72,6 +75,7 @@ TEST_F(MathBindingsTests, EulerConversionsRoundTripAndFoldTheirAngles)
     // A zero quaternion reads as the identity; x comes from an arc sine of -0.
     const Vector3 fromZero = QuaternionMath::Internal_ToEulerRad(Quaternion {0, 0, 0, 0});
     EXPECT_TRUE(Near(fromZero, Vector3 {0, 0, 0}, 0));
+    EXPECT_TRUE(std::signbit(fromZero.x));
     const Quaternion inverse = QuaternionMath::Inverse(Quaternion {1, 2, 3, 4});
     EXPECT_TRUE(Near(inverse, Quaternion {-1, -2, -3, 4}, 0));
 }
@@ -100,6 +104,9 @@ TEST_F(MathBindingsTests, MatrixConstructionsAndInverse)
     EXPECT_EQ(trs.m03, 1.0f);
     EXPECT_EQ(trs.m13, 2.0f);
     EXPECT_EQ(trs.m23, 3.0f);
+    // The last column of an affine matrix is its translation and 1.
+    const Vector4 translation = Matrix4x4Math::GetColumn(trs, 3);
+    EXPECT_EQ(std::memcmp(&translation, &static_cast<const Vector4&>(Vector4 {1, 2, 3, 1}), sizeof(translation)), 0);
     const Matrix4x4 ortho = Matrix4x4Math::Ortho(-1, 1, -1, 1, 0, 1);
     EXPECT_EQ(ortho.m22, -2.0f);
     EXPECT_EQ(ortho.m23, -1.0f);

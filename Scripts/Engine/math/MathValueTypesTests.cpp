@@ -61,6 +61,29 @@ TEST(Vector2Math, ArithmeticEqualityAndConversions)
     EXPECT_TRUE((Vector3 {0, 0, 0}) == (Vector3 {1e-6f, 0, 0}));
 }
 
+TEST(Vector3Math, MoveTowardsSmoothDampAndHashKeepTheirEdgeRules)
+{
+    // A step of exactly the distance lands on the target itself, not on a rounded neighbour.
+    const Vector3 from {0.1f, 0.2f, 0.3f}, to {0.37f, -0.06f, 0.013f};
+    const Vector3 landed = Vector3Math::MoveTowards(from, to, ZizavEngine::Magnitude(to - from));
+    EXPECT_EQ(std::memcmp(&landed, &to, sizeof(to)), 0);
+    // A negative step moves away.
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::MoveTowards(Vector3 {0, 0, 0}, Vector3 {10, 0, 0}, -1), Vector3 {-1, 0, 0}));
+
+    // A smooth time of 0 is taken as 0.0001.
+    Vector3 velocityAtZero {0.5f, 0, 0}, velocityAtFloor {0.5f, 0, 0};
+    const Vector3 atZero = Vector3Math::SmoothDamp(Vector3 {0, 0, 0}, Vector3 {0, 0, -3}, velocityAtZero, 0.0f, Mathf::Infinity, 1e-6f);
+    const Vector3 atFloor = Vector3Math::SmoothDamp(Vector3 {0, 0, 0}, Vector3 {0, 0, -3}, velocityAtFloor, 0.0001f, Mathf::Infinity, 1e-6f);
+    EXPECT_FALSE(std::isnan(atZero.z));
+    EXPECT_EQ(std::memcmp(&atZero, &atFloor, sizeof(atZero)), 0);
+    EXPECT_EQ(std::memcmp(&velocityAtZero, &velocityAtFloor, sizeof(velocityAtZero)), 0);
+
+    // +0 and -0 are equal but hash apart: the hash reads the bits.
+    const Vector3 positive {0, 1, 2}, negative {-0.0f, 1, 2};
+    EXPECT_TRUE(positive.Equals(Boxed(negative)));
+    EXPECT_NE(positive.GetHashCode(), negative.GetHashCode());
+}
+
 TEST(MathValueTypes, BadIndexesRaiseIndexOutOfRange)
 {
     void (*calls[])() = {
@@ -108,6 +131,19 @@ TEST(Matrix4x4Math, ProductsAndPointTransformsSumLeftToRight)
     const Vector4 column = Matrix4x4Math::GetColumn(a, 3);
     EXPECT_EQ(column.x, a.m03);
     EXPECT_EQ(column.w, a.m33);
+}
+
+// Equality reads the values, the hash their bits: a -0 in place of a +0 is equal but hashes apart.
+TEST(Matrix4x4Math, SignedZerosAreEqualButHashApart)
+{
+    Matrix4x4 a = Matrix4x4Math::identity();
+    Matrix4x4 b = a;
+    b.m21 = -0.0f;
+    EXPECT_TRUE(a.Equals(Boxed(b)));
+    EXPECT_NE(a.GetHashCode(), b.GetHashCode());
+    b.m21 = 1e-7f;
+    EXPECT_FALSE(a.Equals(Boxed(b)));
+    EXPECT_FALSE(a.Equals(Boxed(Vector4 {1, 0, 0, 0})));
 }
 
 TEST(Bounds, SizesCornersAndEncapsulation)

@@ -34,5 +34,5 @@ ZIZAV_STRUCT_PROPERTY_SETTER(ConfigurableJoint, Vector3, targetPosition)
 ZIZAV_PROPERTY_SETTER(ConfigurableJoint, std::int32_t, projectionMode)
 ZIZAV_PROPERTY_SETTER(ConfigurableJoint, float, projectionDistance)
 ZIZAV_PROPERTY_SETTER(ConfigurableJoint, float, projectionAngle)
-ZIZAV_PROPERTY_SETTER(ConfigurableJoint, bool, configuredInWorldSpace)
+ZIZAV_BOOL_PROPERTY_SETTER(ConfigurableJoint, configuredInWorldSpace)
 }

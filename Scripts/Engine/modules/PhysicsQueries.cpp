@@ -18,7 +18,7 @@ bool IsLive(Object* object)
 }
 
 ZIZAV_PROPERTY_GETTER(Collider, bool, enabled)
-ZIZAV_PROPERTY_SETTER(Collider, bool, enabled)
+ZIZAV_BOOL_PROPERTY_SETTER(Collider, enabled)
 ZIZAV_PROPERTY_SETTER(Collider, PhysicMaterial*, sharedMaterial)
 ZIZAV_STRUCT_PROPERTY_GETTER(Collider, Bounds, bounds)
 
@@ -40,7 +40,7 @@ ZIZAV_STRUCT_PROPERTY_SETTER(Rigidbody, Vector3, position)
 ZIZAV_STRUCT_PROPERTY_GETTER(Rigidbody, Quaternion, rotation)
 ZIZAV_STRUCT_PROPERTY_SETTER(Rigidbody, Quaternion, rotation)
 ZIZAV_PROPERTY_SETTER(Rigidbody, std::int32_t, collisionDetectionMode)
-ZIZAV_PROPERTY_SETTER(Rigidbody, bool, detectCollisions)
+ZIZAV_BOOL_PROPERTY_SETTER(Rigidbody, detectCollisions)
 ZIZAV_PROPERTY_SETTER(Rigidbody, std::int32_t, interpolation)
 ZIZAV_PROPERTY_GETTER(Rigidbody, std::int32_t, solverIterations)
 ZIZAV_PROPERTY_SETTER(Rigidbody, std::int32_t, solverIterations)
@@ -137,8 +137,8 @@ bool Physics::CheckSphere(Vector3 position, float radius, std::int32_t layerMask
 
 void Physics::IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore)
 {
-    DO2RUR_ICALL(void (*)(Collider*, Collider*, bool), "ZizavEngine.Physics::IgnoreCollision");
-    icall(collider1, collider2, ignore);
+    DO2RUR_ICALL(void (*)(Collider*, Collider*, std::int32_t), "ZizavEngine.Physics::IgnoreCollision");
+    icall(collider1, collider2, ignore ? 1 : 0);
 }
 
 std::int32_t Physics::RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)

@@ -60,14 +60,14 @@ void Joint::set_connectedAnchor(Vector3 value)
 
 void Joint::set_autoConfigureConnectedAnchor(bool value)
 {
-    DO2RUR_ICALL(void (*)(Joint*, bool), "ZizavEngine.Joint::set_autoConfigureConnectedAnchor");
-    icall(this, value);
+    DO2RUR_ICALL(void (*)(Joint*, std::int32_t), "ZizavEngine.Joint::set_autoConfigureConnectedAnchor");
+    icall(this, value ? 1 : 0);
 }
 
 void Joint::set_enablePreprocessing(bool value)
 {
-    DO2RUR_ICALL(void (*)(Joint*, bool), "ZizavEngine.Joint::set_enablePreprocessing");
-    icall(this, value);
+    DO2RUR_ICALL(void (*)(Joint*, std::int32_t), "ZizavEngine.Joint::set_enablePreprocessing");
+    icall(this, value ? 1 : 0);
 }
 
 void SpringJoint::set_spring(float value)
