@@ -5,6 +5,9 @@
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Platform/Core/queues/Clock.h"
+#include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -455,6 +458,44 @@ TEST_F(PhysicsTests, SimulateRefusesZeroStepsAndStepsFromCallbacks)
     EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.1f);
 }
 
+// Write-back goes parents first by depth; bodies deeper than 62 share the last list.
+TEST_F(PhysicsTests, ABodyTooDeepInItsHierarchyIsWrittenBackInTheLastListAfterTheShallowerOnes)
+{
+    static std::vector<std::string> s_Order;
+    s_Order.clear();
+    ScopedLogCapture logs;
+    const auto bodyAtDepth = [this](const char* name, int depth) -> GameObject& {
+        Transform* parent = nullptr;
+        for (int i = 0; i < depth; ++i)
+        {
+            GameObject& link = MakeObject("Link");
+            link.GetTransform().SetParent(parent);
+            parent = &link.GetTransform();
+        }
+        GameObject& object = MakeObject(name);
+        object.GetTransform().SetParent(parent);
+        EXPECT_EQ(depth, object.GetTransform().GetHierarchyDepth());
+        AddComponentOf<Rigidbody>(object);
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(object);
+        recorder.masked = {&kDidVelocityChange};
+        recorder.onMessage = [](PhysicsRecorder& self) { s_Order.push_back(self.GetGameObject().GetName()); };
+        object.UpdateMessageMask();
+        return object;
+    };
+    // Filed in this order, so a shared list of depth 62 would put the deepest first.
+    bodyAtDepth("Depth70", 70);
+    // Each filing of the deep body logs the error; nothing else does.
+    const size_t filings = logs.Count();
+    ASSERT_GE(filings, 1u);
+    for (const std::string& message : logs.Messages())
+        EXPECT_EQ("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange", message);
+    bodyAtDepth("Depth62", 62);
+    bodyAtDepth("Root", 0);
+    Steps(2);
+    EXPECT_EQ((std::vector<std::string> {"Root", "Depth62", "Depth70", "Root", "Depth62", "Depth70"}), s_Order);
+    EXPECT_EQ(filings, logs.Count());
+}
+
 TEST_F(PhysicsTests, AnEmptySceneIsNotStepped)
 {
     ScopedLogCapture logs;
@@ -848,6 +889,82 @@ TEST_F(PhysicsTests, InterpolationBlendsThePreviousAndCurrentPoses)
     manager->ResetInterpolatedPoses();
     EXPECT_NEAR(current, box.GetTransform().GetPosition().x, 1e-5f);
 }
+}
+
+// The player loop's physics entries on the engine's clock.
+class PhysicsLoopTests : public PhysicsTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        PhysicsTests::RegisterTestClasses();
+        TimeManager::RegisterClass();
+    }
+
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        ResetTimeSinceStartup();
+        PhysicsTests::SetUp();
+        time = CreateObjectOfType<TimeManager>(kMemManager);
+        time->Reset();
+        SetGlobalManager(kTimeManagerSlot, time);
+    }
+
+    void TearDown() override
+    {
+        PhysicsTests::TearDown();
+        plat::SetClock(nullptr);
+        ResetTimeSinceStartup();
+    }
+
+    void Frame(double seconds)
+    {
+        clock.Advance(seconds);
+        time->Update();
+    }
+
+    plat::ManualClock clock {1000.0};
+    TimeManager* time = nullptr;
+};
+
+TEST_F(PhysicsLoopTests, TheFixedEntryStepsOnlyWithAutoSimulationAndTheFrameEntryBlendsByTheTimeSinceTheStep)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(1);
+    body.SetVelocity(Vector3f(1, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        Frame(0.02);
+
+    manager->SetAutoSimulation(false);
+    PhysicsFixedUpdate();
+    PhysicsFixedUpdate();
+    EXPECT_EQ(0.0f, body.GetPosition().x);
+    manager->SetAutoSimulation(true);
+    PhysicsFixedUpdate();
+    const float previous = body.GetPosition().x;
+    PhysicsFixedUpdate();
+    const float current = body.GetPosition().x;
+    ASSERT_GT(previous, 0.0f);
+    ASSERT_GT(current, previous);
+    const double stepTime = time->GetCurTime();
+
+    struct Case
+    {
+        double later;
+        float t;
+    };
+    // A quarter and three quarters of the step, then past its end: the blend stops at the pose.
+    for (const Case c : {Case {0.005, 0.25f}, Case {0.01, 0.75f}, Case {0.02, 1.0f}})
+    {
+        Frame(c.later);
+        const double elapsed = time->GetCurTime() - stepTime;
+        ASSERT_NEAR(c.t, std::min(1.0, elapsed / kStep), 1e-4) << "the clock did not move as planned";
+        PhysicsUpdateInterpolation();
+        EXPECT_NEAR(previous * (1.0f - c.t) + current * c.t, box.GetTransform().GetPosition().x, 1e-4f) << c.t;
+    }
 }
 
 TEST_F(PhysicsTests, AnEmptySceneIsMadeAgainAfterAnUnloadAndAFullOneIsKept)
