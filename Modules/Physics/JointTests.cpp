@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +209,61 @@ TEST_F(JointTests, AFixedJointBreaksWhenTheLoadExceedsItsBreakForceAndNotBelow)
         else
             EXPECT_NEAR(5.0f, held.GetTransform().GetPosition().y, 0.01f);
     }
+}
+
+// Three joints break in one step; the first message deactivates an object not yet told.
+TEST_F(JointTests, EachBrokenJointGoesRightAfterItsOwnMessageAndAnInactiveOneGoesUntold)
+{
+    struct Broken
+    {
+        GameObject* object;
+        int32_t jointID;
+        bool told;
+    };
+    static std::vector<Broken> s_Broken;
+    static std::vector<std::string> s_Faults;
+    s_Broken.clear();
+    s_Faults.clear();
+    for (float x : {0.0f, 3.0f, 6.0f})
+    {
+        Zizav::FixedJoint& joint = Jointed<Zizav::FixedJoint>("Held", Vector3f(x, 5, 0));
+        joint.SetBreakForce(5.0f);
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(joint.GetGameObject());
+        recorder.onMessage = [](PhysicsRecorder& self) {
+            auto own = std::find_if(s_Broken.begin(), s_Broken.end(), [&self](const Broken& b) { return b.object == self.GetGameObjectPtr(); });
+            if (Object::IDToPointer(own->jointID) == nullptr)
+                s_Faults.push_back("its own joint was gone before its message");
+            for (const Broken& b : s_Broken)
+                if (b.told && Object::IDToPointer(b.jointID) != nullptr)
+                    s_Faults.push_back("a joint told earlier was still there");
+            const bool first = std::none_of(s_Broken.begin(), s_Broken.end(), [](const Broken& b) { return b.told; });
+            own->told = true;
+            if (first)
+                for (Broken& b : s_Broken)
+                    if (!b.told)
+                    {
+                        b.object->SetActive(false);
+                        break;
+                    }
+        };
+        s_Broken.push_back({&joint.GetGameObject(), joint.GetInstanceID(), false});
+    }
+    for (int i = 0; i < 50 && std::none_of(s_Broken.begin(), s_Broken.end(), [](const Broken& b) { return b.told; }); ++i)
+        Steps(1);
+    EXPECT_EQ(std::vector<std::string> {}, s_Faults);
+    int told = 0;
+    for (const Broken& b : s_Broken)
+    {
+        EXPECT_EQ(nullptr, Object::IDToPointer(b.jointID));
+        const PhysicsRecorder& recorder = *b.object->QueryComponent<PhysicsRecorder>();
+        EXPECT_EQ(b.told ? 1 : 0, recorder.Count("OnJointBreak"));
+        told += b.told;
+        if (!b.told)
+        {
+            EXPECT_FALSE(b.object->IsActiveInHierarchy());
+        }
+    }
+    EXPECT_EQ(2, told);
 }
 
 TEST_F(JointTests, AConfigurableJointWithOneLimitedLinearAxisSlidesWithinItsLimit)

@@ -250,6 +250,34 @@ TEST_F(PhysicsTests, WithoutStayHandlersATriggerStillReportsEnterAndExit)
     EXPECT_EQ((std::vector<std::string> {"OnTriggerEnter Ball", "OnTriggerExit Ball"}), recorder.received);
 }
 
+TEST_F(PhysicsTests, AStayHandlerAddedWhileInsideATriggerHearsStayFromTheNextStep)
+{
+    for (const bool onTheBody : {false, true})
+    {
+        SCOPED_TRACE(onTheBody ? "handler added on the body" : "handler added on the trigger");
+        GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject& ground = Ground();
+        GameObject& ball = Ball("Ball", Vector3f(0, 0.6f, 0), 0.25f);
+        GameObject& listener = onTheBody ? ball : zone;
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(listener);
+        recorder.masked.clear();
+        listener.UpdateMessageMask();
+        Steps(5);
+        ASSERT_EQ((std::vector<std::string> {onTheBody ? "OnTriggerEnter Zone" : "OnTriggerEnter Ball"}), recorder.received);
+
+        recorder.masked = {&kStayTrigger};
+        listener.UpdateMessageMask();
+        recorder.received.clear();
+        Steps(2);
+        EXPECT_EQ(2, recorder.Count("OnTriggerStay"));
+        EXPECT_EQ(2u, recorder.received.size());
+        for (GameObject* object : {&zone, &ground, &ball})
+            DestroyObjectImmediate(object);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTests, DisablingATriggerWithAnObjectInsideSendsNoExit)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
