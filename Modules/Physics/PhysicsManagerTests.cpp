@@ -648,6 +648,48 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTests,
     testing::Values(ForceCase {kForceModeForce, 10.0f / 2.0f * 0.02f}, ForceCase {kForceModeAcceleration, 10.0f * 0.02f}, ForceCase {kForceModeImpulse, 10.0f / 2.0f},
         ForceCase {kForceModeVelocityChange, 10.0f}));
 
+// A torque goes to the SDK in its own mode, never scaled by the mass: a velocity change turns
+// the body by exactly that much, an impulse by its share over the inertia.
+TEST_F(PhysicsTests, ATorqueKeepsItsModeAndIsNeverScaledByTheMass)
+{
+    struct Case
+    {
+        int mode;
+        float expectedTurn;
+    };
+    // A 2 kg unit cube: inertia 2/6 about each axis.
+    for (const Case c : {Case {kForceModeVelocityChange, 1.0f}, Case {kForceModeAcceleration, kStep}, Case {kForceModeImpulse, 3.0f},
+             Case {kForceModeForce, 3.0f * kStep}})
+    {
+        GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0.0f);
+        body.SetMass(2.0f);
+        body.AddTorque(Vector3f(0, 0, 1), c.mode);
+        Steps(1);
+        EXPECT_NEAR(c.expectedTurn, body.GetAngularVelocity().z, 1e-3f * std::max(1.0f, c.expectedTurn)) << c.mode;
+        DestroyObjectImmediate(&box);
+    }
+}
+
+// Setting the pose restarts an interpolated body's blend from the new pose; moving it does not.
+TEST_F(PhysicsTests, SetPositionRestartsTheInterpolationAndMovePositionDoesNot)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(1);
+    Steps(1);
+    ASSERT_NE(nullptr, body.GetInterpolationRecord());
+    ASSERT_EQ(0, body.GetInterpolationRecord()->reset);
+    body.MovePosition(Vector3f(1, 10, 0));
+    EXPECT_EQ(0, body.GetInterpolationRecord()->reset);
+    body.SetPosition(Vector3f(2, 10, 0));
+    EXPECT_EQ(1, body.GetInterpolationRecord()->reset);
+    EXPECT_EQ(physx::PxVec3(2, 10, 0), body.GetActor()->getGlobalPose().p);
+}
+
 // A velocity change at a point is an impulse of mass times the change: the turn it gives goes by
 // the body's inertia, as the push of any impulse does.
 TEST_F(PhysicsTests, AVelocityChangeAtAPointTurnsTheBodyAsItsImpulseDoes)
@@ -992,6 +1034,75 @@ TEST_F(PhysicsLoopTests, TheFixedEntryStepsOnlyWithAutoSimulationAndTheFrameEntr
         ASSERT_NEAR(c.t, std::min(1.0, elapsed / kStep), 1e-4) << "the clock did not move as planned";
         PhysicsUpdateInterpolation();
         EXPECT_NEAR(previous * (1.0f - c.t) + current * c.t, box.GetTransform().GetPosition().x, 1e-4f) << c.t;
+    }
+}
+
+// The animation's root motion on a body: the velocity in the body's own frame takes the
+// animation's horizontal share and, by the gravity weight, keeps its own vertical one.
+TEST_F(PhysicsLoopTests, RootMotionSetsTheVelocityInTheBodysFrameOrMovesAKinematicBody)
+{
+    for (int i = 0; i < 3; ++i)
+        Frame(0.02);
+    const float r = time->GetInvDeltaTime();
+    ASSERT_GT(r, 1.0f);
+    const Quaternionf rolled(0.0f, 0.0f, 0.70710678f, 0.70710678f); // local up is world -x
+    const Quaternionf yawed(0.0f, 0.70710678f, 0.0f, 0.70710678f);
+
+    // Weight 1: its own "up" velocity (world -x) stays, the animation's share (world y) comes
+    // in, and no counter-force is added: gravity acts in full in the next step.
+    {
+        GameObject& box = Box("Rolled", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetMass(2.0f);
+        body.SetRotation(rolled);
+        body.SetVelocity(Vector3f(-3, 0, 0));
+        RootMotionData data {Vector3f(0, 0.02f, 0), rolled, 1.0f, 0};
+        body.ApplyRootMotion(data);
+        EXPECT_EQ(1, data.handled);
+        const Vector3f v = body.GetVelocity();
+        EXPECT_NEAR(-3.0f, v.x, 1e-4f);
+        EXPECT_NEAR(0.02f * r, v.y, 1e-4f);
+        EXPECT_NEAR(0.0f, v.z, 1e-4f);
+        Steps(1);
+        EXPECT_NEAR(0.02f * r - 9.81f * kStep, body.GetVelocity().y, 1e-3f);
+        DestroyObjectImmediate(&box);
+    }
+    // Weight 0: the animation's vertical share replaces the body's, and a force of the
+    // gravity's size, whatever the mass, holds up against it; the body turns to the target.
+    {
+        GameObject& box = Box("Upright", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetMass(2.0f);
+        body.SetVelocity(Vector3f(0, -3, 0));
+        RootMotionData data {Vector3f(0.02f, 0.01f, 0), yawed, 0.0f, 0};
+        body.ApplyRootMotion(data);
+        EXPECT_NEAR(0.02f * r, body.GetVelocity().x, 1e-4f);
+        EXPECT_NEAR(0.01f * r, body.GetVelocity().y, 1e-4f);
+        EXPECT_NEAR(yawed.y, body.GetRotation().y, 1e-5f);
+        Steps(1);
+        // Gravity of 9.81 on 2 kg against a force of 9.81: half of gravity's pull is left.
+        EXPECT_NEAR(0.01f * r - 0.5f * 9.81f * kStep, body.GetVelocity().y, 1e-3f);
+        // A motion already taken by another body is left alone.
+        const Vector3f before = body.GetVelocity();
+        RootMotionData taken {Vector3f(5, 5, 5), Quaternionf::identity(), 0.0f, 1};
+        body.ApplyRootMotion(taken);
+        EXPECT_EQ(before, body.GetVelocity());
+        DestroyObjectImmediate(&box);
+    }
+    // Kinematic: moved to its pose plus the delta and turned, its velocities untouched.
+    {
+        GameObject& box = Box("Kinematic", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetIsKinematic(true);
+        RootMotionData data {Vector3f(1, 2, 3), yawed, 0.0f, 0};
+        body.ApplyRootMotion(data);
+        EXPECT_EQ(1, data.handled);
+        EXPECT_EQ(physx::PxVec3(1, 12, 3), body.GetActor()->getGlobalPose().p);
+        EXPECT_NEAR(yawed.y, body.GetRotation().y, 1e-5f);
+        EXPECT_EQ(Vector3f(0, 0, 0), body.GetVelocity());
+        physx::PxTransform target;
+        ASSERT_TRUE(body.GetActor()->getKinematicTarget(target));
+        EXPECT_EQ(physx::PxVec3(1, 12, 3), target.p);
     }
 }
 
