@@ -467,6 +467,29 @@ TEST_F(PhysicsTests, SphereAndCapsuleCastsFindTheFirstCollider)
     EXPECT_FALSE(queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, -1), hit, 100.0f, ~0, kQueryTriggerUseGlobal));
 }
 
+// A body that detects no collisions hides its colliders from every query.
+TEST_F(PhysicsTests, ABodyThatDetectsNoCollisionsIsInvisibleToEveryQuery)
+{
+    GameObject& box = Box("Box", Vector3f(0, 0, 5), Vector3f(2, 2, 2), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    const auto seen = [&]() {
+        RaycastHit hit;
+        return std::vector<bool> {queries.RaycastTest(ray, 100.0f, ~0, kQueryTriggerUseGlobal), queries.Raycast(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hit),
+            !queries.RaycastAll(ray, 100.0f, ~0, kQueryTriggerUseGlobal).empty(), queries.CheckSphere(Vector3f(0, 0, 5), 0.5f, ~0, kQueryTriggerUseGlobal),
+            !queries.OverlapSphere(Vector3f(0, 0, 5), 0.5f, ~0, kQueryTriggerUseGlobal).empty(),
+            queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, 1), hit, 100.0f, ~0, kQueryTriggerUseGlobal),
+            queries.CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), hit, 100.0f, ~0, kQueryTriggerUseGlobal)};
+    };
+    EXPECT_EQ(std::vector<bool>(7, true), seen());
+    body.SetDetectCollisions(false);
+    EXPECT_EQ(std::vector<bool>(7, false), seen());
+    body.SetDetectCollisions(true);
+    EXPECT_EQ(std::vector<bool>(7, true), seen());
+}
+
 TEST_F(PhysicsTests, SimulateRefusesZeroStepsAndStepsFromCallbacks)
 {
     ScopedLogCapture logs;
