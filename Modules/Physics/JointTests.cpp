@@ -1,11 +1,13 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Platform/PhysX/PxJoint.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +210,158 @@ TEST_F(JointTests, AFixedJointBreaksWhenTheLoadExceedsItsBreakForceAndNotBelow)
         else
             EXPECT_NEAR(5.0f, held.GetTransform().GetPosition().y, 0.01f);
     }
+}
+
+// Three joints break in one step; the first message deactivates an object not yet told.
+TEST_F(JointTests, EachBrokenJointGoesRightAfterItsOwnMessageAndAnInactiveOneGoesUntold)
+{
+    struct Broken
+    {
+        GameObject* object;
+        int32_t jointID;
+        bool told;
+    };
+    static std::vector<Broken> s_Broken;
+    static std::vector<std::string> s_Faults;
+    s_Broken.clear();
+    s_Faults.clear();
+    for (float x : {0.0f, 3.0f, 6.0f})
+    {
+        Zizav::FixedJoint& joint = Jointed<Zizav::FixedJoint>("Held", Vector3f(x, 5, 0));
+        joint.SetBreakForce(5.0f);
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(joint.GetGameObject());
+        recorder.onMessage = [](PhysicsRecorder& self) {
+            auto own = std::find_if(s_Broken.begin(), s_Broken.end(), [&self](const Broken& b) { return b.object == self.GetGameObjectPtr(); });
+            if (Object::IDToPointer(own->jointID) == nullptr)
+                s_Faults.push_back("its own joint was gone before its message");
+            for (const Broken& b : s_Broken)
+                if (b.told && Object::IDToPointer(b.jointID) != nullptr)
+                    s_Faults.push_back("a joint told earlier was still there");
+            const bool first = std::none_of(s_Broken.begin(), s_Broken.end(), [](const Broken& b) { return b.told; });
+            own->told = true;
+            if (first)
+                for (Broken& b : s_Broken)
+                    if (!b.told)
+                    {
+                        b.object->SetActive(false);
+                        break;
+                    }
+        };
+        s_Broken.push_back({&joint.GetGameObject(), joint.GetInstanceID(), false});
+    }
+    for (int i = 0; i < 50 && std::none_of(s_Broken.begin(), s_Broken.end(), [](const Broken& b) { return b.told; }); ++i)
+        Steps(1);
+    EXPECT_EQ(std::vector<std::string> {}, s_Faults);
+    int told = 0;
+    for (const Broken& b : s_Broken)
+    {
+        EXPECT_EQ(nullptr, Object::IDToPointer(b.jointID));
+        const PhysicsRecorder& recorder = *b.object->QueryComponent<PhysicsRecorder>();
+        EXPECT_EQ(b.told ? 1 : 0, recorder.Count("OnJointBreak"));
+        told += b.told;
+        if (!b.told)
+        {
+            EXPECT_FALSE(b.object->IsActiveInHierarchy());
+        }
+    }
+    EXPECT_EQ(2, told);
+}
+
+// What the six-axis joint in the SDK is given for a configurable joint's settings.
+TEST_F(JointTests, AConfigurableJointsSettingsMapOntoTheSixAxisJoint)
+{
+    using CJ = Zizav::ConfigurableJoint;
+    struct Case
+    {
+        const char* name;
+        void (*set)(CJ&);
+        void (*check)(const physx::PxD6Joint&);
+    };
+    const Case cases[] = {
+        {"defaults", [](CJ&) {},
+            [](const physx::PxD6Joint& d6) {
+                for (int axis = 0; axis < 6; ++axis)
+                    EXPECT_EQ(physx::PxD6Motion::eFREE, d6.getMotion(static_cast<physx::PxD6Axis::Enum>(axis))) << axis;
+                for (auto drive : {physx::PxD6Drive::eX, physx::PxD6Drive::eY, physx::PxD6Drive::eZ, physx::PxD6Drive::eTWIST, physx::PxD6Drive::eSWING})
+                {
+                    EXPECT_EQ(0.0f, d6.getDrive(drive).stiffness) << drive;
+                    EXPECT_EQ(3.4028235e38f, d6.getDrive(drive).forceLimit) << drive;
+                }
+                EXPECT_FALSE(d6.getConstraintFlags().isSet(physx::PxConstraintFlag::ePROJECTION));
+            }},
+        {"limited x without a limit",
+            [](CJ& j) {
+                j.SetXMotion(CJ::kLimited);
+                j.SetLinearLimit({0.0f, 0.0f, 0.0f});
+            },
+            [](const physx::PxD6Joint& d6) { EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6.getMotion(physx::PxD6Axis::eX)); }},
+        {"limited x within 0.5",
+            [](CJ& j) {
+                j.SetXMotion(CJ::kLimited);
+                j.SetLinearLimit({0.5f, 0.0f, 0.0f});
+            },
+            [](const physx::PxD6Joint& d6) {
+                EXPECT_EQ(physx::PxD6Motion::eLIMITED, d6.getMotion(physx::PxD6Axis::eX));
+                EXPECT_EQ(0.5f, d6.getLinearLimit().value);
+                EXPECT_EQ(0.2f, d6.getLinearLimit().contactDistance);
+            }},
+        {"a bouncy linear limit",
+            [](CJ& j) {
+                j.SetXMotion(CJ::kLimited);
+                j.SetLinearLimit({0.5f, 0.5f, 3.0f});
+            },
+            [](const physx::PxD6Joint& d6) {
+                EXPECT_EQ(0.00001f, d6.getLinearLimit().contactDistance);
+                EXPECT_EQ(0.5f, d6.getLinearLimit().restitution);
+            }},
+        {"limited swing without a limit",
+            [](CJ& j) {
+                j.SetAngularYMotion(CJ::kLimited);
+                j.SetAngularYLimit({0.0f, 0.0f, 0.0f});
+            },
+            [](const physx::PxD6Joint& d6) {
+                EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6.getMotion(physx::PxD6Axis::eSWING1));
+                EXPECT_NEAR(1.5707964f, d6.getSwingLimit().yAngle, 1e-6f);
+            }},
+        {"a twist between equal limits",
+            [](CJ& j) {
+                j.SetAngularXMotion(CJ::kLimited);
+                j.SetHighAngularXLimit({-30.0f, 0.0f, 0.0f});
+                j.SetLowAngularXLimit({-30.0f, 0.0f, 0.0f});
+            },
+            [](const physx::PxD6Joint& d6) { EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6.getMotion(physx::PxD6Axis::eTWIST)); }},
+        {"projection on", [](CJ& j) { j.SetProjectionMode(1); },
+            [](const physx::PxD6Joint& d6) { EXPECT_TRUE(d6.getConstraintFlags().isSet(physx::PxConstraintFlag::ePROJECTION)); }},
+        {"projection mode 2 counts as none",
+            [](CJ& j) {
+                j.SetProjectionMode(1);
+                j.SetProjectionMode(2);
+            },
+            [](const physx::PxD6Joint& d6) { EXPECT_FALSE(d6.getConstraintFlags().isSet(physx::PxConstraintFlag::ePROJECTION)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CJ& joint = Jointed<CJ>("Jointed", Vector3f(0, 5, 0));
+        c.set(joint);
+        ASSERT_NE(nullptr, joint.GetSDKJoint());
+        c.check(static_cast<const physx::PxD6Joint&>(*joint.GetSDKJoint()));
+        DestroyObjectImmediate(&joint.GetGameObject());
+    }
+}
+
+// A target set while the joint is not built is only stored; the next build takes it.
+TEST_F(JointTests, ATargetPositionSetBeforeTheJointIsBuiltReachesItWhenItIs)
+{
+    Zizav::ConfigurableJoint& joint = Jointed<Zizav::ConfigurableJoint>("Jointed", Vector3f(0, 5, 0));
+    GameObject& object = joint.GetGameObject();
+    object.SetActive(false);
+    ASSERT_EQ(nullptr, joint.GetSDKJoint());
+    joint.SetTargetPosition(Vector3f(0, 0.25f, 0));
+    EXPECT_EQ(Vector3f(0, 0.25f, 0), joint.GetTargetPosition());
+    object.SetActive(true);
+    ASSERT_NE(nullptr, joint.GetSDKJoint());
+    EXPECT_EQ(physx::PxVec3(0, 0.25f, 0), static_cast<const physx::PxD6Joint&>(*joint.GetSDKJoint()).getDrivePosition().p);
 }
 
 TEST_F(JointTests, AConfigurableJointWithOneLimitedLinearAxisSlidesWithinItsLimit)

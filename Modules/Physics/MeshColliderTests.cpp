@@ -196,6 +196,28 @@ TEST_F(MeshColliderTests, AMeshThatChangesBeforeCookingStaysUnmarked)
     EXPECT_FALSE(mesh.GetCollisionMeshCache().IsChanged());
 }
 
+// Preparing a mesh cooks ahead only the kinds its usage flags name: 0x4 triangles, 0x2 a hull.
+TEST_F(MeshColliderTests, PreparingAMeshCooksOnlyTheKindsItsUsageFlagsName)
+{
+    struct Case
+    {
+        int32_t flags;
+        bool triangles;
+        bool hull;
+    };
+    for (const Case c : {Case {0, false, false}, Case {0x4, true, false}, Case {0x2, false, true}, Case {0x6, true, true}})
+    {
+        Mesh& mesh = Cube();
+        CollisionMeshCache& cache = mesh.GetCollisionMeshCache();
+        cache.Prepare(mesh, c.flags);
+        EXPECT_EQ(c.triangles, cache.triangleMesh != nullptr) << c.flags;
+        EXPECT_EQ(c.hull, cache.convexMesh != nullptr) << c.flags;
+        cache.Release();
+        EXPECT_EQ(nullptr, cache.triangleMesh);
+        EXPECT_EQ(nullptr, cache.convexMesh);
+    }
+}
+
 TEST_F(MeshColliderTests, AMirroredConcaveColliderCooksItsOwnMeshWhichNeedsAReadableMesh)
 {
     Mesh& mesh = Floor(2.0f);

@@ -5,6 +5,9 @@
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Platform/Core/queues/Clock.h"
+#include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +250,34 @@ TEST_F(PhysicsTests, WithoutStayHandlersATriggerStillReportsEnterAndExit)
     EXPECT_EQ((std::vector<std::string> {"OnTriggerEnter Ball", "OnTriggerExit Ball"}), recorder.received);
 }
 
+TEST_F(PhysicsTests, AStayHandlerAddedWhileInsideATriggerHearsStayFromTheNextStep)
+{
+    for (const bool onTheBody : {false, true})
+    {
+        SCOPED_TRACE(onTheBody ? "handler added on the body" : "handler added on the trigger");
+        GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject& ground = Ground();
+        GameObject& ball = Ball("Ball", Vector3f(0, 0.6f, 0), 0.25f);
+        GameObject& listener = onTheBody ? ball : zone;
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(listener);
+        recorder.masked.clear();
+        listener.UpdateMessageMask();
+        Steps(5);
+        ASSERT_EQ((std::vector<std::string> {onTheBody ? "OnTriggerEnter Zone" : "OnTriggerEnter Ball"}), recorder.received);
+
+        recorder.masked = {&kStayTrigger};
+        listener.UpdateMessageMask();
+        recorder.received.clear();
+        Steps(2);
+        EXPECT_EQ(2, recorder.Count("OnTriggerStay"));
+        EXPECT_EQ(2u, recorder.received.size());
+        for (GameObject* object : {&zone, &ground, &ball})
+            DestroyObjectImmediate(object);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTests, DisablingATriggerWithAnObjectInsideSendsNoExit)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
@@ -436,6 +467,29 @@ TEST_F(PhysicsTests, SphereAndCapsuleCastsFindTheFirstCollider)
     EXPECT_FALSE(queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, -1), hit, 100.0f, ~0, kQueryTriggerUseGlobal));
 }
 
+// A body that detects no collisions hides its colliders from every query.
+TEST_F(PhysicsTests, ABodyThatDetectsNoCollisionsIsInvisibleToEveryQuery)
+{
+    GameObject& box = Box("Box", Vector3f(0, 0, 5), Vector3f(2, 2, 2), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    const auto seen = [&]() {
+        RaycastHit hit;
+        return std::vector<bool> {queries.RaycastTest(ray, 100.0f, ~0, kQueryTriggerUseGlobal), queries.Raycast(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hit),
+            !queries.RaycastAll(ray, 100.0f, ~0, kQueryTriggerUseGlobal).empty(), queries.CheckSphere(Vector3f(0, 0, 5), 0.5f, ~0, kQueryTriggerUseGlobal),
+            !queries.OverlapSphere(Vector3f(0, 0, 5), 0.5f, ~0, kQueryTriggerUseGlobal).empty(),
+            queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, 1), hit, 100.0f, ~0, kQueryTriggerUseGlobal),
+            queries.CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), hit, 100.0f, ~0, kQueryTriggerUseGlobal)};
+    };
+    EXPECT_EQ(std::vector<bool>(7, true), seen());
+    body.SetDetectCollisions(false);
+    EXPECT_EQ(std::vector<bool>(7, false), seen());
+    body.SetDetectCollisions(true);
+    EXPECT_EQ(std::vector<bool>(7, true), seen());
+}
+
 TEST_F(PhysicsTests, SimulateRefusesZeroStepsAndStepsFromCallbacks)
 {
     ScopedLogCapture logs;
@@ -453,6 +507,44 @@ TEST_F(PhysicsTests, SimulateRefusesZeroStepsAndStepsFromCallbacks)
     EXPECT_EQ(0u, logs.Messages()[0].find("Physics.Simulate(...) was called from a physics callback."));
     EXPECT_FALSE(manager->IsSimulating());
     EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.1f);
+}
+
+// Write-back goes parents first by depth; bodies deeper than 62 share the last list.
+TEST_F(PhysicsTests, ABodyTooDeepInItsHierarchyIsWrittenBackInTheLastListAfterTheShallowerOnes)
+{
+    static std::vector<std::string> s_Order;
+    s_Order.clear();
+    ScopedLogCapture logs;
+    const auto bodyAtDepth = [this](const char* name, int depth) -> GameObject& {
+        Transform* parent = nullptr;
+        for (int i = 0; i < depth; ++i)
+        {
+            GameObject& link = MakeObject("Link");
+            link.GetTransform().SetParent(parent);
+            parent = &link.GetTransform();
+        }
+        GameObject& object = MakeObject(name);
+        object.GetTransform().SetParent(parent);
+        EXPECT_EQ(depth, object.GetTransform().GetHierarchyDepth());
+        AddComponentOf<Rigidbody>(object);
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(object);
+        recorder.masked = {&kDidVelocityChange};
+        recorder.onMessage = [](PhysicsRecorder& self) { s_Order.push_back(self.GetGameObject().GetName()); };
+        object.UpdateMessageMask();
+        return object;
+    };
+    // Filed in this order, so a shared list of depth 62 would put the deepest first.
+    bodyAtDepth("Depth70", 70);
+    // Each filing of the deep body logs the error; nothing else does.
+    const size_t filings = logs.Count();
+    ASSERT_GE(filings, 1u);
+    for (const std::string& message : logs.Messages())
+        EXPECT_EQ("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange", message);
+    bodyAtDepth("Depth62", 62);
+    bodyAtDepth("Root", 0);
+    Steps(2);
+    EXPECT_EQ((std::vector<std::string> {"Root", "Depth62", "Depth70", "Root", "Depth62", "Depth70"}), s_Order);
+    EXPECT_EQ(filings, logs.Count());
 }
 
 TEST_F(PhysicsTests, AnEmptySceneIsNotStepped)
@@ -578,6 +670,48 @@ TEST_P(ForceModeTests, TheFourForceModes)
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTests,
     testing::Values(ForceCase {kForceModeForce, 10.0f / 2.0f * 0.02f}, ForceCase {kForceModeAcceleration, 10.0f * 0.02f}, ForceCase {kForceModeImpulse, 10.0f / 2.0f},
         ForceCase {kForceModeVelocityChange, 10.0f}));
+
+// A torque goes to the SDK in its own mode, never scaled by the mass: a velocity change turns
+// the body by exactly that much, an impulse by its share over the inertia.
+TEST_F(PhysicsTests, ATorqueKeepsItsModeAndIsNeverScaledByTheMass)
+{
+    struct Case
+    {
+        int mode;
+        float expectedTurn;
+    };
+    // A 2 kg unit cube: inertia 2/6 about each axis.
+    for (const Case c : {Case {kForceModeVelocityChange, 1.0f}, Case {kForceModeAcceleration, kStep}, Case {kForceModeImpulse, 3.0f},
+             Case {kForceModeForce, 3.0f * kStep}})
+    {
+        GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0.0f);
+        body.SetMass(2.0f);
+        body.AddTorque(Vector3f(0, 0, 1), c.mode);
+        Steps(1);
+        EXPECT_NEAR(c.expectedTurn, body.GetAngularVelocity().z, 1e-3f * std::max(1.0f, c.expectedTurn)) << c.mode;
+        DestroyObjectImmediate(&box);
+    }
+}
+
+// Setting the pose restarts an interpolated body's blend from the new pose; moving it does not.
+TEST_F(PhysicsTests, SetPositionRestartsTheInterpolationAndMovePositionDoesNot)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(1);
+    Steps(1);
+    ASSERT_NE(nullptr, body.GetInterpolationRecord());
+    ASSERT_EQ(0, body.GetInterpolationRecord()->reset);
+    body.MovePosition(Vector3f(1, 10, 0));
+    EXPECT_EQ(0, body.GetInterpolationRecord()->reset);
+    body.SetPosition(Vector3f(2, 10, 0));
+    EXPECT_EQ(1, body.GetInterpolationRecord()->reset);
+    EXPECT_EQ(physx::PxVec3(2, 10, 0), body.GetActor()->getGlobalPose().p);
+}
 
 // A velocity change at a point is an impulse of mass times the change: the turn it gives goes by
 // the body's inertia, as the push of any impulse does.
@@ -848,6 +982,151 @@ TEST_F(PhysicsTests, InterpolationBlendsThePreviousAndCurrentPoses)
     manager->ResetInterpolatedPoses();
     EXPECT_NEAR(current, box.GetTransform().GetPosition().x, 1e-5f);
 }
+}
+
+// The player loop's physics entries on the engine's clock.
+class PhysicsLoopTests : public PhysicsTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        PhysicsTests::RegisterTestClasses();
+        TimeManager::RegisterClass();
+    }
+
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        ResetTimeSinceStartup();
+        PhysicsTests::SetUp();
+        time = CreateObjectOfType<TimeManager>(kMemManager);
+        time->Reset();
+        SetGlobalManager(kTimeManagerSlot, time);
+    }
+
+    void TearDown() override
+    {
+        PhysicsTests::TearDown();
+        plat::SetClock(nullptr);
+        ResetTimeSinceStartup();
+    }
+
+    void Frame(double seconds)
+    {
+        clock.Advance(seconds);
+        time->Update();
+    }
+
+    plat::ManualClock clock {1000.0};
+    TimeManager* time = nullptr;
+};
+
+TEST_F(PhysicsLoopTests, TheFixedEntryStepsOnlyWithAutoSimulationAndTheFrameEntryBlendsByTheTimeSinceTheStep)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(1);
+    body.SetVelocity(Vector3f(1, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        Frame(0.02);
+
+    manager->SetAutoSimulation(false);
+    PhysicsFixedUpdate();
+    PhysicsFixedUpdate();
+    EXPECT_EQ(0.0f, body.GetPosition().x);
+    manager->SetAutoSimulation(true);
+    PhysicsFixedUpdate();
+    const float previous = body.GetPosition().x;
+    PhysicsFixedUpdate();
+    const float current = body.GetPosition().x;
+    ASSERT_GT(previous, 0.0f);
+    ASSERT_GT(current, previous);
+    const double stepTime = time->GetCurTime();
+
+    struct Case
+    {
+        double later;
+        float t;
+    };
+    // A quarter and three quarters of the step, then past its end: the blend stops at the pose.
+    for (const Case c : {Case {0.005, 0.25f}, Case {0.01, 0.75f}, Case {0.02, 1.0f}})
+    {
+        Frame(c.later);
+        const double elapsed = time->GetCurTime() - stepTime;
+        ASSERT_NEAR(c.t, std::min(1.0, elapsed / kStep), 1e-4) << "the clock did not move as planned";
+        PhysicsUpdateInterpolation();
+        EXPECT_NEAR(previous * (1.0f - c.t) + current * c.t, box.GetTransform().GetPosition().x, 1e-4f) << c.t;
+    }
+}
+
+// The animation's root motion on a body: the velocity in the body's own frame takes the
+// animation's horizontal share and, by the gravity weight, keeps its own vertical one.
+TEST_F(PhysicsLoopTests, RootMotionSetsTheVelocityInTheBodysFrameOrMovesAKinematicBody)
+{
+    for (int i = 0; i < 3; ++i)
+        Frame(0.02);
+    const float r = time->GetInvDeltaTime();
+    ASSERT_GT(r, 1.0f);
+    const Quaternionf rolled(0.0f, 0.0f, 0.70710678f, 0.70710678f); // local up is world -x
+    const Quaternionf yawed(0.0f, 0.70710678f, 0.0f, 0.70710678f);
+
+    // Weight 1: its own "up" velocity (world -x) stays, the animation's share (world y) comes
+    // in, and no counter-force is added: gravity acts in full in the next step.
+    {
+        GameObject& box = Box("Rolled", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetMass(2.0f);
+        body.SetRotation(rolled);
+        body.SetVelocity(Vector3f(-3, 0, 0));
+        RootMotionData data {Vector3f(0, 0.02f, 0), rolled, 1.0f, 0};
+        body.ApplyRootMotion(data);
+        EXPECT_EQ(1, data.handled);
+        const Vector3f v = body.GetVelocity();
+        EXPECT_NEAR(-3.0f, v.x, 1e-4f);
+        EXPECT_NEAR(0.02f * r, v.y, 1e-4f);
+        EXPECT_NEAR(0.0f, v.z, 1e-4f);
+        Steps(1);
+        EXPECT_NEAR(0.02f * r - 9.81f * kStep, body.GetVelocity().y, 1e-3f);
+        DestroyObjectImmediate(&box);
+    }
+    // Weight 0: the animation's vertical share replaces the body's, and a force of the
+    // gravity's size, whatever the mass, holds up against it; the body turns to the target.
+    {
+        GameObject& box = Box("Upright", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetMass(2.0f);
+        body.SetVelocity(Vector3f(0, -3, 0));
+        RootMotionData data {Vector3f(0.02f, 0.01f, 0), yawed, 0.0f, 0};
+        body.ApplyRootMotion(data);
+        EXPECT_NEAR(0.02f * r, body.GetVelocity().x, 1e-4f);
+        EXPECT_NEAR(0.01f * r, body.GetVelocity().y, 1e-4f);
+        EXPECT_NEAR(yawed.y, body.GetRotation().y, 1e-5f);
+        Steps(1);
+        // Gravity of 9.81 on 2 kg against a force of 9.81: half of gravity's pull is left.
+        EXPECT_NEAR(0.01f * r - 0.5f * 9.81f * kStep, body.GetVelocity().y, 1e-3f);
+        // A motion already taken by another body is left alone.
+        const Vector3f before = body.GetVelocity();
+        RootMotionData taken {Vector3f(5, 5, 5), Quaternionf::identity(), 0.0f, 1};
+        body.ApplyRootMotion(taken);
+        EXPECT_EQ(before, body.GetVelocity());
+        DestroyObjectImmediate(&box);
+    }
+    // Kinematic: moved to its pose plus the delta and turned, its velocities untouched.
+    {
+        GameObject& box = Box("Kinematic", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.SetIsKinematic(true);
+        RootMotionData data {Vector3f(1, 2, 3), yawed, 0.0f, 0};
+        body.ApplyRootMotion(data);
+        EXPECT_EQ(1, data.handled);
+        EXPECT_EQ(physx::PxVec3(1, 12, 3), body.GetActor()->getGlobalPose().p);
+        EXPECT_NEAR(yawed.y, body.GetRotation().y, 1e-5f);
+        EXPECT_EQ(Vector3f(0, 0, 0), body.GetVelocity());
+        physx::PxTransform target;
+        ASSERT_TRUE(body.GetActor()->getKinematicTarget(target));
+        EXPECT_EQ(physx::PxVec3(1, 12, 3), target.p);
+    }
 }
 
 TEST_F(PhysicsTests, AnEmptySceneIsMadeAgainAfterAnUnloadAndAFullOneIsKept)

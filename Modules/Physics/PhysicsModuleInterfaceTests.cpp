@@ -192,3 +192,21 @@ TEST_F(PhysicsModuleInterfaceTests, AMeshColliderDescribesItsMeshOnlyWhenItHasOn
     DestroySingleObject(&mesh);
 }
 }
+
+namespace
+{
+// With the automatic sync off, a module's sync request leaves the moved transform unseen.
+TEST_F(PhysicsModuleInterfaceTests, SyncTransformsIfAutoPushesMovesOnlyWhileAutomaticSyncIsOn)
+{
+    GameObject& box = Box("Box", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    physics.SetAutoSyncTransforms(false);
+    EXPECT_FALSE(physics.GetAutoSyncTransforms());
+    box.GetTransform().SetPosition(Vector3f(3, 5, 0));
+    physics.SyncTransformsIfAuto();
+    EXPECT_EQ(physx::PxVec3(0, 5, 0), body.GetActor()->getGlobalPose().p);
+    physics.SetAutoSyncTransforms(true);
+    physics.SyncTransformsIfAuto();
+    EXPECT_EQ(physx::PxVec3(3, 5, 0), body.GetActor()->getGlobalPose().p);
+}
+}

@@ -42,11 +42,14 @@ public:
     void Fail();
     // Removes its own callable from the event and adds another.
     void RemoveSelfAndAdd();
+    // The first time only: adds `added` to the event and invokes the event again from inside.
+    void AddAndInvokeAgain();
 
     DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavEvent<>*, event)
     DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, self)
     DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, added)
+    DO2RUR_FIELD(Public, bool, reinvoked)
     DO2RUR_END
 
 private:

@@ -36,6 +36,16 @@ void Listener::RemoveSelfAndAdd()
     event->AddListener(added);
 }
 
+void Listener::AddAndInvokeAgain()
+{
+    Note("AddAndInvokeAgain");
+    if (reinvoked)
+        return;
+    reinvoked = true;
+    event->AddListener(added);
+    event->Invoke();
+}
+
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterEngineTests, "EngineTests.dll")

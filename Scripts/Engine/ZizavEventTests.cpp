@@ -95,6 +95,36 @@ TEST_F(ZizavEventTests, ChangesDuringAnInvokeTakeEffectAtTheNextOne)
     EXPECT_EQ(Heard(), (std::vector<std::string> {"after.Ping", "late.Ping"}));
 }
 
+// A listener taken out by an earlier one in the same pass still runs in that pass.
+TEST_F(ZizavEventTests, AListenerRemovedDuringAnInvokeStillRunsLaterInThatPass)
+{
+    ZizavEvent<>* event = New<ZizavEvent<>>();
+    Listener* remover = MakeListener("remover");
+    Listener* late = MakeListener("late");
+    ZizavAction<>* doomed = ZizavAction<>::Bind<&Listener::Ping>(MakeListener("doomed"));
+    remover->event = event;
+    remover->self = doomed;
+    remover->added = ZizavAction<>::Bind<&Listener::Ping>(late);
+    event->AddListener(ZizavAction<>::Bind<&Listener::RemoveSelfAndAdd>(remover));
+    event->AddListener(doomed);
+    event->Invoke();
+    EXPECT_EQ(Heard(), (std::vector<std::string> {"remover.RemoveSelfAndAdd", "doomed.Ping"}));
+}
+
+// An invoke from inside a listener, after the listeners changed, rebuilds the list being run
+// in place: the outer pass goes on over the rebuilt list from its next place.
+TEST_F(ZizavEventTests, ANestedInvokeAfterAChangeRebuildsTheRunningListInPlace)
+{
+    ZizavEvent<>* event = New<ZizavEvent<>>();
+    Listener* again = MakeListener("again");
+    again->event = event;
+    again->added = ZizavAction<>::Bind<&Listener::Ping>(MakeListener("added"));
+    event->AddListener(ZizavAction<>::Bind<&Listener::AddAndInvokeAgain>(again));
+    event->AddListener(ZizavAction<>::Bind<&Listener::Ping>(MakeListener("second")));
+    event->Invoke();
+    EXPECT_EQ(Heard(), (std::vector<std::string> {"again.AddAndInvokeAgain", "again.AddAndInvokeAgain", "second.Ping", "added.Ping", "second.Ping", "added.Ping"}));
+}
+
 TEST_F(ZizavEventTests, RemovingAListenerAddedTwiceRemovesBothAndLeavesPersistentCalls)
 {
     ZizavEvent<std::int32_t>* event = New<ZizavEvent<std::int32_t>>();
