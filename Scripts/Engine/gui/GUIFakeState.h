@@ -50,6 +50,8 @@ struct FakeGUIState
     // Styles drawn with explicit looks, and the control ids of those drawn by id.
     std::vector<Internal_DrawArguments> drawnPlain;
     std::vector<std::int32_t> drawnIds;
+    // The texts of the contents drawn by id.
+    std::vector<std::u16string> drawnContents;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
     // Every style's font (none unless a test gives one), and a font with glyphs for ASCII only.
@@ -399,9 +401,11 @@ inline std::int32_t PageScrollbars()
 {
     return 1;
 }
-inline void Draw2(void*, Rect*, GUIContent*, std::int32_t id, std::int32_t)
+inline void Draw2(void*, Rect*, GUIContent* content, std::int32_t id, std::int32_t)
 {
     g.drawnIds.push_back(id);
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
+    g.drawnContents.push_back(text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string());
 }
 inline void DrawWithArguments(GUIContent*, Internal_DrawArguments* arguments)
 {
