@@ -52,6 +52,9 @@ struct FakeGUIState
     std::vector<std::int32_t> drawnIds;
     // The texts of the contents drawn by id.
     std::vector<std::u16string> drawnContents;
+    // How often a style measured a height and a width range.
+    std::int32_t heightsMeasured = 0;
+    std::int32_t widthRangesMeasured = 0;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
     // Every style's font (none unless a test gives one), and a font with glyphs for ASCII only.
@@ -433,12 +436,14 @@ inline void FakeCalcSizeWithConstraints(void* target, GUIContent* content, Vecto
 }
 inline float FakeCalcHeight(void* target, GUIContent* content, float)
 {
+    ++g.heightsMeasured;
     Vector2 size {};
     FakeCalcSize(target, content, &size);
     return size.y;
 }
 inline void FakeCalcMinMaxWidth(void* target, GUIContent* content, float* minWidth, float* maxWidth)
 {
+    ++g.widthRangesMeasured;
     const FakeStyle& style = *static_cast<FakeStyle*>(target);
     Vector2 size {};
     FakeCalcSize(target, content, &size);

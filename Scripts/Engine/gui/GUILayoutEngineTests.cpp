@@ -169,6 +169,14 @@ TEST_F(GUILayoutTest, AGroupWithoutChildrenMeasuresItsPaddingWhateverItsHints)
     EXPECT_EQ(5.0f, empty->widthMax);
     EXPECT_EQ(5.0f, empty->heightMin);
     EXPECT_EQ(5.0f, empty->heightMax);
+    // Its stretch weights stay as its style and hints made them.
+    GUILayoutContainer* stretching = Group(false, {});
+    stretching->widthStretch = 2;
+    stretching->heightStretch = 3;
+    stretching->MeasureWidth();
+    stretching->MeasureHeight();
+    EXPECT_EQ(2, stretching->widthStretch);
+    EXPECT_EQ(3, stretching->heightStretch);
 }
 
 TEST_F(GUILayoutTest, HintsNarrowAndWidenEachOther)
@@ -200,6 +208,46 @@ TEST_F(GUILayoutTest, HintsNarrowAndWidenEachOther)
     // A stretch hint carries an int: reading it as a size is an invalid cast.
     GUILayoutHint* stretch = plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::FixedWidth), std::int32_t(3));
     EXPECT_THROW(plat::do2rur::New<GUILayoutItem>(0.0f, 0.0f, 0.0f, 0.0f, Style(), Hints({stretch})), plat::do2rur::ManagedException);
+}
+
+// A wrapped text measures only what its hints left open: "abcd" is 32 wide and 16 high here.
+TEST_F(GUILayoutTest, AWrappedTextMeasuresOnlyWhatItsHintsLeaveOpen)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::int32_t, float>> hints;
+        float widthMin, widthMax, heightMin, heightMax;
+        std::int32_t widthRangesMeasured, heightsMeasured;
+    };
+    const Case cases[] = {
+        {"no hints", {}, 32.0f, 32.0f, 16.0f, 16.0f, 1, 1},
+        {"both heights hinted", {{GUILayoutHint::FixedHeight, 40.0f}}, 32.0f, 32.0f, 40.0f, 40.0f, 1, 0},
+        {"a maximum height only", {{GUILayoutHint::MaxHeight, 50.0f}}, 32.0f, 32.0f, 16.0f, 50.0f, 1, 1},
+        {"both widths hinted", {{GUILayoutHint::FixedWidth, 20.0f}}, 20.0f, 20.0f, 16.0f, 16.0f, 0, 1},
+        {"a maximum width only", {{GUILayoutHint::MaxWidth, 100.0f}}, 32.0f, 100.0f, 16.0f, 16.0f, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<GUILayoutHint*> hints;
+        for (const auto& [kind, value] : c.hints)
+            hints.push_back(plat::do2rur::New<GUILayoutHint>(kind, value));
+        GUIContent* content = plat::do2rur::New<GUIContent>(System::String::New("abcd"));
+        auto* text = plat::do2rur::New<GUIWrappedTextItem>(Style(), content, Hints(hints));
+        // The item measures its own copy of the content.
+        content->set_text(System::String::New("abcdefgh"));
+        g.widthRangesMeasured = g.heightsMeasured = 0;
+        text->MeasureWidth();
+        text->PlaceHorizontal(0.0f, text->widthMax);
+        text->MeasureHeight();
+        EXPECT_EQ(c.widthMin, text->widthMin) << c.name;
+        EXPECT_EQ(c.widthMax, text->widthMax) << c.name;
+        EXPECT_EQ(c.heightMin, text->heightMin) << c.name;
+        EXPECT_EQ(c.heightMax, text->heightMax) << c.name;
+        EXPECT_EQ(c.widthRangesMeasured, g.widthRangesMeasured) << c.name;
+        EXPECT_EQ(c.heightsMeasured, g.heightsMeasured) << c.name;
+    }
+    EXPECT_THROW(plat::do2rur::New<GUIWrappedTextItem>(Style(), nullptr, nullptr), plat::do2rur::ManagedException);
 }
 
 TEST_F(GUILayoutTest, AScrollContainerAsksLittleAndShowsItsContentAtItsOwnSize)
