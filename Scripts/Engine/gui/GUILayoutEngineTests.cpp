@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,98 @@ TEST_F(GUILayoutTest, TheLayoutEventsRectanglesAreReplayedInLaterEvents)
         }
         GUIUtility::EndGUI(1);
     }
+}
+
+// The message of the argument error a call raises, or "" for none.
+std::string ArgumentErrorOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        auto* argument = e.As<System::ArgumentException>();
+        return argument != nullptr ? argument->get_Message()->ToUtf8() : std::string("another error");
+    }
+    return "";
+}
+
+// Later events that disagree with the layout event: a control asked for first takes the next
+// stored rectangle whatever it was made for, one too many or a group where a control was
+// reserved fails, and a used event still appends the groups it opens.
+TEST_F(GUILayoutTest, EventsThatDisagreeWithTheLayoutEventGetTheNextNodeOrFail)
+{
+    auto layout = [] {
+        Begin(EventType::Layout);
+        GUIUtility::BeginGUI(0, 21, 1);
+        GUILayoutUtility::ReserveRect(40.0f, 20.0f, Style(), nullptr);
+        GUILayoutUtility::ReserveRect(30.0f, 20.0f, Style(), nullptr);
+        GUIUtility::EndGUI(1);
+    };
+    layout();
+
+    Begin(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 21, 1);
+    EXPECT_EQ("0,0 40x20", Text(GUILayoutUtility::ReserveRect(10.0f, 10.0f, Style(), nullptr)));
+    EXPECT_EQ("0,20 30x20", Text(GUILayoutUtility::ReserveRect(40.0f, 20.0f, Style(), nullptr)));
+    EXPECT_NE("", ArgumentErrorOf([] { GUILayoutUtility::ReserveRect(30.0f, 20.0f, Style(), nullptr); }));
+    GUIUtility::EndGUI(1);
+
+    // Only a new layout event starts the handing out again.
+    layout();
+    Begin(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 21, 1);
+    const std::string opened = ArgumentErrorOf([] { GUIAutoLayout::BeginRow(nullptr); });
+    EXPECT_NE(std::string::npos, opened.find("group")) << opened;
+    EXPECT_NE(std::string::npos, opened.find("repaint")) << opened;
+    GUIUtility::EndGUI(1);
+    ASSERT_EQ(2, GUILayoutUtility::CurrentState()->openContainer->ItemCount());
+
+    layout();
+    Begin(EventType::Used);
+    GUIUtility::BeginGUI(0, 21, 1);
+    GUIAutoLayout::BeginRow(nullptr);
+    EXPECT_EQ("0,0 1x1", Text(GUILayoutUtility::ReserveRect(30.0f, 20.0f, Style(), nullptr)));
+    GUIAutoLayout::EndRow();
+    GUIUtility::EndGUI(1);
+    GUILayoutContainer* root = GUILayoutUtility::CurrentState()->openContainer;
+    ASSERT_EQ(3, root->ItemCount());
+    EXPECT_NE(nullptr, plat::do2rur::As<GUILayoutContainer>(root->ItemAt(2)));
+
+    EXPECT_NE("", ArgumentErrorOf([] { GUILayoutUtility::CreateContainer(7); }));
+}
+
+void OneControlWindow(std::int32_t)
+{
+    GUILayoutUtility::ReserveRect(10.0f, 10.0f, GUIStyle::get_none(), nullptr);
+}
+
+// A full-screen layout gives the root the whole screen however little it asks for; a window and
+// an owner of the same number keep their own trees; the spacer style never stretches.
+TEST_F(GUILayoutTest, AFullScreenLayoutTakesTheScreenAndWindowsAndOwnersKeepApart)
+{
+    Begin(EventType::Layout);
+    GUIUtility::BeginGUI(0, 23, 1);
+    GUILayoutUtility::ReserveRect(30.0f, 40.0f, Style(), nullptr);
+    GUIUtility::EndGUI(2);
+    GUILayoutContainer* root = GUILayoutUtility::CurrentState()->openContainer;
+    EXPECT_EQ("0,0 400x300", Text(root->placedRect));
+
+    Begin(EventType::Layout);
+    GUI::CallWindowDelegate(GUI::WindowFunction::Bind<&OneControlWindow>(), 23, 23, nullptr, 1, 70.0f, 80.0f, GUIStyle::get_none());
+    GUILayoutContainer* window = GUILayoutUtility::SelectState(23, true)->openContainer;
+    EXPECT_EQ(23, window->windowId);
+    EXPECT_EQ(70.0f, window->widthMin);
+    EXPECT_EQ(80.0f, window->heightMax);
+    GUILayoutContainer* owner = GUILayoutUtility::SelectState(23, false)->openContainer;
+    EXPECT_NE(window, owner);
+    EXPECT_EQ(-1, owner->windowId);
+
+    GUIStyle* spacer = GUILayoutUtility::GetSpacerStyle();
+    spacer->set_stretchWidth(true);
+    EXPECT_EQ(spacer, GUILayoutUtility::GetSpacerStyle());
+    EXPECT_FALSE(spacer->get_stretchWidth());
 }
 
 TEST_F(GUILayoutTest, OwnersKeepTheirOwnTreesAndTheRootStaysOnTheScreen)
