@@ -476,6 +476,74 @@ TEST_F(GUILayoutTest, SpacesAndSpringsShareOutARow)
     EXPECT_EQ(GUILayoutUtility::GetSpacerStyle(), GUILayoutUtility::GetSpacerStyle());
 }
 
+// A focused field is measured with the text being composed but keeps and returns its own text;
+// an unfocused one is measured with its text alone.
+TEST_F(GUILayoutTest, AComposingFieldIsMeasuredWithTheCompositionButReturnsItsText)
+{
+    g.composition = u"kana";
+    GUI::screenKeyboardSupported = [] { return false; };
+    float widths[2] = {};
+    for (const bool focused : {false, true})
+    {
+        Begin(EventType::Layout);
+        // The field's id is the first of the event.
+        g.keyboard = focused ? 1 : 0;
+        GUIUtility::BeginGUI(0, 41, 1);
+        System::String* text = GUIAutoLayout::TextField(System::String::New("ab"), Style(), nullptr);
+        EXPECT_EQ("ab", text->ToUtf8()) << focused;
+        widths[focused ? 1 : 0] = GUILayoutUtility::CurrentState()->openContainer->ItemAt(0)->widthMin;
+        GUIUtility::EndGUI(1);
+    }
+    GUI::screenKeyboardSupported = nullptr;
+    EXPECT_EQ(16.0f, widths[0]);
+    EXPECT_EQ(48.0f, widths[1]);
+}
+
+// A space in a row is as wide as asked and never stretches; a spring outweighs a stretching
+// control 10000 to 1; a row draws its box only when given a content or style, and only in a
+// repaint.
+TEST_F(GUILayoutTest, RowSpacesSpringsAndBoxesFollowTheirRules)
+{
+    GUIStyle* stretching = Style();
+    stretching->set_stretchWidth(true);
+    GUIStyle* boxed = Style();
+    GUIContent* caption = plat::do2rur::New<GUIContent>(System::String::New("row"));
+    std::vector<Rect> seen;
+    for (std::int32_t type : {EventType::Layout, EventType::Repaint})
+    {
+        seen.clear();
+        g.drawnContents.clear();
+        Begin(type);
+        GUIUtility::BeginGUI(0, 43, 1);
+        GUIAutoLayout::BeginRow(Hints({GUIAutoLayout::HintFixedWidth(10051.0f)}));
+        GUIAutoLayout::Space(10.0f);
+        seen.push_back(GUILayoutUtility::ReserveRect(40.0f, 20.0f, stretching, nullptr));
+        GUIAutoLayout::Spring();
+        GUIAutoLayout::EndRow();
+        GUIAutoLayout::BeginRow(nullptr);
+        GUIAutoLayout::EndRow();
+        GUIAutoLayout::BeginRow(caption, boxed, nullptr);
+        seen.push_back(GUILayoutUtility::ReserveRect(30.0f, 10.0f, Style(), nullptr));
+        GUIAutoLayout::EndRow();
+        GUIUtility::EndGUI(1);
+        if (type == EventType::Layout)
+        {
+            EXPECT_TRUE(g.drawnContents.empty());
+        }
+    }
+    // 10001 points to share: one goes to the control, the rest to the spring.
+    EXPECT_EQ("10,0 41x20", Text(seen[0]));
+    ASSERT_EQ(1u, g.drawnContents.size());
+    EXPECT_EQ(u"row", g.drawnContents[0]);
+    GUILayoutContainer* row = static_cast<GUILayoutContainer*>(GUILayoutUtility::CurrentState()->openContainer->ItemAt(0));
+    GUILayoutItem* space = row->ItemAt(0);
+    EXPECT_EQ(10.0f, space->widthMin);
+    EXPECT_EQ(10.0f, space->widthMax);
+    EXPECT_EQ(0.0f, space->heightMax);
+    EXPECT_EQ(0, space->widthStretch);
+    EXPECT_EQ(10000, row->ItemAt(2)->widthStretch);
+}
+
 // A slider's value rules, one press or drag at a time: track 100 wide from x 0, thumb 10 wide,
 // so 90 points of travel.
 TEST_F(GUILayoutTest, SlidersFollowThePointerByTheirValueRules)
