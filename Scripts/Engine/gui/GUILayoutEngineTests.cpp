@@ -291,6 +291,53 @@ TEST_F(GUILayoutTest, AScrollContainerAsksLittleAndShowsItsContentAtItsOwnSize)
     EXPECT_EQ(0, fixed->widthStretch);
 }
 
+// Content too tall for its scroll area makes room for the vertical bar: it is placed again at
+// the narrower width and measured again. A shown horizontal bar takes its height from the view.
+TEST_F(GUILayoutTest, TallContentIsPlacedAndMeasuredAgainBesideTheVerticalBar)
+{
+    GUIStyle* bar = Style(2, 0, 3, 0);
+    bar->set_fixedHeight(15.0f);
+    bar->set_fixedWidth(15.0f);
+    auto* scroll = plat::do2rur::New<GUIScrollContainer>();
+    scroll->horizontalBarStyle = bar;
+    scroll->verticalBarStyle = bar;
+    GUILayoutItem* tall = Item(50, 50, 300, 300);
+    tall->widthStretch = 1;
+    scroll->AddItem(tall);
+    scroll->AddItem(plat::do2rur::New<GUIWrappedTextItem>(Style(), plat::do2rur::New<GUIContent>(System::String::New("ab")), nullptr));
+    scroll->MeasureWidth();
+    scroll->PlaceHorizontal(0.0f, 100.0f);
+    EXPECT_FALSE(scroll->horizontalBarShown);
+    EXPECT_EQ(100.0f, scroll->viewWidth);
+    g.heightsMeasured = 0;
+    scroll->MeasureHeight();
+    EXPECT_EQ(316.0f, scroll->measuredMinHeight);
+    scroll->PlaceVertical(0.0f, 100.0f);
+    // 100 less the bar's 15 and its left margin of 2.
+    EXPECT_EQ(83.0f, scroll->viewWidth);
+    EXPECT_EQ(83.0f, tall->placedRect.m_Width);
+    EXPECT_EQ(100.0f, scroll->placedRect.m_Width);
+    EXPECT_EQ(2, g.heightsMeasured);
+    EXPECT_EQ(316.0f, scroll->viewHeight);
+    EXPECT_EQ(100.0f, scroll->placedRect.m_Height);
+    EXPECT_FALSE(scroll->horizontalBarShown);
+
+    auto* wide = plat::do2rur::New<GUIScrollContainer>();
+    wide->horizontalBarStyle = bar;
+    wide->verticalBarStyle = bar;
+    wide->AddItem(Item(200, 200, 20, 20));
+    wide->MeasureWidth();
+    wide->PlaceHorizontal(0.0f, 100.0f);
+    ASSERT_TRUE(wide->horizontalBarShown);
+    wide->MeasureHeight();
+    // 20 of content and 18 of bar: more than 32, so the area asks for 32 and at most 38.
+    EXPECT_EQ(32.0f, wide->heightMin);
+    EXPECT_EQ(38.0f, wide->heightMax);
+    wide->PlaceVertical(0.0f, 100.0f);
+    EXPECT_EQ(82.0f, wide->viewHeight);
+    EXPECT_EQ(100.0f, wide->placedRect.m_Height);
+}
+
 // One owner's code run in a layout event and then a repaint: the repaint gets the placed
 // rectangles in creation order; the layout event only placeholders.
 TEST_F(GUILayoutTest, TheLayoutEventsRectanglesAreReplayedInLaterEvents)
