@@ -703,6 +703,56 @@ TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
     EXPECT_EQ(20.0f, after.y);
 }
 
+// Without a bar a styled axis scrolls back to 0 and a styleless one keeps its position within
+// the content; the wheel stops at the content's end, and before its start when the content is
+// smaller than the view.
+TEST_F(GUILayoutTest, AScrollPositionWithoutABarAndTheWheelStayWithinTheContent)
+{
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
+    const Rect position {10.0f, 10.0f, 100.0f, 100.0f};
+    auto view = [&](std::int32_t type, Rect content, Vector2 scroll, GUIStyle* bar = nullptr) {
+        g.type = type;
+        g.nextID = 1;
+        g.mouse = Vector2 {50.0f, 50.0f};
+        g.clips.clear();
+        GUIStyle* hBar = bar != nullptr ? bar : skin->get_horizontalScrollbar();
+        GUIStyle* vBar = bar != nullptr ? bar : skin->get_verticalScrollbar();
+        const Vector2 result = GUI::BeginScrollView(position, scroll, content, false, false, hBar, vBar, GUIStyle::get_none());
+        GUI::EndScrollView(true);
+        return result;
+    };
+    struct Case
+    {
+        Rect content;
+        Vector2 scroll;
+        GUIStyle* bar;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, {30, 40}, nullptr, {0, 0}},
+        {{0, 0, 150, 300}, {80, -5}, GUIStyle::get_none(), {50, 0}},
+        {{0, 0, 150, 300}, {20, 250}, GUIStyle::get_none(), {20, 200}},
+        {{0, 0, 100, 100}, {30, 40}, GUIStyle::get_none(), {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector2 result = view(EventType::Repaint, c.content, c.scroll, c.bar);
+        EXPECT_EQ(c.expected.x, result.x) << c.content.m_Width << " from " << c.scroll.x;
+        EXPECT_EQ(c.expected.y, result.y) << c.content.m_Height << " from " << c.scroll.y;
+    }
+    // One point wider than the view needs the horizontal bar, whose height then needs the
+    // vertical one.
+    view(EventType::Repaint, Rect {0, 0, 101, 100}, Vector2 {0, 0});
+    EXPECT_EQ("10,10 84x84", Text(g.clips.at(0)));
+
+    g.delta = Vector2 {0.0f, 15.0f};
+    view(EventType::ScrollWheel, Rect {0, 0, 80, 300}, Vector2 {0, 0});
+    EXPECT_EQ(200.0f, view(EventType::Layout, Rect {0, 0, 80, 300}, Vector2 {0, 0}).y);
+    g.delta = Vector2 {0.0f, 1.0f};
+    view(EventType::ScrollWheel, Rect {0, 0, 50, 50}, Vector2 {0, 0});
+    EXPECT_EQ(0.0f, view(EventType::Layout, Rect {0, 0, 50, 50}, Vector2 {0, 40}).y);
+}
+
 // The background is hovered while the pointer is over the view, whatever control is hot; it is
 // never drawn held or focused, and it is on while both bars show.
 TEST_F(GUILayoutTest, AScrollViewsBackgroundLooksByThePointerAlone)
