@@ -50,8 +50,9 @@ struct FakeGUIState
     // Styles drawn with explicit looks, and the control ids of those drawn by id.
     std::vector<Internal_DrawArguments> drawnPlain;
     std::vector<std::int32_t> drawnIds;
-    // The texts of the contents drawn by id.
+    // The texts of the contents drawn by id, and where they were drawn.
     std::vector<std::u16string> drawnContents;
+    std::vector<Rect> drawnRects;
     // How often a style measured a height and a width range.
     std::int32_t heightsMeasured = 0;
     std::int32_t widthRangesMeasured = 0;
@@ -404,9 +405,10 @@ inline std::int32_t PageScrollbars()
 {
     return 1;
 }
-inline void Draw2(void*, Rect*, GUIContent* content, std::int32_t id, std::int32_t)
+inline void Draw2(void*, Rect* rect, GUIContent* content, std::int32_t id, std::int32_t)
 {
     g.drawnIds.push_back(id);
+    g.drawnRects.push_back(*rect);
     System::String* text = content != nullptr ? content->get_text() : nullptr;
     g.drawnContents.push_back(text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string());
 }

@@ -640,6 +640,53 @@ TEST_F(GUILayoutTest, SlidersFollowThePointerByTheirValueRules)
     EXPECT_FLOAT_EQ(80.0f, slide(EventType::MouseDrag, 85.0f, 150.0f, 0.0f, 0.0f, 90.0f));
 }
 
+// The thumb sits by its value from the low end, which is the right end when the range runs
+// backwards; forwards or backwards it is inset by the track's top padding and shortened by its
+// vertical padding. A thumb narrower than 12 points is grabbed within 6 of its centre.
+TEST_F(GUILayoutTest, TheThumbSitsByItsValueFromTheLowEndAndIsGrabbedAroundItsCentre)
+{
+    GUIStyle* track = Style();
+    track->get_padding()->set_top(2);
+    track->get_padding()->set_bottom(3);
+    GUIStyle* thumb = Style();
+    thumb->set_fixedWidth(10.0f);
+    const Rect position {0.0f, 0.0f, 100.0f, 20.0f};
+    struct Case
+    {
+        float value, size, low, high;
+        const char* thumbRect;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, 100.0f, "0,2 10x15"},
+        {50.0f, 0.0f, 0.0f, 100.0f, "45,2 10x15"},
+        {0.0f, 0.0f, 100.0f, 0.0f, "90,2 10x15"},
+        {50.0f, 0.0f, 100.0f, 0.0f, "45,2 10x15"},
+        {100.0f, 0.0f, 100.0f, 0.0f, "0,2 10x15"},
+        {30.0f, 10.0f, 0.0f, 100.0f, "27,2 19x15"},
+        {30.0f, 10.0f, 100.0f, 0.0f, "54,2 19x15"},
+    };
+    for (const Case& c : cases)
+    {
+        Begin(EventType::Repaint, Vector2 {500.0f, 500.0f});
+        g.drawnRects.clear();
+        GUI::Slider(position, c.value, c.size, c.low, c.high, track, thumb, true, 5);
+        ASSERT_EQ(2u, g.drawnRects.size());
+        EXPECT_EQ("0,0 100x20", Text(g.drawnRects[0]));
+        EXPECT_EQ(c.thumbRect, Text(g.drawnRects[1])) << c.value << " size " << c.size << " from " << c.low << " to " << c.high;
+    }
+
+    // A thumb 4 wide at 0..4: a press at 7 grabs it and keeps the value, one at 9 jumps to put
+    // the thumb's centre under the pointer.
+    GUIStyle* narrow = Style();
+    narrow->set_fixedWidth(4.0f);
+    for (const auto& [x, expected] : {std::pair {7.0f, 0.0f}, std::pair {9.0f, 7.0f}})
+    {
+        Begin(EventType::MouseDown, Vector2 {x, 10.0f});
+        g.hot = 0;
+        EXPECT_FLOAT_EQ(expected, GUI::Slider(position, 0.0f, 0.0f, 0.0f, 96.0f, Style(), narrow, true, 6)) << x;
+    }
+}
+
 TEST_F(GUILayoutTest, AHeldTrackPagesAfter250MillisecondsThenEvery30)
 {
     GUIStyle* track = Style();
@@ -837,7 +884,8 @@ TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
     EXPECT_EQ(0, GUI::activeScrollbarId);
     scrollbar(EventType::MouseDown, 5.0f, 80.0f);
     EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::Repaint, 5.0f, 80.0f)) << "the upper button steps back";
-    scrollbar(EventType::MouseUp, 5.0f, 70.0f);
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::MouseUp, 5.0f, 70.0f)) << "a release inside adds no step";
+    EXPECT_EQ(0, g.hot);
 }
 
 TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)
