@@ -130,6 +130,76 @@ TEST_F(TextFieldEditorTest, OperationsGiveTheirTextIndicesAndResults)
     }
 }
 
+// Selection steps that start on one side of the anchor stop at it rather than jump over it, and
+// the visual-line extensions keep the far end of the selection.
+TEST_F(TextFieldEditorTest, SelectionStepsStopAtTheAnchorAndExtensionsKeepTheFarEnd)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::int32_t caret, anchor;
+        E op;
+        std::int32_t caretAfter, anchorAfter;
+    };
+    const Case cases[] = {
+        {u"abc def", 1, 2, E::SelectByWordRight, 2, 2},
+        {u"abc def", 2, 1, E::SelectByWordRight, 3, 1},
+        {u"abc def", 6, 5, E::SelectByWordLeft, 5, 5},
+        {u"abc def", 5, 6, E::SelectByWordLeft, 4, 6},
+        {u"ab\ncd\nef", 0, 1, E::SelectToParagraphEnd, 1, 1},
+        {u"ab\ncd\nef", 4, 1, E::SelectToParagraphEnd, 5, 1},
+        {u"ab\ncd\nef", 8, 7, E::SelectToParagraphStart, 7, 7},
+        {u"ab\ncd\nef", 4, 8, E::SelectToParagraphStart, 3, 8},
+        {u"ab\ncd\nef", 1, 0, E::SelectToParagraphStart, 0, 0},
+        {u"abc def", 5, 2, E::ExtendSelectionToVisualLineStart, 0, 5},
+        {u"abc def", 2, 5, E::ExtendSelectionToVisualLineStart, 0, 5},
+        {u"abc def", 2, 5, E::ExtendSelectionToVisualLineEnd, 7, 2},
+        {u"abc def", 5, 2, E::ExtendSelectionToVisualLineEnd, 7, 2},
+    };
+    for (const Case& c : cases)
+    {
+        TextFieldEditor* editor = Editor(c.text, c.caret, c.anchor, true);
+        editor->RunOperation(static_cast<std::int32_t>(c.op));
+        const std::string where = Utf8(c.text) + " from " + std::to_string(c.caret) + "/" + std::to_string(c.anchor) + " op " + std::to_string(int(c.op));
+        EXPECT_EQ(c.caretAfter, editor->get_caretIndex()) << where;
+        EXPECT_EQ(c.anchorAfter, editor->get_anchorIndex()) << where;
+    }
+}
+
+// A drag after a double or triple click grows the selection by whole words or paragraphs from
+// where the click was, on either side of it; without whole units the caret follows the pointer.
+TEST_F(TextFieldEditorTest, AWholeUnitDragSnapsToWordsOrParagraphsFromItsOrigin)
+{
+    struct Case
+    {
+        const char16_t* text;
+        bool wholeUnits;
+        DragSnapUnit unit;
+        Vector2 point;
+        std::int32_t caretAfter, anchorAfter;
+    };
+    // Characters are 8 points wide and lines 16 high; the click was at 4.
+    const Case cases[] = {
+        {u"abc def ghi", true, DragSnapUnit::Words, {72.0f, 8.0f}, 11, 3},
+        {u"abc def ghi", true, DragSnapUnit::Words, {8.0f, 8.0f}, 0, 7},
+        {u"ab\ncd\nef", true, DragSnapUnit::Paragraphs, {8.0f, 40.0f}, 8, 3},
+        {u"ab\ncd\nef", true, DragSnapUnit::Paragraphs, {0.0f, 8.0f}, 0, 2},
+        {u"ab\ncd\nef", true, DragSnapUnit::Paragraphs, {16.0f, 8.0f}, 0, 2},
+        {u"abc def ghi", false, DragSnapUnit::Words, {8.0f, 8.0f}, 1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        TextFieldEditor* editor = Editor(c.text, 4, 4, true);
+        editor->wholeUnitDrag = c.wholeUnits;
+        editor->SetDragSnapUnit(c.unit);
+        editor->dragOriginIndex = 4;
+        editor->ExtendSelectionTo(c.point);
+        const std::string where = Utf8(c.text) + " to " + std::to_string(int(c.point.x)) + "," + std::to_string(int(c.point.y));
+        EXPECT_EQ(c.caretAfter, editor->get_caretIndex()) << where;
+        EXPECT_EQ(c.anchorAfter, editor->get_anchorIndex()) << where;
+    }
+}
+
 TEST_F(TextFieldEditorTest, WordSearchesStopWhereTheClassesChange)
 {
     TextFieldEditor* twoSpaces = Editor(u"abc  def", 0, 0);
