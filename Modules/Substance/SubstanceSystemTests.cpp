@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -131,6 +133,51 @@ TEST_F(SubstanceSystemTests, ChangingAnInputRegeneratesOnlyTheOutputsThatDependO
     readable.RequestGeneration();
     system.WaitUntilIdle();
     EXPECT_NE(grainBefore, Pixels(TextureOf(readable, 1)));
+}
+
+// A value equal to the stored one changes nothing, but a texture always counts as changed. On a
+// graph whose size and seed were fixed at link time, a size change drops the link, marks every
+// input for re-application, and the next request links again.
+TEST_F(SubstanceSystemTests, ASizeChangeOnAGraphFixedAtLinkTimeDropsTheLinkForTheNextRequest)
+{
+    ProceduralMaterial& plain = MakeMaterial(kLoadingBaked, "Plain");
+    SubstanceInput stencil = MakeInput("stencil", 5, 99, 3, {}, std::array<float, 4> {}.data());
+    stencil.type = 8;
+    plain.GetData().inputs.push_back(stencil);
+    SubstanceInput& image = plain.GetData().inputs.back();
+    SubstanceValue sameTexture;
+    sameTexture.texture = image.value.texture;
+    plain.SetInputValue(image, sameTexture);
+    EXPECT_NE(0u, image.flags & kInputValueChanged);
+    SubstanceInput& tint = *plain.FindInput("tint");
+    tint.flags = 0;
+    const float red[4] = {1, 0, 0, 1};
+    plain.SetInputByName("tint", red);
+    EXPECT_EQ(0u, tint.flags & kInputValueChanged);
+
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad, "Wall", 7, false);
+    system.WaitUntilIdle();
+    ASSERT_TRUE(material.GetData().IsLinked());
+    ASSERT_EQ(4, TextureOf(material, 0).GetDataWidth());
+    for (SubstanceInput& input : material.GetData().inputs)
+        input.flags &= ~uint32_t(kInputReapply);
+    material.GetData().flags |= kMaterialFixedSizeAndSeed;
+    const float bigger[4] = {3, 3, 0, 0};
+    material.SetInputByName("$outputsize", bigger);
+    EXPECT_FALSE(material.GetData().IsLinked());
+    EXPECT_EQ(0u, material.GetData().flags & kMaterialFixedSizeAndSeed);
+    EXPECT_NE(0u, material.GetData().flags & kMaterialInputsChanged);
+    EXPECT_NE(nullptr, material.GetData().packageData);
+    for (const SubstanceInput& input : material.GetData().inputs)
+        EXPECT_NE(0u, input.flags & kInputReapply) << input.name.c_str();
+
+    material.RequestGeneration();
+    EXPECT_EQ(1, system.CountQueued(8));
+    system.WaitUntilIdle();
+    EXPECT_TRUE(material.GetData().IsLinked());
+    EXPECT_FALSE(material.GetData().IsBroken());
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
 }
 
 TEST_F(SubstanceSystemTests, TwoMaterialsOnOneGraphShareOneLinkAndKeepTheirOwnInputs)

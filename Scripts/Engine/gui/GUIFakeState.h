@@ -50,6 +50,12 @@ struct FakeGUIState
     // Styles drawn with explicit looks, and the control ids of those drawn by id.
     std::vector<Internal_DrawArguments> drawnPlain;
     std::vector<std::int32_t> drawnIds;
+    // The texts of the contents drawn by id, and where they were drawn.
+    std::vector<std::u16string> drawnContents;
+    std::vector<Rect> drawnRects;
+    // How often a style measured a height and a width range.
+    std::int32_t heightsMeasured = 0;
+    std::int32_t widthRangesMeasured = 0;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
     // Every style's font (none unless a test gives one), and a font with glyphs for ASCII only.
@@ -399,9 +405,12 @@ inline std::int32_t PageScrollbars()
 {
     return 1;
 }
-inline void Draw2(void*, Rect*, GUIContent*, std::int32_t id, std::int32_t)
+inline void Draw2(void*, Rect* rect, GUIContent* content, std::int32_t id, std::int32_t)
 {
     g.drawnIds.push_back(id);
+    g.drawnRects.push_back(*rect);
+    System::String* text = content != nullptr ? content->get_text() : nullptr;
+    g.drawnContents.push_back(text != nullptr ? std::u16string(text->Chars(), std::size_t(text->get_Length())) : std::u16string());
 }
 inline void DrawWithArguments(GUIContent*, Internal_DrawArguments* arguments)
 {
@@ -429,12 +438,14 @@ inline void FakeCalcSizeWithConstraints(void* target, GUIContent* content, Vecto
 }
 inline float FakeCalcHeight(void* target, GUIContent* content, float)
 {
+    ++g.heightsMeasured;
     Vector2 size {};
     FakeCalcSize(target, content, &size);
     return size.y;
 }
 inline void FakeCalcMinMaxWidth(void* target, GUIContent* content, float* minWidth, float* maxWidth)
 {
+    ++g.widthRangesMeasured;
     const FakeStyle& style = *static_cast<FakeStyle*>(target);
     Vector2 size {};
     FakeCalcSize(target, content, &size);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,14 @@ TEST_F(GUILayoutTest, AGroupWithoutChildrenMeasuresItsPaddingWhateverItsHints)
     EXPECT_EQ(5.0f, empty->widthMax);
     EXPECT_EQ(5.0f, empty->heightMin);
     EXPECT_EQ(5.0f, empty->heightMax);
+    // Its stretch weights stay as its style and hints made them.
+    GUILayoutContainer* stretching = Group(false, {});
+    stretching->widthStretch = 2;
+    stretching->heightStretch = 3;
+    stretching->MeasureWidth();
+    stretching->MeasureHeight();
+    EXPECT_EQ(2, stretching->widthStretch);
+    EXPECT_EQ(3, stretching->heightStretch);
 }
 
 TEST_F(GUILayoutTest, HintsNarrowAndWidenEachOther)
@@ -200,6 +209,46 @@ TEST_F(GUILayoutTest, HintsNarrowAndWidenEachOther)
     // A stretch hint carries an int: reading it as a size is an invalid cast.
     GUILayoutHint* stretch = plat::do2rur::New<GUILayoutHint>(std::int32_t(GUILayoutHint::FixedWidth), std::int32_t(3));
     EXPECT_THROW(plat::do2rur::New<GUILayoutItem>(0.0f, 0.0f, 0.0f, 0.0f, Style(), Hints({stretch})), plat::do2rur::ManagedException);
+}
+
+// A wrapped text measures only what its hints left open: "abcd" is 32 wide and 16 high here.
+TEST_F(GUILayoutTest, AWrappedTextMeasuresOnlyWhatItsHintsLeaveOpen)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::int32_t, float>> hints;
+        float widthMin, widthMax, heightMin, heightMax;
+        std::int32_t widthRangesMeasured, heightsMeasured;
+    };
+    const Case cases[] = {
+        {"no hints", {}, 32.0f, 32.0f, 16.0f, 16.0f, 1, 1},
+        {"both heights hinted", {{GUILayoutHint::FixedHeight, 40.0f}}, 32.0f, 32.0f, 40.0f, 40.0f, 1, 0},
+        {"a maximum height only", {{GUILayoutHint::MaxHeight, 50.0f}}, 32.0f, 32.0f, 16.0f, 50.0f, 1, 1},
+        {"both widths hinted", {{GUILayoutHint::FixedWidth, 20.0f}}, 20.0f, 20.0f, 16.0f, 16.0f, 0, 1},
+        {"a maximum width only", {{GUILayoutHint::MaxWidth, 100.0f}}, 32.0f, 100.0f, 16.0f, 16.0f, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<GUILayoutHint*> hints;
+        for (const auto& [kind, value] : c.hints)
+            hints.push_back(plat::do2rur::New<GUILayoutHint>(kind, value));
+        GUIContent* content = plat::do2rur::New<GUIContent>(System::String::New("abcd"));
+        auto* text = plat::do2rur::New<GUIWrappedTextItem>(Style(), content, Hints(hints));
+        // The item measures its own copy of the content.
+        content->set_text(System::String::New("abcdefgh"));
+        g.widthRangesMeasured = g.heightsMeasured = 0;
+        text->MeasureWidth();
+        text->PlaceHorizontal(0.0f, text->widthMax);
+        text->MeasureHeight();
+        EXPECT_EQ(c.widthMin, text->widthMin) << c.name;
+        EXPECT_EQ(c.widthMax, text->widthMax) << c.name;
+        EXPECT_EQ(c.heightMin, text->heightMin) << c.name;
+        EXPECT_EQ(c.heightMax, text->heightMax) << c.name;
+        EXPECT_EQ(c.widthRangesMeasured, g.widthRangesMeasured) << c.name;
+        EXPECT_EQ(c.heightsMeasured, g.heightsMeasured) << c.name;
+    }
+    EXPECT_THROW(plat::do2rur::New<GUIWrappedTextItem>(Style(), nullptr, nullptr), plat::do2rur::ManagedException);
 }
 
 TEST_F(GUILayoutTest, AScrollContainerAsksLittleAndShowsItsContentAtItsOwnSize)
@@ -240,6 +289,53 @@ TEST_F(GUILayoutTest, AScrollContainerAsksLittleAndShowsItsContentAtItsOwnSize)
     EXPECT_EQ(150.0f, fixed->widthMin);
     EXPECT_EQ(150.0f, fixed->widthMax);
     EXPECT_EQ(0, fixed->widthStretch);
+}
+
+// Content too tall for its scroll area makes room for the vertical bar: it is placed again at
+// the narrower width and measured again. A shown horizontal bar takes its height from the view.
+TEST_F(GUILayoutTest, TallContentIsPlacedAndMeasuredAgainBesideTheVerticalBar)
+{
+    GUIStyle* bar = Style(2, 0, 3, 0);
+    bar->set_fixedHeight(15.0f);
+    bar->set_fixedWidth(15.0f);
+    auto* scroll = plat::do2rur::New<GUIScrollContainer>();
+    scroll->horizontalBarStyle = bar;
+    scroll->verticalBarStyle = bar;
+    GUILayoutItem* tall = Item(50, 50, 300, 300);
+    tall->widthStretch = 1;
+    scroll->AddItem(tall);
+    scroll->AddItem(plat::do2rur::New<GUIWrappedTextItem>(Style(), plat::do2rur::New<GUIContent>(System::String::New("ab")), nullptr));
+    scroll->MeasureWidth();
+    scroll->PlaceHorizontal(0.0f, 100.0f);
+    EXPECT_FALSE(scroll->horizontalBarShown);
+    EXPECT_EQ(100.0f, scroll->viewWidth);
+    g.heightsMeasured = 0;
+    scroll->MeasureHeight();
+    EXPECT_EQ(316.0f, scroll->measuredMinHeight);
+    scroll->PlaceVertical(0.0f, 100.0f);
+    // 100 less the bar's 15 and its left margin of 2.
+    EXPECT_EQ(83.0f, scroll->viewWidth);
+    EXPECT_EQ(83.0f, tall->placedRect.m_Width);
+    EXPECT_EQ(100.0f, scroll->placedRect.m_Width);
+    EXPECT_EQ(2, g.heightsMeasured);
+    EXPECT_EQ(316.0f, scroll->viewHeight);
+    EXPECT_EQ(100.0f, scroll->placedRect.m_Height);
+    EXPECT_FALSE(scroll->horizontalBarShown);
+
+    auto* wide = plat::do2rur::New<GUIScrollContainer>();
+    wide->horizontalBarStyle = bar;
+    wide->verticalBarStyle = bar;
+    wide->AddItem(Item(200, 200, 20, 20));
+    wide->MeasureWidth();
+    wide->PlaceHorizontal(0.0f, 100.0f);
+    ASSERT_TRUE(wide->horizontalBarShown);
+    wide->MeasureHeight();
+    // 20 of content and 18 of bar: more than 32, so the area asks for 32 and at most 38.
+    EXPECT_EQ(32.0f, wide->heightMin);
+    EXPECT_EQ(38.0f, wide->heightMax);
+    wide->PlaceVertical(0.0f, 100.0f);
+    EXPECT_EQ(82.0f, wide->viewHeight);
+    EXPECT_EQ(100.0f, wide->placedRect.m_Height);
 }
 
 // One owner's code run in a layout event and then a repaint: the repaint gets the placed
@@ -285,6 +381,98 @@ TEST_F(GUILayoutTest, TheLayoutEventsRectanglesAreReplayedInLaterEvents)
         }
         GUIUtility::EndGUI(1);
     }
+}
+
+// The message of the argument error a call raises, or "" for none.
+std::string ArgumentErrorOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        auto* argument = e.As<System::ArgumentException>();
+        return argument != nullptr ? argument->get_Message()->ToUtf8() : std::string("another error");
+    }
+    return "";
+}
+
+// Later events that disagree with the layout event: a control asked for first takes the next
+// stored rectangle whatever it was made for, one too many or a group where a control was
+// reserved fails, and a used event still appends the groups it opens.
+TEST_F(GUILayoutTest, EventsThatDisagreeWithTheLayoutEventGetTheNextNodeOrFail)
+{
+    auto layout = [] {
+        Begin(EventType::Layout);
+        GUIUtility::BeginGUI(0, 21, 1);
+        GUILayoutUtility::ReserveRect(40.0f, 20.0f, Style(), nullptr);
+        GUILayoutUtility::ReserveRect(30.0f, 20.0f, Style(), nullptr);
+        GUIUtility::EndGUI(1);
+    };
+    layout();
+
+    Begin(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 21, 1);
+    EXPECT_EQ("0,0 40x20", Text(GUILayoutUtility::ReserveRect(10.0f, 10.0f, Style(), nullptr)));
+    EXPECT_EQ("0,20 30x20", Text(GUILayoutUtility::ReserveRect(40.0f, 20.0f, Style(), nullptr)));
+    EXPECT_NE("", ArgumentErrorOf([] { GUILayoutUtility::ReserveRect(30.0f, 20.0f, Style(), nullptr); }));
+    GUIUtility::EndGUI(1);
+
+    // Only a new layout event starts the handing out again.
+    layout();
+    Begin(EventType::Repaint);
+    GUIUtility::BeginGUI(0, 21, 1);
+    const std::string opened = ArgumentErrorOf([] { GUIAutoLayout::BeginRow(nullptr); });
+    EXPECT_NE(std::string::npos, opened.find("group")) << opened;
+    EXPECT_NE(std::string::npos, opened.find("repaint")) << opened;
+    GUIUtility::EndGUI(1);
+    ASSERT_EQ(2, GUILayoutUtility::CurrentState()->openContainer->ItemCount());
+
+    layout();
+    Begin(EventType::Used);
+    GUIUtility::BeginGUI(0, 21, 1);
+    GUIAutoLayout::BeginRow(nullptr);
+    EXPECT_EQ("0,0 1x1", Text(GUILayoutUtility::ReserveRect(30.0f, 20.0f, Style(), nullptr)));
+    GUIAutoLayout::EndRow();
+    GUIUtility::EndGUI(1);
+    GUILayoutContainer* root = GUILayoutUtility::CurrentState()->openContainer;
+    ASSERT_EQ(3, root->ItemCount());
+    EXPECT_NE(nullptr, plat::do2rur::As<GUILayoutContainer>(root->ItemAt(2)));
+
+    EXPECT_NE("", ArgumentErrorOf([] { GUILayoutUtility::CreateContainer(7); }));
+}
+
+void OneControlWindow(std::int32_t)
+{
+    GUILayoutUtility::ReserveRect(10.0f, 10.0f, GUIStyle::get_none(), nullptr);
+}
+
+// A full-screen layout gives the root the whole screen however little it asks for; a window and
+// an owner of the same number keep their own trees; the spacer style never stretches.
+TEST_F(GUILayoutTest, AFullScreenLayoutTakesTheScreenAndWindowsAndOwnersKeepApart)
+{
+    Begin(EventType::Layout);
+    GUIUtility::BeginGUI(0, 23, 1);
+    GUILayoutUtility::ReserveRect(30.0f, 40.0f, Style(), nullptr);
+    GUIUtility::EndGUI(2);
+    GUILayoutContainer* root = GUILayoutUtility::CurrentState()->openContainer;
+    EXPECT_EQ("0,0 400x300", Text(root->placedRect));
+
+    Begin(EventType::Layout);
+    GUI::CallWindowDelegate(GUI::WindowFunction::Bind<&OneControlWindow>(), 23, 23, nullptr, 1, 70.0f, 80.0f, GUIStyle::get_none());
+    GUILayoutContainer* window = GUILayoutUtility::SelectState(23, true)->openContainer;
+    EXPECT_EQ(23, window->windowId);
+    EXPECT_EQ(70.0f, window->widthMin);
+    EXPECT_EQ(80.0f, window->heightMax);
+    GUILayoutContainer* owner = GUILayoutUtility::SelectState(23, false)->openContainer;
+    EXPECT_NE(window, owner);
+    EXPECT_EQ(-1, owner->windowId);
+
+    GUIStyle* spacer = GUILayoutUtility::GetSpacerStyle();
+    spacer->set_stretchWidth(true);
+    EXPECT_EQ(spacer, GUILayoutUtility::GetSpacerStyle());
+    EXPECT_FALSE(spacer->get_stretchWidth());
 }
 
 TEST_F(GUILayoutTest, OwnersKeepTheirOwnTreesAndTheRootStaysOnTheScreen)
@@ -335,6 +523,74 @@ TEST_F(GUILayoutTest, SpacesAndSpringsShareOutARow)
     EXPECT_EQ(GUILayoutUtility::GetSpacerStyle(), GUILayoutUtility::GetSpacerStyle());
 }
 
+// A focused field is measured with the text being composed but keeps and returns its own text;
+// an unfocused one is measured with its text alone.
+TEST_F(GUILayoutTest, AComposingFieldIsMeasuredWithTheCompositionButReturnsItsText)
+{
+    g.composition = u"kana";
+    GUI::screenKeyboardSupported = [] { return false; };
+    float widths[2] = {};
+    for (const bool focused : {false, true})
+    {
+        Begin(EventType::Layout);
+        // The field's id is the first of the event.
+        g.keyboard = focused ? 1 : 0;
+        GUIUtility::BeginGUI(0, 41, 1);
+        System::String* text = GUIAutoLayout::TextField(System::String::New("ab"), Style(), nullptr);
+        EXPECT_EQ("ab", text->ToUtf8()) << focused;
+        widths[focused ? 1 : 0] = GUILayoutUtility::CurrentState()->openContainer->ItemAt(0)->widthMin;
+        GUIUtility::EndGUI(1);
+    }
+    GUI::screenKeyboardSupported = nullptr;
+    EXPECT_EQ(16.0f, widths[0]);
+    EXPECT_EQ(48.0f, widths[1]);
+}
+
+// A space in a row is as wide as asked and never stretches; a spring outweighs a stretching
+// control 10000 to 1; a row draws its box only when given a content or style, and only in a
+// repaint.
+TEST_F(GUILayoutTest, RowSpacesSpringsAndBoxesFollowTheirRules)
+{
+    GUIStyle* stretching = Style();
+    stretching->set_stretchWidth(true);
+    GUIStyle* boxed = Style();
+    GUIContent* caption = plat::do2rur::New<GUIContent>(System::String::New("row"));
+    std::vector<Rect> seen;
+    for (std::int32_t type : {EventType::Layout, EventType::Repaint})
+    {
+        seen.clear();
+        g.drawnContents.clear();
+        Begin(type);
+        GUIUtility::BeginGUI(0, 43, 1);
+        GUIAutoLayout::BeginRow(Hints({GUIAutoLayout::HintFixedWidth(10051.0f)}));
+        GUIAutoLayout::Space(10.0f);
+        seen.push_back(GUILayoutUtility::ReserveRect(40.0f, 20.0f, stretching, nullptr));
+        GUIAutoLayout::Spring();
+        GUIAutoLayout::EndRow();
+        GUIAutoLayout::BeginRow(nullptr);
+        GUIAutoLayout::EndRow();
+        GUIAutoLayout::BeginRow(caption, boxed, nullptr);
+        seen.push_back(GUILayoutUtility::ReserveRect(30.0f, 10.0f, Style(), nullptr));
+        GUIAutoLayout::EndRow();
+        GUIUtility::EndGUI(1);
+        if (type == EventType::Layout)
+        {
+            EXPECT_TRUE(g.drawnContents.empty());
+        }
+    }
+    // 10001 points to share: one goes to the control, the rest to the spring.
+    EXPECT_EQ("10,0 41x20", Text(seen[0]));
+    ASSERT_EQ(1u, g.drawnContents.size());
+    EXPECT_EQ(u"row", g.drawnContents[0]);
+    GUILayoutContainer* row = static_cast<GUILayoutContainer*>(GUILayoutUtility::CurrentState()->openContainer->ItemAt(0));
+    GUILayoutItem* space = row->ItemAt(0);
+    EXPECT_EQ(10.0f, space->widthMin);
+    EXPECT_EQ(10.0f, space->widthMax);
+    EXPECT_EQ(0.0f, space->heightMax);
+    EXPECT_EQ(0, space->widthStretch);
+    EXPECT_EQ(10000, row->ItemAt(2)->widthStretch);
+}
+
 // A slider's value rules, one press or drag at a time: track 100 wide from x 0, thumb 10 wide,
 // so 90 points of travel.
 TEST_F(GUILayoutTest, SlidersFollowThePointerByTheirValueRules)
@@ -382,6 +638,53 @@ TEST_F(GUILayoutTest, SlidersFollowThePointerByTheirValueRules)
     // The press on the thumb of a value above the range starts the drag from the clamped value.
     slide(EventType::MouseDown, 95.0f, 150.0f, 0.0f, 0.0f, 90.0f);
     EXPECT_FLOAT_EQ(80.0f, slide(EventType::MouseDrag, 85.0f, 150.0f, 0.0f, 0.0f, 90.0f));
+}
+
+// The thumb sits by its value from the low end, which is the right end when the range runs
+// backwards; forwards or backwards it is inset by the track's top padding and shortened by its
+// vertical padding. A thumb narrower than 12 points is grabbed within 6 of its centre.
+TEST_F(GUILayoutTest, TheThumbSitsByItsValueFromTheLowEndAndIsGrabbedAroundItsCentre)
+{
+    GUIStyle* track = Style();
+    track->get_padding()->set_top(2);
+    track->get_padding()->set_bottom(3);
+    GUIStyle* thumb = Style();
+    thumb->set_fixedWidth(10.0f);
+    const Rect position {0.0f, 0.0f, 100.0f, 20.0f};
+    struct Case
+    {
+        float value, size, low, high;
+        const char* thumbRect;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, 100.0f, "0,2 10x15"},
+        {50.0f, 0.0f, 0.0f, 100.0f, "45,2 10x15"},
+        {0.0f, 0.0f, 100.0f, 0.0f, "90,2 10x15"},
+        {50.0f, 0.0f, 100.0f, 0.0f, "45,2 10x15"},
+        {100.0f, 0.0f, 100.0f, 0.0f, "0,2 10x15"},
+        {30.0f, 10.0f, 0.0f, 100.0f, "27,2 19x15"},
+        {30.0f, 10.0f, 100.0f, 0.0f, "54,2 19x15"},
+    };
+    for (const Case& c : cases)
+    {
+        Begin(EventType::Repaint, Vector2 {500.0f, 500.0f});
+        g.drawnRects.clear();
+        GUI::Slider(position, c.value, c.size, c.low, c.high, track, thumb, true, 5);
+        ASSERT_EQ(2u, g.drawnRects.size());
+        EXPECT_EQ("0,0 100x20", Text(g.drawnRects[0]));
+        EXPECT_EQ(c.thumbRect, Text(g.drawnRects[1])) << c.value << " size " << c.size << " from " << c.low << " to " << c.high;
+    }
+
+    // A thumb 4 wide at 0..4: a press at 7 grabs it and keeps the value, one at 9 jumps to put
+    // the thumb's centre under the pointer.
+    GUIStyle* narrow = Style();
+    narrow->set_fixedWidth(4.0f);
+    for (const auto& [x, expected] : {std::pair {7.0f, 0.0f}, std::pair {9.0f, 7.0f}})
+    {
+        Begin(EventType::MouseDown, Vector2 {x, 10.0f});
+        g.hot = 0;
+        EXPECT_FLOAT_EQ(expected, GUI::Slider(position, 0.0f, 0.0f, 0.0f, 96.0f, Style(), narrow, true, 6)) << x;
+    }
 }
 
 TEST_F(GUILayoutTest, AHeldTrackPagesAfter250MillisecondsThenEvery30)
@@ -445,6 +748,56 @@ TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
     EXPECT_EQ(EventType::Used, g.type);
     const Vector2 after = view(EventType::Layout, Rect {0, 0, 80, 300}, Vector2 {0, 0});
     EXPECT_EQ(20.0f, after.y);
+}
+
+// Without a bar a styled axis scrolls back to 0 and a styleless one keeps its position within
+// the content; the wheel stops at the content's end, and before its start when the content is
+// smaller than the view.
+TEST_F(GUILayoutTest, AScrollPositionWithoutABarAndTheWheelStayWithinTheContent)
+{
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
+    const Rect position {10.0f, 10.0f, 100.0f, 100.0f};
+    auto view = [&](std::int32_t type, Rect content, Vector2 scroll, GUIStyle* bar = nullptr) {
+        g.type = type;
+        g.nextID = 1;
+        g.mouse = Vector2 {50.0f, 50.0f};
+        g.clips.clear();
+        GUIStyle* hBar = bar != nullptr ? bar : skin->get_horizontalScrollbar();
+        GUIStyle* vBar = bar != nullptr ? bar : skin->get_verticalScrollbar();
+        const Vector2 result = GUI::BeginScrollView(position, scroll, content, false, false, hBar, vBar, GUIStyle::get_none());
+        GUI::EndScrollView(true);
+        return result;
+    };
+    struct Case
+    {
+        Rect content;
+        Vector2 scroll;
+        GUIStyle* bar;
+        Vector2 expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, {30, 40}, nullptr, {0, 0}},
+        {{0, 0, 150, 300}, {80, -5}, GUIStyle::get_none(), {50, 0}},
+        {{0, 0, 150, 300}, {20, 250}, GUIStyle::get_none(), {20, 200}},
+        {{0, 0, 100, 100}, {30, 40}, GUIStyle::get_none(), {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector2 result = view(EventType::Repaint, c.content, c.scroll, c.bar);
+        EXPECT_EQ(c.expected.x, result.x) << c.content.m_Width << " from " << c.scroll.x;
+        EXPECT_EQ(c.expected.y, result.y) << c.content.m_Height << " from " << c.scroll.y;
+    }
+    // One point wider than the view needs the horizontal bar, whose height then needs the
+    // vertical one.
+    view(EventType::Repaint, Rect {0, 0, 101, 100}, Vector2 {0, 0});
+    EXPECT_EQ("10,10 84x84", Text(g.clips.at(0)));
+
+    g.delta = Vector2 {0.0f, 15.0f};
+    view(EventType::ScrollWheel, Rect {0, 0, 80, 300}, Vector2 {0, 0});
+    EXPECT_EQ(200.0f, view(EventType::Layout, Rect {0, 0, 80, 300}, Vector2 {0, 0}).y);
+    g.delta = Vector2 {0.0f, 1.0f};
+    view(EventType::ScrollWheel, Rect {0, 0, 50, 50}, Vector2 {0, 0});
+    EXPECT_EQ(0.0f, view(EventType::Layout, Rect {0, 0, 50, 50}, Vector2 {0, 40}).y);
 }
 
 // The background is hovered while the pointer is over the view, whatever control is hot; it is
@@ -531,7 +884,8 @@ TEST_F(GUILayoutTest, AScrollbarsButtonsStepItsValueWithinItsRange)
     EXPECT_EQ(0, GUI::activeScrollbarId);
     scrollbar(EventType::MouseDown, 5.0f, 80.0f);
     EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::Repaint, 5.0f, 80.0f)) << "the upper button steps back";
-    scrollbar(EventType::MouseUp, 5.0f, 70.0f);
+    EXPECT_FLOAT_EQ(70.0f, scrollbar(EventType::MouseUp, 5.0f, 70.0f)) << "a release inside adds no step";
+    EXPECT_EQ(0, g.hot);
 }
 
 TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)

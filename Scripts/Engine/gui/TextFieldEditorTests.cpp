@@ -2,6 +2,7 @@
 // state: characters are 8 points wide and lines 16 high, so every cursor place is known.
 #include "Scripts/Engine/gui/GUI.h"
 #include "Scripts/Engine/gui/GUIFakeState.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/gui/TextFieldEditor.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +127,76 @@ TEST_F(TextFieldEditorTest, OperationsGiveTheirTextIndicesAndResults)
         EXPECT_EQ(c.caretAfter, editor->get_caretIndex()) << where;
         EXPECT_EQ(c.anchorAfter, editor->get_anchorIndex()) << where;
         EXPECT_EQ(c.result, result) << where;
+    }
+}
+
+// Selection steps that start on one side of the anchor stop at it rather than jump over it, and
+// the visual-line extensions keep the far end of the selection.
+TEST_F(TextFieldEditorTest, SelectionStepsStopAtTheAnchorAndExtensionsKeepTheFarEnd)
+{
+    struct Case
+    {
+        const char16_t* text;
+        std::int32_t caret, anchor;
+        E op;
+        std::int32_t caretAfter, anchorAfter;
+    };
+    const Case cases[] = {
+        {u"abc def", 1, 2, E::SelectByWordRight, 2, 2},
+        {u"abc def", 2, 1, E::SelectByWordRight, 3, 1},
+        {u"abc def", 6, 5, E::SelectByWordLeft, 5, 5},
+        {u"abc def", 5, 6, E::SelectByWordLeft, 4, 6},
+        {u"ab\ncd\nef", 0, 1, E::SelectToParagraphEnd, 1, 1},
+        {u"ab\ncd\nef", 4, 1, E::SelectToParagraphEnd, 5, 1},
+        {u"ab\ncd\nef", 8, 7, E::SelectToParagraphStart, 7, 7},
+        {u"ab\ncd\nef", 4, 8, E::SelectToParagraphStart, 3, 8},
+        {u"ab\ncd\nef", 1, 0, E::SelectToParagraphStart, 0, 0},
+        {u"abc def", 5, 2, E::ExtendSelectionToVisualLineStart, 0, 5},
+        {u"abc def", 2, 5, E::ExtendSelectionToVisualLineStart, 0, 5},
+        {u"abc def", 2, 5, E::ExtendSelectionToVisualLineEnd, 7, 2},
+        {u"abc def", 5, 2, E::ExtendSelectionToVisualLineEnd, 7, 2},
+    };
+    for (const Case& c : cases)
+    {
+        TextFieldEditor* editor = Editor(c.text, c.caret, c.anchor, true);
+        editor->RunOperation(static_cast<std::int32_t>(c.op));
+        const std::string where = Utf8(c.text) + " from " + std::to_string(c.caret) + "/" + std::to_string(c.anchor) + " op " + std::to_string(int(c.op));
+        EXPECT_EQ(c.caretAfter, editor->get_caretIndex()) << where;
+        EXPECT_EQ(c.anchorAfter, editor->get_anchorIndex()) << where;
+    }
+}
+
+// A drag after a double or triple click grows the selection by whole words or paragraphs from
+// where the click was, on either side of it; without whole units the caret follows the pointer.
+TEST_F(TextFieldEditorTest, AWholeUnitDragSnapsToWordsOrParagraphsFromItsOrigin)
+{
+    struct Case
+    {
+        const char16_t* text;
+        bool wholeUnits;
+        DragSnapUnit unit;
+        Vector2 point;
+        std::int32_t caretAfter, anchorAfter;
+    };
+    // Characters are 8 points wide and lines 16 high; the click was at 4.
+    const Case cases[] = {
+        {u"abc def ghi", true, DragSnapUnit::Words, {72.0f, 8.0f}, 11, 3},
+        {u"abc def ghi", true, DragSnapUnit::Words, {8.0f, 8.0f}, 0, 7},
+        {u"ab\ncd\nef", true, DragSnapUnit::Paragraphs, {8.0f, 40.0f}, 8, 3},
+        {u"ab\ncd\nef", true, DragSnapUnit::Paragraphs, {0.0f, 8.0f}, 0, 2},
+        {u"ab\ncd\nef", true, DragSnapUnit::Paragraphs, {16.0f, 8.0f}, 0, 2},
+        {u"abc def ghi", false, DragSnapUnit::Words, {8.0f, 8.0f}, 1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        TextFieldEditor* editor = Editor(c.text, 4, 4, true);
+        editor->wholeUnitDrag = c.wholeUnits;
+        editor->SetDragSnapUnit(c.unit);
+        editor->dragOriginIndex = 4;
+        editor->ExtendSelectionTo(c.point);
+        const std::string where = Utf8(c.text) + " to " + std::to_string(int(c.point.x)) + "," + std::to_string(int(c.point.y));
+        EXPECT_EQ(c.caretAfter, editor->get_caretIndex()) << where;
+        EXPECT_EQ(c.anchorAfter, editor->get_anchorIndex()) << where;
     }
 }
 
@@ -499,5 +571,183 @@ TEST_F(TextFieldEditorTest, UnusualTextNeverTakesAnIndexOutOfTheText)
                 editor->ExtendSelectionTo(Vector2 {13.0f, 40.0f});
                 EXPECT_LE(editor->get_caretIndex(), editor->get_text()->get_Length());
             }
+}
+
+// A new line goes into a single-line field only with Alt held; a multi-line field takes it as is.
+TEST_F(TextFieldEditorTest, ANewLineInASingleLineFieldNeedsAlt)
+{
+    struct Case
+    {
+        bool multiline;
+        std::int32_t modifiers;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {false, 0, u""},
+        {false, EventModifiers::Alt, u"\n"},
+        {false, EventModifiers::Shift, u""},
+        {true, 0, u"\n"},
+    };
+    for (const Case& c : cases)
+    {
+        g.keyboard = 1;
+        System::String* text = Key(System::String::New(""), 13, u'\n', c.modifiers, c.multiline);
+        EXPECT_EQ(Utf8(c.expected), text->ToUtf8()) << "multiline " << c.multiline << " modifiers " << c.modifiers;
+    }
+}
+
+// A masked text is the mask character once per character only while it is drawn or pressed.
+TEST_F(TextFieldEditorTest, TheMaskShowsInRepaintsAndPressesOnly)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {EventType::Repaint, "***"},
+        {EventType::MouseDown, "***"},
+        {EventType::Layout, "abc"},
+        {EventType::MouseUp, "abc"},
+        {EventType::KeyDown, "abc"},
+        {EventType::MouseDrag, "abc"},
+    };
+    for (const auto& [type, expected] : cases)
+    {
+        g.type = type;
+        EXPECT_EQ(expected, GUI::MaskedTextToShow(System::String::New("abc"), u'*')->ToUtf8()) << type;
+    }
+}
+
+// What the platform's on-screen keyboards hold, by their script objects.
+struct FakeKeyboard
+{
+    std::u16string text;
+    bool secure = false;
+    bool done = false;
+    bool destroyed = false;
+};
+std::map<const void*, FakeKeyboard>& Keyboards()
+{
+    // Kept to the end: a collector may finalize a keyboard after the tests.
+    static auto* keyboards = new std::map<const void*, FakeKeyboard>();
+    return *keyboards;
+}
+void KeyboardMake(TouchScreenKeyboard* self, const void* arguments, System::String* text, System::String*)
+{
+    const auto* made = static_cast<const TouchScreenKeyboard_InternalConstructorHelperArguments*>(arguments);
+    Keyboards()[self] = FakeKeyboard {Utf16Of(text), made->secure != 0};
+}
+System::String* KeyboardText(TouchScreenKeyboard* self)
+{
+    return StringOf(Keyboards()[self].text);
+}
+bool KeyboardDone(TouchScreenKeyboard* self)
+{
+    return Keyboards()[self].done;
+}
+void KeyboardDestroy(TouchScreenKeyboard* self)
+{
+    Keyboards()[self].destroyed = true;
+}
+
+// Text fields on a platform with an on-screen keyboard: two fields at (10, 10) and (10, 50),
+// 80 x 22 each, with ids 1 and 2.
+class TouchTextFieldTest : public TextFieldEditorTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGUIFakes();
+        do2rur_add_internal_call(
+            "ZizavEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&KeyboardMake));
+        do2rur_add_internal_call("ZizavEngine.TouchScreenKeyboard::get_text", reinterpret_cast<const void*>(&KeyboardText));
+        do2rur_add_internal_call("ZizavEngine.TouchScreenKeyboard::get_done", reinterpret_cast<const void*>(&KeyboardDone));
+        do2rur_add_internal_call("ZizavEngine.TouchScreenKeyboard::Destroy", reinterpret_cast<const void*>(&KeyboardDestroy));
+    }
+    void SetUp() override
+    {
+        g = FakeGUIState {};
+        GUI::screenKeyboardSupported = [] { return true; };
+        GUI::activeTextFieldId = -1;
+        GUI::set_changed(false);
+    }
+    void TearDown() override
+    {
+        GUI::screenKeyboardSupported = nullptr;
+        GUI::activeTextFieldId = -1;
+    }
+
+    static Rect FieldRect(std::int32_t id) { return Rect {10.0f, id == 1 ? 10.0f : 50.0f, 80.0f, 22.0f}; }
+    static System::String* Touch(std::int32_t type, std::int32_t id, const char* text, Vector2 mouse = Vector2 {0.0f, 0.0f},
+        System::String* secureText = nullptr)
+    {
+        g.type = type;
+        g.mouse = mouse;
+        GUIContent* content = plat::do2rur::New<GUIContent>(System::String::New(text));
+        GUI::TextFieldControl(FieldRect(id), id, content, false, -1, GUI::get_skin()->get_textField(), secureText, u'*');
+        return content->get_text();
+    }
+    static TextFieldEditor* EditorOf(std::int32_t id) { return GUIUtility::GetControlState<TextFieldEditor>(id); }
+    static FakeKeyboard& KeyboardOf(std::int32_t id) { return Keyboards()[EditorOf(id)->keyboardHandle]; }
+};
+
+// A tap opens the keyboard on the field's text; a tap on another field takes it over, and the
+// first field lets its keyboard go. The tapped field's text follows its keyboard at each repaint
+// until the keyboard is done.
+TEST_F(TouchTextFieldTest, ATapOnASecondFieldTakesTheKeyboardAndTheTextFollowsItsKeyboard)
+{
+    Touch(EventType::MouseDown, 1, "one", Vector2 {20.0f, 20.0f});
+    EXPECT_EQ(1, g.hot);
+    EXPECT_EQ(1, g.keyboard);
+    EXPECT_EQ(1, GUI::activeTextFieldId);
+    ASSERT_NE(nullptr, EditorOf(1)->keyboardHandle);
+    EXPECT_EQ(u"one", KeyboardOf(1).text);
+    // A press outside the second field opens nothing.
+    Touch(EventType::MouseDown, 2, "two", Vector2 {20.0f, 20.0f});
+    EXPECT_EQ(nullptr, EditorOf(2)->keyboardHandle);
+    EXPECT_EQ(1, GUI::activeTextFieldId);
+
+    FakeKeyboard* first = &KeyboardOf(1);
+    Touch(EventType::MouseDown, 2, "two", Vector2 {20.0f, 60.0f});
+    EXPECT_EQ(nullptr, EditorOf(1)->keyboardHandle);
+    EXPECT_TRUE(first->destroyed);
+    EXPECT_EQ(2, GUI::activeTextFieldId);
+    EXPECT_EQ(2, g.keyboard);
+    ASSERT_NE(nullptr, EditorOf(2)->keyboardHandle);
+    EXPECT_EQ(u"two", KeyboardOf(2).text);
+    EXPECT_FALSE(KeyboardOf(2).secure);
+
+    KeyboardOf(2).text = u"typed";
+    g.drawnContents.clear();
+    EXPECT_EQ("typed", Touch(EventType::Repaint, 2, "two")->ToUtf8());
+    ASSERT_EQ(1u, g.drawnContents.size());
+    EXPECT_EQ(u"typed", g.drawnContents[0]);
+    EXPECT_FALSE(GUI::get_changed());
+    // The first field keeps its own text.
+    EXPECT_EQ("one", Touch(EventType::Repaint, 1, "one")->ToUtf8());
+    // Done: the last text, a change, and the keyboard let go.
+    KeyboardOf(2).text = u"typed more";
+    KeyboardOf(2).done = true;
+    FakeKeyboard* second = &KeyboardOf(2);
+    EXPECT_EQ("typed more", Touch(EventType::Repaint, 2, "typed")->ToUtf8());
+    EXPECT_TRUE(GUI::get_changed());
+    EXPECT_EQ(nullptr, EditorOf(2)->keyboardHandle);
+    EXPECT_TRUE(second->destroyed);
+}
+
+// A masked field opens a secure keyboard on its mask text and draws the mask in place of its
+// text, which the content keeps.
+TEST_F(TouchTextFieldTest, AMaskedFieldDrawsItsMaskAndOpensASecureKeyboard)
+{
+    System::String* secret = System::String::New("pw");
+    Touch(EventType::MouseDown, 1, "abc", Vector2 {20.0f, 20.0f}, secret);
+    ASSERT_NE(nullptr, EditorOf(1)->keyboardHandle);
+    EXPECT_TRUE(KeyboardOf(1).secure);
+    EXPECT_EQ(u"pw", KeyboardOf(1).text);
+    KeyboardOf(1).text = u"abcd";
+    g.drawnContents.clear();
+    EXPECT_EQ("abcd", Touch(EventType::Repaint, 1, "abc", Vector2 {}, secret)->ToUtf8());
+    ASSERT_EQ(1u, g.drawnContents.size());
+    EXPECT_EQ(u"****", g.drawnContents[0]);
+    // Without a mask the text itself is drawn.
+    Touch(EventType::Repaint, 2, "abc");
+    ASSERT_EQ(2u, g.drawnContents.size());
+    EXPECT_EQ(u"abc", g.drawnContents[1]);
 }
 }
