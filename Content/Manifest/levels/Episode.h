@@ -124,6 +124,10 @@ inline constexpr unsigned char kDarkText[3] = {60, 40, 20};
 inline constexpr const char* kObstaclePrefab = "ObstacleBlock";
 inline constexpr const char* kRampPrefab = "RampBlock";
 inline constexpr const char* kLevelSignPrefab = "LevelSign";
+// The level's sign: its object's name in the level, and the scale its board is drawn for (two
+// units wide, one high), which its level-data node carries as well.
+inline constexpr const char* kLevelSignName = "Sign";
+inline constexpr float kLevelSignScale[3] = {2.0f, 1.0f, 1.0f};
 // The coins paid per star the first time it is earned (the reward table's defaults).
 inline constexpr const char* kRewardTable = "levelRewards";
 inline constexpr const char* kRewardKeys[] = {"complete", "challenge1", "challenge2"};

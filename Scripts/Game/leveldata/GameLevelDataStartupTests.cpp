@@ -1,8 +1,8 @@
 // Object texts applied on the player: a level of the default data set whose bump takes its shape
-// from its level data's text, a text that fails reported while the level builds on, members of
-// every kind written by name onto components (added when missing), engine properties held as
-// structures, lists trimmed and filled, child objects, and the errors that stop a text. Runs in
-// a process of its own.
+// from its level data's text, the level's sign at its prefab's scale, a text that fails reported
+// while the level builds on, members of every kind written by name onto components (added when
+// missing), engine properties held as structures, lists trimmed and filled, child objects, and
+// the errors that stop a text. Runs in a process of its own.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -17,6 +17,7 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Content/Manifest/engine/Shaders.h"
 #include "Scripts/Engine/Transform.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Content/Manifest/levels/ObjectText.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
@@ -234,6 +235,29 @@ TEST_F(GameLevelDataStartup, ALevelsDataTextShapesItsBumpWhenTheLevelIsBuilt)
         EXPECT_EQ((ZizavEngine::Vector3 {1.0f, 0.2f, Text::kShapedObjectDepth}), bump->get_transform()->get_localScale());
         EXPECT_NEAR(8.0f, bump->get_transform()->get_position().x, 1e-4f);
         EXPECT_NEAR(0.1f, bump->get_transform()->get_position().y, 1e-4f);
+    }));
+}
+
+// The level's sign takes the scale its level-data node gives, which is the one its prefab's board
+// is drawn for.
+TEST_F(GameLevelDataStartup, TheLevelsSignStandsAtItsPrefabsScale)
+{
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* loader = Cobblecart::GetComponentOf<Cobblecart::LevelLoader>(level->get_gameObject());
+        ASSERT_NE(nullptr, loader);
+        ASSERT_NE(nullptr, loader->prefabs);
+        ZizavEngine::GameObject* prefab = nullptr;
+        for (std::int32_t i = 0; i < loader->prefabs->Length(); ++i)
+            if (ZizavEngine::GameObject* candidate = (*loader->prefabs)[i]; Cobblecart::IsAlive(candidate) && candidate->get_name()->ToUtf8() == Manifest::Episode::kLevelSignPrefab)
+                prefab = candidate;
+        ASSERT_NE(nullptr, prefab);
+        ZizavEngine::GameObject* sign = ZizavEngine::GameObject::Find(System::String::New(Manifest::Episode::kLevelSignName));
+        ASSERT_TRUE(Cobblecart::IsAlive(sign));
+        EXPECT_EQ((ZizavEngine::Vector3 {2.0f, 1.0f, 1.0f}), prefab->get_transform()->get_localScale());
+        EXPECT_EQ(prefab->get_transform()->get_localScale(), sign->get_transform()->get_localScale());
     }));
 }
 

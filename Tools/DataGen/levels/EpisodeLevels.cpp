@@ -1,11 +1,13 @@
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Content/Manifest/parts/AreaEffects.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Content/Manifest/levels/GoalItems.h"
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/levels/LevelHelpers.h"
@@ -216,11 +218,14 @@ std::vector<std::uint8_t> LevelData(const Level& level)
             node.path.push_back({point.x, point.y, point.style});
         hills.push_back(node);
     }
-    // The level's sign stands behind the start with its title.
+    // The level's sign stands behind the start with its title, its right edge at x = -2.5, clear
+    // of the build screen's left arrow.
     Cobblecart::LevelNode sign;
-    sign.name = "Sign";
+    sign.name = Manifest::Episode::kLevelSignName;
     sign.prefabIndex = kSign;
-    sign.position[0] = -3.0f;
+    // The loader gives the sign the node's scale, not its prefab's.
+    std::copy(std::begin(Manifest::Episode::kLevelSignScale), std::end(Manifest::Episode::kLevelSignScale), sign.scale);
+    sign.position[0] = -2.5f - Manifest::Episode::kLevelSignScale[0] * 0.5f;
     sign.position[1] = 1.0f;
     sign.position[2] = 1.0f;
     sign.dataKind = 2;

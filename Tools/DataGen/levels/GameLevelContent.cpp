@@ -787,7 +787,7 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
     {
         GameObject& sign = MakeLevelObject(Episode::kLevelSignPrefab, Vector3f(0, -30, 0));
         content.roots.push_back(&sign);
-        sign.GetTransform().SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
+        sign.GetTransform().SetLocalScale(Vector3f(Episode::kLevelSignScale[0], Episode::kLevelSignScale[1], Episode::kLevelSignScale[2]));
         AddObjects(content, sign);
         const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
         AttachContentPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
