@@ -62,6 +62,8 @@ public:
     virtual LightmapRenderData* AcquireRenderData() = 0;
     virtual void GetLightmapDecodeValues(float out[4]) const = 0;
     virtual void GetRealtimeLightmapDecodeValues(float out[4]) const = 0;
+    // Whether the scene's mixed lights keep their baked shadows in a shadow mask.
+    virtual bool GetUseShadowmask() const = 0;
 
 protected:
     ~LightmapSource() = default;

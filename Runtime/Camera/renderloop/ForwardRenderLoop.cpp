@@ -22,6 +22,7 @@
 #include "Runtime/Camera/renderloop/RenderLoopContext.h"
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/Camera/culling/RenderNode.h"
+#include "Runtime/Camera/shadows/ShadowCulling.h"
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/culling/SharedRenderData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -139,10 +140,43 @@ void BuildObjectLights(const ActiveLightList& activeLights, const RenderNode& no
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
 }
 
+// How the loop's objects fade from realtime to baked shadows: only where the scene keeps a
+// shadow mask and the quality level draws realtime shadows up to the shadow distance
+// ("shadowmaskMode" 1), by their distance from the camera.
+struct ObjectShadowFadeSetup
+{
+    bool byDistance = false;
+    Vector3f cameraPosition;
+    ShadowFade fade;
+};
+
+ObjectShadowFadeSetup MakeObjectShadowFadeSetup(const Camera& camera)
+{
+    ObjectShadowFadeSetup setup;
+    const LightmapSource* lightmaps = FindLightmapSource();
+    const QualitySettings* quality = FindQualitySettings();
+    if (lightmaps == nullptr || !lightmaps->GetUseShadowmask() || quality == nullptr || quality->GetCurrent().shadowmaskMode != 1)
+        return setup;
+    setup.byDistance = GetCameraShadowFade(camera, setup.fade, setup.cameraPosition);
+    return setup;
+}
+
+// The share of the object's probe occlusion its realtime shadows take over: all of it for an
+// object lit through a proxy volume, none without the distance fade.
+float ObjectShadowFade(const ObjectShadowFadeSetup& setup, const RenderNode& node)
+{
+    if (node.proxyVolumeIndex != -1)
+        return 1.0f;
+    if (!setup.byDistance)
+        return 0.0f;
+    return ComputeObjectShadowFade(setup.fade.shadowDistance, setup.fade.fadeDistance, Magnitude(node.worldAABB.m_Center - setup.cameraPosition));
+}
+
 // A renderer that blends light probes and has no baked lightmap takes the scene's probes over the
 // cell its node was given (for forward passes, the only ones that read them); one lit by a fixed
-// probe takes that probe wherever it stands.
-void AddLightProbes(const ObjectLightingContext& context, const RenderNode& node, ForwardObjectLights& lights)
+// probe takes that probe wherever it stands. The cell's occlusion is lifted by the object's
+// shadow fade, where its realtime shadows stand in for the baked ones.
+void AddLightProbes(const ObjectLightingContext& context, const RenderNode& node, float shadowFade, ForwardObjectLights& lights)
 {
     const int mode = GetNodeLightmapMode(context, node, 1);
     if (mode != 4 && mode != 6)
@@ -161,7 +195,9 @@ void AddLightProbes(const ObjectLightingContext& context, const RenderNode& node
         if (node.tetrahedron.index < 0)
             return;
         InterpolateProbeSH(*probes, node.tetrahedron, SceneProbeMode(*probes), probeSH);
-        lights.probeOcclusion = InterpolateProbeOcclusion(*probes, node.tetrahedron);
+        const Vector4f o = InterpolateProbeOcclusion(*probes, node.tetrahedron);
+        auto lift = [shadowFade](float channel) { return std::clamp(channel + shadowFade, 0.0f, 1.0f); };
+        lights.probeOcclusion = Vector4f(lift(o.x), lift(o.y), lift(o.z), lift(o.w));
     }
     lights.sh += probeSH;
     lights.lightProbe = true;
@@ -906,6 +942,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
     ObjectLightRequest request;
     request.pixelLightLimit = pixelLightLimit;
     request.lightingContext = loop->lightingContext;
+    const ObjectShadowFadeSetup shadowFade = MakeObjectShadowFadeSetup(camera);
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     // The objects are the shadowed lights' receivers.
@@ -933,7 +970,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
             if (object.forward && entry.renderer != nullptr)
             {
                 object.lights.probeMode = (object.lightingFlags & kObjectLightsProbeModeMask) >> kObjectLightsProbeModeShift;
-                AddLightProbes(probeContext, node, object.lights);
+                AddLightProbes(probeContext, node, ObjectShadowFade(shadowFade, node), object.lights);
             }
         }
         loop->objects.push_back(std::move(object));

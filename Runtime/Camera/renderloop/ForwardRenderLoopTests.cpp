@@ -7,10 +7,12 @@
 #include "Runtime/Camera/renderloop/RenderLoopContext.h"
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/Camera/culling/SharedRenderData.h"
+#include "Runtime/Camera/shadows/ShadowCulling.h"
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Camera/lights/LightmapParameters.h"
+#include "Runtime/Camera/probes/ProbeShaderParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/settings/RenderSettings.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Graphics/drawing/LightmapSettings.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -593,6 +596,135 @@ TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheS
     SetGlobalManager(kLightmapSettingsSlot, nullptr);
     SetGfxDevice(&loopDevice);
 }
+}
+
+// An object's shadow fade: whole up to the last fifth of the shadow distance before the fade
+// end, none from the fade end on, and none at all without a fade end.
+TEST(ObjectShadowFadeTests, TheFadeFallsOverTheLastFifthBeforeTheFadeEnd)
+{
+    struct Case
+    {
+        float shadowDistance, fadeEnd, distance, expected;
+    };
+    const Case cases[] = {
+        {10, 10, 0, 1},
+        {10, 10, 8, 1},
+        {10, 10, 9, 0.5f},
+        {10, 10, 9.5f, 0.25f},
+        {10, 10, 10, 0},
+        {10, 10, 30, 0},
+        {10, 7, 5.5f, 0.75f},
+        {10, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.expected, ComputeObjectShadowFade(c.shadowDistance, c.fadeEnd, c.distance), 1e-6f)
+            << c.shadowDistance << " " << c.fadeEnd << " " << c.distance;
+}
+
+namespace
+{
+// Notes the probe occlusion each draw is made with.
+class ProbeOcclusionRecordingDevice : public RenderLoopTestDevice
+{
+public:
+    void DrawBuffers(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+        int rangeCount, VertexDeclaration* declaration, uint32_t channels, int instances) override
+    {
+        const BuiltinShaderParamValues::Vector& v = GetBuiltinParamValues().vectors[kBuiltinVecProbesOcclusion];
+        occlusion.push_back(Vector4f(v.x, v.y, v.z, v.w));
+        RenderLoopTestDevice::DrawBuffers(indexBuffer, topology, streams, streamCount, ranges, rangeCount, declaration, channels, instances);
+    }
+    std::vector<Vector4f> occlusion;
+};
+
+class ForwardProbeOcclusionTests : public ForwardSceneLightingTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        ForwardSceneLightingTests::RegisterTestClasses();
+        LightProbes::RegisterClass();
+        QualitySettings::RegisterClass();
+    }
+};
+}
+
+// With the shadow mask drawn only beyond the shadow range ("shadowmaskMode" 1), a probe-lit
+// object's baked occlusion gives way to its realtime shadows by its distance from the camera:
+// fully near it, half way through the fade, not at all past the fade end; the channels no
+// mixed light uses stay open. In the other mode the baked occlusion holds at every distance.
+TEST_F(ForwardProbeOcclusionTests, ProbeOcclusionGivesWayToRealtimeShadowsWithinTheShadowRange)
+{
+    // One cell around the scene, every probe three quarters in the shadow of the light of channel 0.
+    LightProbes& probes = *CreateObjectOfType<LightProbes>(kMemRenderer);
+    LightProbeData& data = probes.GetData();
+    for (const Vector3f& p : {Vector3f(30, -10, -10), Vector3f(-10, 30, -10), Vector3f(-10, -10, 30), Vector3f(-10, -10, -10)})
+        data.m_Positions.push_back(p);
+    Tetrahedron cell {};
+    for (int i = 0; i < 4; ++i)
+    {
+        cell.indices[i] = i;
+        cell.neighbors[i] = -1;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        cell.Get(axis, axis) = 1.0f / 40.0f;
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    for (int i = 0; i < 4; ++i)
+    {
+        probes.GetBakedCoefficients().push_back(SphericalHarmonicsL2 {});
+        LightProbeOcclusion occlusion;
+        occlusion.m_ProbeOcclusionLightIndex[0] = 0;
+        occlusion.m_Occlusion[0] = 0.25f;
+        occlusion.m_OcclusionMaskChannel[0] = 0;
+        probes.GetBakedLightOcclusion().push_back(occlusion);
+    }
+    LightmapSettings& lightmaps = *CreateObjectOfType<LightmapSettings>(kMemManager);
+    ASSERT_TRUE(lightmaps.GetUseShadowmask());
+    lightmaps.SetLightProbes(&probes);
+    SetGlobalManager(kLightmapSettingsSlot, &lightmaps);
+    QualitySettings& quality = *CreateObjectOfType<QualitySettings>(kMemManager);
+    quality.Reset();
+    SetGlobalManager(kQualitySettingsSlot, &quality);
+    ProbeOcclusionRecordingDevice recording;
+    SetGfxDevice(&recording);
+
+    Material& material = MakeMaterial(MakeShader("Lit", {"ForwardBase"}));
+    Camera& camera = MakeCamera();
+    camera.SetFar(100.0f);
+    // Shadow distance 10 (the camera's far plane is beyond it); with the default fade sphere of
+    // a 60-degree camera its radius, the fade end, is (1 - 0.4 x 2/3) x 10 = 22/3, and the fade
+    // starts 2 before it. The quads stand 5, 6 1/3 and 10 ahead of the camera.
+    for (float z : {0.0f, 4.0f / 3.0f, 5.0f})
+        MakeQuad(&material, Vector3f(0, 0, z)).SetLightProbeUsage(1);
+    struct Case
+    {
+        int level;
+        std::vector<float> expected;
+    };
+    // "High" draws realtime shadows up to the shadow distance, "Very Low" the shadow mask everywhere.
+    const Case cases[] = {{3, {1.0f, 0.75f, 0.25f}}, {0, {0.25f, 0.25f, 0.25f}}};
+    for (const Case& c : cases)
+    {
+        quality.SetCurrentIndex(c.level);
+        quality.SetShadowDistance(10.0f);
+        ASSERT_EQ(c.level == 3 ? 1 : 0, quality.GetCurrent().shadowmaskMode);
+        ASSERT_EQ(1, quality.GetCurrent().shadowProjection);
+        recording.occlusion.clear();
+        CullingResults visible;
+        CullCamera(camera, visible);
+        RenderForward(recording, camera, visible, kForwardOpaqueObjects);
+        // Nearest first.
+        ASSERT_EQ(c.expected.size(), recording.occlusion.size()) << c.level;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            EXPECT_NEAR(c.expected[i], recording.occlusion[i].x, 1e-4f) << c.level << ", quad " << i;
+            EXPECT_EQ(1.0f, recording.occlusion[i].y) << c.level << ", quad " << i;
+            EXPECT_EQ(1.0f, recording.occlusion[i].w) << c.level << ", quad " << i;
+        }
+    }
+    SetGlobalManager(kQualitySettingsSlot, nullptr);
+    SetGlobalManager(kLightmapSettingsSlot, nullptr);
+    SetGfxDevice(&loopDevice);
 }
 
 namespace

@@ -21,6 +21,19 @@ ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera)
     return shadow_rendering::PublishShadowFade(device, data, camera.GetFar());
 }
 
+bool GetCameraShadowFade(const Camera& camera, ShadowFade& out, Vector3f& cameraPosition)
+{
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    ShadowCullData data;
+    if (!shadow_rendering::CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, data))
+        return false;
+    Vector4f centre;
+    out.farClip = camera.GetFar();
+    GetShadowFadeCenterAndType(data, centre, out.shadowDistance, out.fadeDistance);
+    cameraPosition = data.cameraPosition;
+    return true;
+}
+
 RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
     ShaderKeywordSet& keywords)
 {

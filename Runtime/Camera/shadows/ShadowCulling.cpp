@@ -221,6 +221,17 @@ Vector4f ComputeShadowFadeParams(float farClip, float strength, float shadowDist
     return Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
 }
 
+float ComputeObjectShadowFade(float shadowDistance, float fadeEnd, float distance)
+{
+    if (!(fadeEnd > 0.0f))
+        return 0.0f;
+    const float r = 0.2f * shadowDistance;
+    const float v = (distance - (fadeEnd - r)) / r;
+    if (v < 0.0f)
+        return 1.0f;
+    return 1.0f - std::min(1.0f, v);
+}
+
 void GetShadowFadeCenterAndType(const ShadowCullData& data, Vector4f& centerAndType, float& shadowDistance, float& fadeEnd)
 {
     centerAndType = Vector4f(data.fadeSphereCenter.x, data.fadeSphereCenter.y, data.fadeSphereCenter.z, data.useFadeSphere ? 1.0f : 0.0f);

@@ -83,6 +83,10 @@ void SetupLightShadowCulling(const ShadowCullData& data, int lightType, const Ve
 // (1 - strength, far clip / shadow distance, fade scale, fade bias): fade runs from 0 at
 // fadeEnd - 0.2 x shadowDistance to 1 at fadeEnd.
 Vector4f ComputeShadowFadeParams(float farClip, float strength, float shadowDistance, float fadeEnd);
+// How much of an object's baked shadow its realtime shadows replace where the shadow mask only
+// fills in beyond the shadow range: 1 up to fadeEnd - 0.2 x shadowDistance from the camera,
+// falling to 0 at fadeEnd; 0 without a fade end.
+float ComputeObjectShadowFade(float shadowDistance, float fadeEnd, float distance);
 // The fade centre with type 1 for the fade sphere and 0 without; the fade end is the sphere
 // radius with it, the shadow distance without.
 void GetShadowFadeCenterAndType(const ShadowCullData& data, Vector4f& centerAndType, float& shadowDistance, float& fadeEnd);

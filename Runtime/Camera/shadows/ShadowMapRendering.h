@@ -74,6 +74,9 @@ struct ShadowFade
 // The camera's shadow fade as the deferred and pre-pass lights take it: its fade centre and type
 // published for the receivers' shaders (none without a shadow range).
 ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera);
+// The same, published nowhere, with the position the camera culls from; false without a
+// shadow range.
+bool GetCameraShadowFade(const Camera& camera, ShadowFade& out, Vector3f& cameraPosition);
 
 // A light's shadow data for its receivers: (1 - strength, far / distance, fade scale, fade bias),
 // no fade without a fade distance.

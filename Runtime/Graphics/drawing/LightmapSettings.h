@@ -76,7 +76,7 @@ public:
     void SetLightmaps(const dynamic_array<LightmapData>& lightmaps);
     const dynamic_array<SceneRange>& GetSceneLightmapRanges() const { return m_SceneLightmapRanges; }
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
-    bool GetUseShadowmask() const { return m_UseShadowmask; }
+    bool GetUseShadowmask() const override { return m_UseShadowmask; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
     void SetLightProbes(LightProbes* probes)
     {
