@@ -91,11 +91,17 @@ public:
         , m_Hits(size_t(threads) * entriesEach)
     {
     }
-    void Hit(int thread, int entry) { m_Hits[size_t(thread) * m_EntriesEach + entry].fetch_add(1); }
+    void Hit(int thread, int entry)
+    {
+        m_Hits[size_t(thread) * m_EntriesEach + entry].fetch_add(1);
+        m_Total.fetch_add(1);
+    }
     int Count(int thread, int entry) const { return m_Hits[size_t(thread) * m_EntriesEach + entry].load(); }
+    int Total() const { return m_Total.load(); }
 
 private:
     int m_EntriesEach;
+    std::atomic<int> m_Total {0};
     std::vector<std::atomic<int>> m_Hits;
 };
 
@@ -133,20 +139,30 @@ TEST(LogCallbacks, RemovalsAheadOfACallbackNeverHandItAnEntryTwice)
     constexpr int kAhead = 8;
     EntryHits hits(kThreads, kEntriesEach);
     int ahead[kAhead] = {};
+    const auto registerAll = [&] {
+        for (int& slot : ahead)
+            ASSERT_TRUE(RegisterLogCallback(&LingerOnEntry, &slot));
+        ASSERT_TRUE(RegisterLogCallback(&RecordEntryHit, &hits));
+    };
+    // Registered before the threads start, so the first round is sure to see entries however
+    // late the threads get going.
+    registerAll();
     {
         LoggingThreads threads(kThreads, kEntriesEach);
+        while (hits.Total() == 0)
+            std::this_thread::yield();
         // Each removal moves the entries behind it down the list while threads walk it.
-        while (!threads.AllDone())
+        for (;;)
         {
-            for (int& slot : ahead)
-                ASSERT_TRUE(RegisterLogCallback(&LingerOnEntry, &slot));
-            ASSERT_TRUE(RegisterLogCallback(&RecordEntryHit, &hits));
             for (int& slot : ahead)
             {
                 UnregisterLogCallback(&LingerOnEntry, &slot);
                 Linger();
             }
             UnregisterLogCallback(&RecordEntryHit, &hits);
+            if (threads.AllDone())
+                break;
+            registerAll();
         }
         threads.Join();
     }
