@@ -946,6 +946,9 @@ TEST(GameBackendRace, TheSeasonClosesWithItsRanksPaidOnceAndTheRacesDataAreThePl
         {"getRaceData", {{"keys", {5}}}},
         {"getSeasonRewards", {{"league", 0}}},
         {"getNamedValues", {{"league", 2}}},
+        {"getRaceOpponent", {{"track", 7}, {"level", 1}, {"balance", 0}}},
+        {"getRaceOpponent", {{"track", 0}, {"balance", 0}}},
+        {"getRaceOpponent", {{"track", 0}, {"level", 1}, {"balance", "1"}}},
     };
     for (const auto& c : refused)
     {
@@ -954,6 +957,32 @@ TEST(GameBackendRace, TheSeasonClosesWithItsRanksPaidOnceAndTheRacesDataAreThePl
     }
     EXPECT_EQ("record", result("getRaceData", {{"keys", {"cobblecart.race.best.0"}}}, session)["data"].value("cobblecart.race.best.0", ""));
     EXPECT_EQ(401, gameCall(url, "/Client/CallFunction", {{"functionName", "getRaceSeason"}, {"functionParameter", json::object()}}, "").status);
+
+    // An opponent is another player's best of the slot whose level lies nearest the asker's; the
+    // asker's own best, and a text that is no record, are none.
+    const std::string third = gameSignIn(url, "race-device-3");
+    const auto best = [](const char* level) { return json {{"track", "t"}, {"player", "p"}, {"level", level}, {"entries", json::object()}}.dump(); };
+    result("saveRaceData", {{"data", {{"cobblecart.race.best.2", best("3")}}}}, other);
+    result("saveRaceData", {{"data", {{"cobblecart.race.best.2", best("12")}, {"cobblecart.race.best.3", "no record"}}}}, third);
+    result("saveRaceData", {{"data", {{"cobblecart.race.best.2", best("10")}}}}, session);
+    const struct
+    {
+        const std::string* asker;
+        int track;
+        int level;
+        std::string record;
+    } opponents[] = {
+        {&session, 2, 10, best("12")},
+        {&session, 2, 4, best("3")},
+        {&third, 2, 12, best("10")},
+        {&session, 3, 1, ""},
+        {&session, 5, 1, ""},
+    };
+    for (const auto& c : opponents)
+    {
+        SCOPED_TRACE("track " + std::to_string(c.track) + " level " + std::to_string(c.level));
+        EXPECT_EQ(json({{"record", c.record}}), result("getRaceOpponent", {{"track", c.track}, {"level", c.level}, {"balance", -2}}, *c.asker));
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -154,6 +154,26 @@ void GameRaceBackend::RequestSeasonRewards(std::int32_t league, System::Object* 
         [handler](System::Object* asker) { handler(asker, true, 0, 0); });
 }
 
+void GameRaceBackend::RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler)
+{
+    if (handler == nullptr)
+        return;
+    Call(
+        kOpponentFunction, BackendJsonValue {{"track", track}, {"level", level}, {"balance", balance}}, target,
+        [handler](System::Object* asker, const BackendJsonValue& result) {
+            const auto record = result.is_object() ? result.find("record") : result.end();
+            if (record == result.end() || !record->is_string())
+                return false;
+            const std::string text = record->get<std::string>();
+            handler(asker, &text);
+            return true;
+        },
+        [handler](System::Object* asker) {
+            const std::string none;
+            handler(asker, &none);
+        });
+}
+
 void GameRaceBackend::RequestNamedValues(System::Object* target, NamedValuesHandler handler)
 {
     if (handler == nullptr)

@@ -3,9 +3,9 @@
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 
 // The race's answers while the game backend is signed in, through the backend's race functions:
-// the season, the ended season's rewards, the player's named values and user data. The scores
-// sent to the leagues' boards go to the league function, kept on the device as well. No
-// opponent is offered (the backend matches none), so the track's own record is raced.
+// the season, the ended season's rewards, an opponent's record, the player's named values and
+// user data. The scores sent to the leagues' boards go to the league function, kept on the device
+// as well.
 namespace Cobblecart
 {
 class GameRaceBackend final : public CakeRaceBackend
@@ -17,6 +17,7 @@ public:
     static constexpr const char* kNamedValuesFunction = "getNamedValues";
     static constexpr const char* kSaveDataFunction = "saveRaceData";
     static constexpr const char* kGetDataFunction = "getRaceData";
+    static constexpr const char* kOpponentFunction = "getRaceOpponent";
     // The league value whose named values hold the race number.
     static constexpr std::int32_t kNamedValuesLeague = 0;
     static GameRaceBackend& get_Instance();
@@ -27,10 +28,8 @@ public:
     void SubmitScore(std::int32_t league, std::int32_t score) override;
     void RequestSeason(System::Object* target, TextHandler handler) override;
     void RequestSeasonRewards(std::int32_t league, System::Object* target, RewardsHandler handler) override;
-    void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) override
-    {
-        Device().RequestOpponent(track, level, balance, target, handler);
-    }
+    // Another player's record; an unanswered call gives no text, so the track's own is raced.
+    void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) override;
     // The backend's values, named as the lobby keys them (its race-number prefix first).
     void RequestNamedValues(System::Object* target, NamedValuesHandler handler) override;
 

@@ -14,7 +14,11 @@
 // the ended season's rewards are the player's latest unclaimed result of the asked league, claimed
 // as they are answered. The player's named values of league 0 are its wins; the race's user data
 // are the "raceData" documents (key the player, key2 the data key, value {"text"}), where the
-// featured part's seed, unless stored, is the season number. Other function names are refused.
+// featured part's seed, unless stored, is the season number. A race's opponent is another
+// player's best record of the asked rotation slot (the race data the game keeps under the slot's
+// best-record key), the one whose player level lies nearest the asker's, ties to the first
+// player in key order; none is an empty text. Other function names are refused.
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Tools/Backend/Router.h"
 
 #include <algorithm>
@@ -74,6 +78,8 @@ constexpr size_t kMaxRaceDataKeys = 10;
 constexpr size_t kMaxRaceDataKeyBytes = 128;
 constexpr size_t kMaxRaceDataTextBytes = 16 * 1024;
 constexpr const char* kFeaturedSeedKey = "featuredPartSeed";
+// The lobby's season rotation: slots 0 to 6.
+constexpr int kRotationSlots = 7;
 
 // Whole weeks since the first Sunday, 1970-01-04, floor division for the times before it.
 long long ClockSeason()
@@ -129,8 +135,72 @@ json ClaimSeasonRewards(Exchange& ex, const std::string& player, int league)
     return json::array({json {{"rank", claimed.value("rank", 0)}, {"rewardCount", claimed.value("rewardCount", 0)}}});
 }
 
+// The race data key under which the game keeps the best record of a rotation slot.
+std::string BestRecordKey(int slot)
+{
+    std::string key = Manifest::CakeRace::kBestRecordFormat;
+    const size_t hole = key.find("{0}");
+    return hole == std::string::npos ? key : key.replace(hole, 3, std::to_string(slot));
+}
+
+// The level a stored record text names, or nullopt when the text is no record.
+std::optional<long long> RecordLevel(const std::string& text)
+{
+    const json record = json::parse(text, nullptr, false);
+    if (!record.is_object() || !record.contains(Manifest::CakeRace::kLevelMember))
+        return std::nullopt;
+    const json& level = record[Manifest::CakeRace::kLevelMember];
+    if (level.is_number_integer())
+        return level.get<long long>();
+    if (!level.is_string())
+        return std::nullopt;
+    const std::string& digits = level.get_ref<const std::string&>();
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoll(digits);
+}
+
+std::string OpponentRecord(Exchange& ex, const std::string& player, int slot, long long level)
+{
+    const std::string key = BestRecordKey(slot);
+    std::string chosen;
+    long long nearest = -1;
+    for (const Database::Document& document : ex.db.All("raceData"))
+    {
+        if (document.key2 != key || document.key == player || !document.value.is_object() || !document.value.contains("text") || !document.value["text"].is_string())
+            continue;
+        const std::string& text = document.value["text"].get_ref<const std::string&>();
+        const std::optional<long long> theirs = RecordLevel(text);
+        if (!theirs)
+            continue;
+        const long long distance = *theirs > level ? *theirs - level : level - *theirs;
+        if (nearest < 0 || distance < nearest)
+        {
+            nearest = distance;
+            chosen = text;
+        }
+    }
+    return chosen;
+}
+
+// The whole number `member` of the parameter when it lies in low..high.
+bool WholeIn(const json& parameter, const char* member, long long low, long long high)
+{
+    return parameter.contains(member) && parameter[member].is_number_integer() && parameter[member].get<long long>() >= low && parameter[member].get<long long>() <= high;
+}
+
 std::optional<Response> RaceFunction(Exchange& ex, const std::string& player, const std::string& name, const json& parameter)
 {
+    if (name == "getRaceOpponent")
+    {
+        if (!WholeIn(parameter, "track", 0, kRotationSlots - 1))
+            return Invalid("functionParameter: track from 0 to 6");
+        if (!WholeIn(parameter, "level", 0, 1000000))
+            return Invalid("functionParameter: level from 0 to 1000000");
+        if (!WholeIn(parameter, "balance", -1000000000LL, 1000000000LL))
+            return Invalid("functionParameter: balance, a whole number");
+        return Result(json {{"record", OpponentRecord(ex, player, parameter["track"].get<int>(), parameter["level"].get<long long>())}});
+    }
     if (name == "getRaceSeason")
         return Result(json {{"season", CurrentSeason(ex)}});
     if (name == "getSeasonRewards")
