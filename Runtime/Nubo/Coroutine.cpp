@@ -131,9 +131,12 @@ void ProcessCurrent(Coroutine* coroutine)
     if (IsOfClass(value, core.asyncOperation))
     {
         AsyncOperation* operation = OperationOf(value);
+        // Done already (or gone), the operation completes nothing: the coroutine goes on in the
+        // next frame, as after a null.
         if (operation == nullptr || operation->IsDone())
         {
-            Coroutine::Continue(coroutine->owner, coroutine);
+            ++coroutine->references;
+            Schedule(coroutine, 0.0f, kNextFrameMode);
             return;
         }
         if (operation->HasCompletionCallback())

@@ -339,6 +339,23 @@ TEST_F(CoroutineTests, ASecondCoroutineYieldingAPendingOperationIsRefusedAndGoes
     EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
 }
 
+// An operation done before it is yielded completes nothing: the coroutine goes on in the next
+// frame, never within the step that yielded it.
+TEST_F(CoroutineTests, YieldingAnOperationAlreadyDoneGoesOnInTheNextFrame)
+{
+    PendingOperation* operation = NewSharedObject<PendingOperation>(kMemTempAlloc);
+    operation->Retain();
+    operation->done = true;
+    ScriptingObjectPtr wrapper = Scripting::WrapAsyncOperation(operation);
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(walker->StartCoroutine(walker->WaitsOn(wrapper)), nullptr);
+    EXPECT_EQ(Lines {}, TakeSteps());
+    Frame();
+    EXPECT_EQ((Lines {At("0.WaitsOn.after", CurrentTestFrame())}), TakeSteps());
+    operation->Release();
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
+}
+
 TEST_F(CoroutineTests, AnExceptionEndsTheCoroutineAndANestedFailureStopsTheOuterOne)
 {
     EXPECT_EQ(walker->StartCoroutine(walker->Failing()), nullptr);
