@@ -722,4 +722,72 @@ TEST_F(GameBackendSyncStartup, CoinsFromAnotherHomeShowOnTheMenusCounterOnceAppl
         GameProgress::SetCurrencyB(before);
     }));
 }
+
+// Pending values of both batch numbers: each call takes the leading run of its batch number, and a
+// call that would take nothing ends at once so that the flush goes on with the other number.
+TEST_F(GameBackendSyncStartup, AFlushSendsTheLeadingRunOfEachBatchNumberInTurn)
+{
+    const size_t before = BodiesTo("/Client/StoreValues").size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Manager->MergeIntoPending(Values({{"batchedX", "x"}}), 1);
+        s_Manager->QueueValues(Values({{"batchedY", "y"}, {"batchedZ", "z"}}), 0);
+        s_Manager->MergeIntoPending(Values({{"batchedW", "w"}}), 1);
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 2 && !s_Manager->get_IsSending(); }));
+    EXPECT_EQ((std::vector<int> {1, 2}), s_HubValues);
+    const std::vector<Json> stored = BodiesTo("/Client/StoreValues");
+    ASSERT_EQ(before + 3, stored.size());
+    EXPECT_EQ((Json {{"batchedX", "x"}}), stored[before]["data"]);
+    EXPECT_EQ(1, stored[before]["batch"]);
+    EXPECT_EQ((Json {{"batchedY", "y"}, {"batchedZ", "z"}}), stored[before + 1]["data"]);
+    EXPECT_EQ(0, stored[before + 1]["batch"]);
+    EXPECT_EQ((Json {{"batchedW", "w"}}), stored[before + 2]["data"]);
+    EXPECT_EQ(1, stored[before + 2]["batch"]);
+    EXPECT_EQ("w", StoredValue("batchedW"));
+}
+
+// What a change call's answer leads to: the backend's resulting value, a rejection with its code,
+// or, without a return value, only the end of the call on the event hub.
+TEST_F(GameBackendSyncStartup, AChangeAnswerGivesTheValueOnlyWithCodeZeroAndBothTexts)
+{
+    const struct
+    {
+        std::vector<std::pair<const char*, const char*>> members;
+        bool hasReturnValue;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::vector<std::pair<std::string, int>> rejected;
+    } cases[] = {
+        {{{"code", "0"}, {"key", "k"}, {"value", "1,2"}}, true, {{"k", "1,2"}}, {}},
+        {{{"key", "k"}, {"value", "1,2"}}, true, {{"k", "1,2"}}, {}},
+        {{{"code", "not a number"}, {"key", "k"}, {"value", "3"}}, true, {{"k", "3"}}, {}},
+        {{{"code", "0"}, {"key", "k"}, {"value", ""}}, true, {}, {{"k", 0}}},
+        {{{"code", "0"}, {"value", "3"}}, true, {}, {{"", 0}}},
+        {{{"code", "1"}, {"key", "k"}}, true, {}, {{"k", 1}}},
+        {{{"code", "2"}, {"key", "k"}, {"value", "3"}}, true, {}, {{"k", 2}}},
+        {{}, false, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.members.empty() ? std::string("no return value") : c.members[0].first + std::string("=") + c.members[0].second);
+        s_HubValues.clear();
+        s_Values.clear();
+        s_Rejected.clear();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* handler = plat::do2rur::New<ChangeResultHandler>();
+            handler->onValue = BackendTextPairCallback::Bind<&OnValue>();
+            handler->onRejected = BackendKeyCodeCallback::Bind<&OnRejected>();
+            auto* result = plat::do2rur::New<BackendResult016>();
+            if (c.hasReturnValue)
+            {
+                result->functionResult = plat::do2rur::New<JsonObject>();
+                for (const auto& [key, value] : c.members)
+                    result->functionResult->Add(S(key), S(value));
+            }
+            handler->HandleResult(result);
+        }));
+        EXPECT_EQ(c.values, s_Values);
+        EXPECT_EQ(c.rejected, s_Rejected);
+        EXPECT_EQ((std::vector<int> {4}), s_HubValues);
+    }
+}
 }
