@@ -790,4 +790,123 @@ TEST_F(GameBackendSyncStartup, AChangeAnswerGivesTheValueOnlyWithCodeZeroAndBoth
         EXPECT_EQ((std::vector<int> {4}), s_HubValues);
     }
 }
+
+// The store's answers from the backend, on a store that has its file and entries: a download
+// result arriving late, the data versions that ask for uploads, values pushed back by a change
+// call, and rejected changes.
+TEST_F(GameBackendSyncStartup, TheStoresCallbacksUploadWhatTheBackendLacksAndApplyWhatItSends)
+{
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(FramesUntil([] {
+        PendingValueMap* pending = s_Manager->get_PendingValues();
+        return SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()) && !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending() &&
+               !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->Count() == 0);
+    }));
+    const std::vector<Json> downloads = BodiesTo("/Client/GetStoredValues");
+    ASSERT_FALSE(downloads.empty());
+    std::vector<std::string> keys;
+    for (const Json& key : downloads.back()["keys"])
+        keys.push_back(key.get<std::string>());
+    ASSERT_GT(keys.size(), 3u);
+    const std::int32_t version = store->get_DataVersion();
+    const auto pendingKeys = [] {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; s_Manager->get_PendingValues() != nullptr && i < s_Manager->get_PendingValues()->Count(); ++i)
+            found.push_back(s_Manager->get_PendingValues()->KeyAt(i)->ToUtf8());
+        return found;
+    };
+    const auto result = [&](std::uint32_t dataVersion, const std::vector<std::string>& held) {
+        auto* answer = plat::do2rur::New<BackendResult057>();
+        answer->dataVersion = dataVersion;
+        answer->data = plat::do2rur::New<TextDictionary<BackendData37*>>();
+        for (const std::string& key : held)
+        {
+            auto* item = plat::do2rur::New<BackendData37>();
+            item->value = S(SyncedProgressStore::StoredText(key));
+            answer->data->set_Item(S(key), item);
+        }
+        return answer;
+    };
+    const auto quiet = [] {
+        PendingValueMap* pending = s_Manager->get_PendingValues();
+        return !s_Manager->get_IsSending() && !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->Count() == 0);
+    };
+
+    // A result after the download ended changes nothing.
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SyncedProgressStore::set_DownloadInFlight(false);
+        store->OnDownloadResult(result(version + 7, {}));
+    }));
+    EXPECT_EQ(version, store->get_DataVersion());
+    EXPECT_EQ(version, GameProgress::GetInt(SyncedProgressStore::kDataVersionKey, 0));
+    EXPECT_TRUE(pendingKeys().empty());
+    EXPECT_TRUE(s_HubValues.empty());
+
+    // Version 0: the backend holds nothing, every entry goes up.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SyncedProgressStore::set_DownloadInFlight(true);
+        store->OnDownloadResult(result(0, {keys[0]}));
+    }));
+    EXPECT_FALSE(SyncedProgressStore::get_DownloadInFlight());
+    EXPECT_EQ(0, GameProgress::GetInt(SyncedProgressStore::kDataVersionKey, -1));
+    EXPECT_EQ(keys, pendingKeys());
+    EXPECT_NE(s_HubValues.end(), std::find(s_HubValues.begin(), s_HubValues.end(), 5));
+    ASSERT_TRUE(FramesUntil(quiet));
+
+    // A later version without some keys: exactly those go up.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SyncedProgressStore::set_DownloadInFlight(true);
+        std::vector<std::string> held(keys.begin() + 1, keys.end() - 1);
+        store->OnDownloadResult(result(static_cast<std::uint32_t>(version + 1), held));
+    }));
+    EXPECT_EQ(version + 1, store->get_DataVersion());
+    EXPECT_EQ(version + 1, GameProgress::GetInt(SyncedProgressStore::kDataVersionKey, 0));
+    EXPECT_EQ((std::vector<std::string> {keys.front(), keys.back()}), pendingKeys());
+    ASSERT_TRUE(FramesUntil(quiet));
+
+    // A value pushed back: the text held already changes nothing; another one is applied at once.
+    const std::string counters = FiveCountersEntry(0, 0, 0, 0, 0).Key();
+    const std::string held = SyncedProgressStore::StoredText(counters);
+    const std::int32_t counterE = GameProgress::GetCounter(4);
+    FiveCountersEntry raised(0, 0, 0, 0, 0);
+    raised.MergeText(held);
+    raised.values[4] = counterE + 3;
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] { store->OnRemoteValue(S(counters), S(held)); }));
+    EXPECT_TRUE(s_HubValues.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { store->OnRemoteValue(S(counters), S(raised.ValueText())); }));
+    EXPECT_EQ((std::vector<int> {5}), s_HubValues);
+    EXPECT_EQ(raised.ValueText(), SyncedProgressStore::StoredText(counters));
+    EXPECT_EQ(counterE + 3, GameProgress::GetCounter(4));
+
+    // A rejected change: code 1 sends the key's whole value, other codes nothing.
+    for (const std::int32_t code : {0, 2, 1})
+    {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(s_Harness->Step([&] { store->OnChangeRejected(S(counters), code); }));
+        if (code != 1)
+            EXPECT_TRUE(pendingKeys().empty());
+    }
+    ASSERT_EQ((std::vector<std::string> {counters}), pendingKeys());
+    EXPECT_EQ(raised.ValueText(), s_Manager->get_PendingValues()->get_Item(S(counters)) != nullptr
+                                      ? static_cast<PendingValue*>(s_Manager->get_PendingValues()->get_Item(S(counters)))->get_ValueText()->ToUtf8()
+                                      : std::string());
+    ASSERT_TRUE(FramesUntil(quiet));
+    EXPECT_EQ(raised.ValueText(), StoredValue(counters));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::SetCounter(4, counterE);
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        s_Account.set_NetworkUserId("");
+    }));
+}
 }
