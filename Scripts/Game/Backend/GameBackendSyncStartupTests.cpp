@@ -909,4 +909,143 @@ TEST_F(GameBackendSyncStartup, TheStoresCallbacksUploadWhatTheBackendLacksAndApp
         s_Account.set_NetworkUserId("");
     }));
 }
+
+namespace
+{
+// The local progress keys a level's word reads and writes.
+void ClearLevelKeys(const std::string& level)
+{
+    GameProgress::DeleteKey(level + Manifest::Progress::kCompletedSuffix);
+    GameProgress::DeleteKey(level + Manifest::Progress::StarCountSuffix);
+    GameProgress::DeleteKey(level + Manifest::Progress::kSuffixBoolSuffix);
+    for (int i = 0; i < 3; ++i)
+        GameProgress::DeleteKey(level + Manifest::Progress::kIndexSeparator + std::to_string(i));
+    for (int kind = 0; kind < 6; ++kind)
+        GameProgress::DeleteKey(SyncedEntryText::Format(Manifest::Progress::kEventCountFormat, {std::to_string(kind), level}));
+}
+}
+
+// A level's word from local progress: completion, challenges reached once or twice, the second
+// flag, and the kind counters (the alternate kinds for every fifth level); and back.
+TEST_F(GameBackendSyncStartup, ALevelsWordIsReadFromItsProgressAndWrittenBack)
+{
+    const std::string level = "syncWordLevel";
+    const struct
+    {
+        const char* name;
+        void (*progress)(const std::string&);
+        bool alternate;
+        std::uint32_t before;
+        std::uint32_t word;
+    } reads[] = {
+        {"completed, challenge 1 twice", [](const std::string& n) { GameProgress::SetSuffixFlagA(n); GameProgress::SetIndexedState(n, 1, true, true); }, false, 0, 1 + 2 + 16},
+        {"challenge 0 twice without completion", [](const std::string& n) { GameProgress::SetIndexedState(n, 0, true, true); }, false, 0, 8},
+        {"challenge 2 once", [](const std::string& n) { GameProgress::SetIndexedState(n, 2, true, false); }, false, 0, 4},
+        {"kind 3 counted, alternate", [](const std::string& n) { GameProgress::IncrementEventCount(3, n); }, true, 0, 128},
+        {"kind 3 counted, plain", [](const std::string& n) { GameProgress::IncrementEventCount(3, n); }, false, 0, 0},
+        {"kind 2 counted, plain", [](const std::string& n) { GameProgress::IncrementEventCount(2, n); }, false, 0, 512},
+        {"kind 1 counted, alternate", [](const std::string& n) { GameProgress::IncrementEventCount(1, n); }, true, 0, 0},
+        {"second flag", [](const std::string& n) { GameProgress::SetSuffixBool(n, true); }, false, 0, 64},
+        {"nothing, bits held stay", [](const std::string&) {}, false, 64 + 1, 64 + 1},
+    };
+    for (const auto& c : reads)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ClearLevelKeys(level);
+            c.progress(level);
+            LevelWordsEntry entry(0, 2);
+            entry.OrWord(1, c.before);
+            SyncedProgressStore::ReadLevelWord(level, entry, 1, c.alternate);
+            EXPECT_EQ(c.word, entry.words[1]);
+            EXPECT_EQ(0u, entry.words[0]);
+        }));
+    }
+
+    const struct
+    {
+        std::uint32_t word;
+        bool alternate;
+        bool completed;
+        std::int32_t challenges[3];
+        std::int32_t stars;
+        std::int32_t kinds[6];
+    } writes[] = {
+        {64, false, false, {0, 0, 0}, 0, {0, 0, 0, 0, 0, 0}},
+        {1 + 8, false, true, {2, 0, 0}, 1, {0, 0, 0, 0, 0, 0}},
+        {1 + 2 + 4 + 32, false, true, {1, 1, 2}, 3, {0, 0, 0, 0, 0, 0}},
+        {2 + 16, false, false, {0, 2, 0}, 1, {0, 0, 0, 0, 0, 0}},
+        // Applied twice: the kind counters grow by 2.
+        {128 + 512, true, false, {0, 0, 0}, 0, {0, 0, 0, 2, 0, 2}},
+        {256, false, false, {0, 0, 0}, 0, {0, 2, 0, 0, 0, 0}},
+    };
+    for (const auto& c : writes)
+    {
+        SCOPED_TRACE(c.word);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ClearLevelKeys(level);
+            LevelWordsEntry entry(0, 1);
+            entry.OrWord(0, c.word);
+            SyncedProgressStore::WriteLevelWord(level, entry, 0, c.alternate);
+            SyncedProgressStore::WriteLevelWord(level, entry, 0, c.alternate);
+            EXPECT_EQ(c.completed, GameProgress::HasKey(level + Manifest::Progress::kCompletedSuffix));
+            EXPECT_EQ(c.completed, GameProgress::GetPrefixedInt(level));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.challenges[i], GameProgress::GetInt(level + Manifest::Progress::kIndexSeparator + std::to_string(i), 0)) << "challenge " << i;
+            EXPECT_EQ(c.stars != 0, GameProgress::HasKey(level + Manifest::Progress::StarCountSuffix));
+            EXPECT_EQ(c.stars, GameProgress::GetStars(level));
+            for (int kind = 0; kind < 6; ++kind)
+                EXPECT_EQ(c.kinds[kind], GameProgress::GetEventCount(kind, level)) << "kind " << kind;
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ClearLevelKeys(level); }));
+}
+
+// A collection's completion flag alone gives its completion bit; written back, the completion bit
+// alone marks the collection complete and clears its reset count, and an item bit collects the
+// item once.
+TEST_F(GameBackendSyncStartup, ACollectionsCompletionBitNeedsNoItemAndIsWrittenBackAlone)
+{
+    const std::string id = "syncCollection";
+    const std::string resetKey = std::string(Manifest::Progress::kCollectionResetText) + id;
+    const std::string foundKey = std::string("syncBase") + Manifest::Progress::kFoundCountSuffix;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        CollectionBitsEntry shape(id, "syncBase", 4);
+        for (int i = 0; i < 4; ++i)
+            GameProgress::DeleteKey(SyncedProgressStore::CollectionItemKey(shape, i));
+        GameProgress::DeleteKey(foundKey);
+        GameProgress::SetPrefixedBool(id, true);
+
+        CollectionBitsEntry read(id, "syncBase", 4);
+        SyncedProgressStore::ReadCollectionBits(read);
+        EXPECT_TRUE(read.IsComplete());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(read.GetBit(i)) << i;
+
+        GameProgress::SetPrefixedBool(id, false);
+        GameProgress::SetPrefixedInt(resetKey, 5);
+        CollectionBitsEntry complete(id, "syncBase", 4);
+        complete.SetCompleteBit();
+        SyncedProgressStore::WriteCollectionBits(complete);
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(id));
+        EXPECT_EQ(0, GameProgress::GetPrefixedInt2(resetKey));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(GameProgress::HasKey(SyncedProgressStore::CollectionItemKey(shape, i))) << i;
+
+        // An item bit without the completion bit: collected once, and the entry is complete.
+        GameProgress::SetPrefixedBool(id, false);
+        CollectionBitsEntry item(id, "syncBase", 4);
+        item.SetBit(2);
+        SyncedProgressStore::WriteCollectionBits(item);
+        SyncedProgressStore::WriteCollectionBits(item);
+        EXPECT_EQ(2, GameProgress::GetInt(SyncedProgressStore::CollectionItemKey(shape, 2), 0));
+        EXPECT_EQ(1, GameProgress::GetInt(foundKey, 0));
+        EXPECT_TRUE(item.IsComplete());
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(id));
+
+        GameProgress::DeleteKey(SyncedProgressStore::CollectionItemKey(shape, 2));
+        GameProgress::DeleteKey(foundKey);
+        GameProgress::SetPrefixedBool(id, false);
+    }));
+}
 }
