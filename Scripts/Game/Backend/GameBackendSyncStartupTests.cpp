@@ -1048,4 +1048,126 @@ TEST_F(GameBackendSyncStartup, ACollectionsCompletionBitNeedsNoItemAndIsWrittenB
         GameProgress::SetPrefixedBool(id, false);
     }));
 }
+
+namespace
+{
+std::vector<std::pair<std::string, std::string>> s_SignedIn;
+void HeardSignedIn(System::String* first, System::String* second) { s_SignedIn.emplace_back(first != nullptr ? first->ToUtf8() : "<null>", second != nullptr ? second->ToUtf8() : "<null>"); }
+
+std::string MarkerKey(int i) { return SyncedEntryText::Format(BackendLoginManager::kMarkerKeyFormat, {std::to_string(i)}); }
+}
+
+// A sign-in answer's statistics go into local progress; the first statistic's keys are dropped
+// first, and a first statistic below 1 clears the markers a former player left.
+TEST_F(GameBackendSyncStartup, TheSignInCopiesItsStatisticsAndAFreshPlayerClearsTheMarkers)
+{
+    const std::string first = std::string(BackendLoginManager::kStatisticPrefix) + BackendLoginManager::kFirstStatistic;
+    const struct
+    {
+        const char* name;
+        bool markers;
+        bool hasFirst;
+        std::int32_t firstValue;
+        bool markersAfter;
+    } cases[] = {
+        {"fresh player with markers", true, true, 0, false},
+        {"player with progress", true, true, 1, true},
+        {"no first statistic", true, false, 0, true},
+        {"no markers", false, true, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < BackendLoginManager::kMarkerKeyCount; ++i)
+                if (c.markers)
+                    GameProgress::SetInt(MarkerKey(i), 1);
+                else
+                    GameProgress::DeleteKey(MarkerKey(i));
+            GameProgress::SetInt(first, 9);
+            GameProgress::SetInt(first + BackendLoginManager::kVersionSuffix, 9);
+            auto* answer = plat::do2rur::New<BackendResult134>();
+            answer->playerId = s_Manager->get_PlayerId();
+            answer->info = plat::do2rur::New<BackendData12>();
+            answer->info->statistics = plat::do2rur::New<System::Collections::Generic::List<BackendData02*>>();
+            auto* other = plat::do2rur::New<BackendData02>();
+            other->name = S("syncOther");
+            other->value = 5;
+            other->version = 2;
+            answer->info->statistics->Add(other);
+            if (c.hasFirst)
+            {
+                auto* statistic = plat::do2rur::New<BackendData02>();
+                statistic->name = S(BackendLoginManager::kFirstStatistic);
+                statistic->value = c.firstValue;
+                statistic->version = 4;
+                answer->info->statistics->Add(statistic);
+            }
+            s_Manager->OnSignedIn(answer);
+        }));
+        EXPECT_TRUE(s_Manager->get_IsSignedIn());
+        for (int i = 0; i < BackendLoginManager::kMarkerKeyCount; ++i)
+            EXPECT_EQ(c.markersAfter, GameProgress::HasKey(MarkerKey(i))) << i;
+        EXPECT_EQ(5, GameProgress::GetInt(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther", 0));
+        EXPECT_EQ(2, GameProgress::GetInt(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther" + BackendLoginManager::kVersionSuffix, 0));
+        EXPECT_EQ(c.hasFirst, GameProgress::HasKey(first));
+        EXPECT_EQ(c.hasFirst ? c.firstValue : -1, GameProgress::GetInt(first, -1));
+        EXPECT_EQ(c.hasFirst ? 4 : -1, GameProgress::GetInt(first + BackendLoginManager::kVersionSuffix, -1));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        BackendLoginManager::ClearMarkerKeys();
+        GameProgress::DeleteKey(first);
+        GameProgress::DeleteKey(first + BackendLoginManager::kVersionSuffix);
+        GameProgress::DeleteKey(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther");
+        GameProgress::DeleteKey(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther" + BackendLoginManager::kVersionSuffix);
+    }));
+}
+
+// No account sends nothing; a link refused for its token (1011, 1012) signs in again from the
+// start, any other refusal tells the listener two empty texts.
+TEST_F(GameBackendSyncStartup, ANullAccountSendsNothingAndALinkRefusedForItsTokenSignsInAgain)
+{
+    const auto signIns = [] { return BodiesTo("/Client/SignInWithDevice").size() + BodiesTo("/Client/SignInWithToken").size() + BodiesTo("/Client/LinkAccount").size(); };
+    const size_t before = signIns();
+    ASSERT_TRUE(s_Harness->Step([] { s_Manager->SignIn(nullptr); }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(before, signIns());
+    EXPECT_TRUE(s_Manager->get_IsSignedIn());
+
+    const std::string player = s_Manager->get_PlayerId()->ToUtf8();
+    s_SignedIn.clear();
+    ASSERT_TRUE(s_Harness->Step([] { s_Manager->onSignedIn = BackendTextPairCallback::Bind<&HeardSignedIn>(); }));
+    for (const std::int32_t code : {1011, 1012, 1010, 0})
+    {
+        SCOPED_TRACE(code);
+        const size_t devices = BodiesTo("/Client/SignInWithDevice").size();
+        s_SignedIn.clear();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* error = plat::do2rur::New<BackendError>();
+            error->code = code;
+            s_Manager->OnLinkFailed(error);
+        }));
+        if (code == 1011 || code == 1012)
+        {
+            EXPECT_FALSE(s_Manager->get_IsSignedIn());
+            ASSERT_TRUE(FramesUntil([] { return s_Manager->get_IsSignedIn(); }));
+            EXPECT_EQ(devices + 1, BodiesTo("/Client/SignInWithDevice").size());
+            EXPECT_EQ(player, s_Manager->get_PlayerId()->ToUtf8());
+            ASSERT_EQ(1u, s_SignedIn.size());
+        }
+        else
+        {
+            EXPECT_TRUE(s_Manager->get_IsSignedIn());
+            ASSERT_TRUE(s_Harness->Frames(10));
+            EXPECT_EQ(devices, BodiesTo("/Client/SignInWithDevice").size());
+            EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"", ""}}), s_SignedIn);
+        }
+    }
+    s_SignedIn.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        s_Manager->OnLinkFailed(nullptr);
+        s_Manager->onSignedIn = nullptr;
+    }));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"", ""}}), s_SignedIn);
+}
 }
