@@ -211,6 +211,19 @@ TEST_P(GameBackendClientStartup, TheDataSetsSettingsAssetLoadsAndComposesRequest
         BackendClientSettings::set_ServerUrl(S("http://127.0.0.1:9"));
         EXPECT_EQ("http://127.0.0.1:9/Client/X", BackendClientSettings::BuildUrl(S("/Client/X"))->ToUtf8());
     }));
+    // A cached asset the engine destroyed counts as missing: the next access loads the data set's.
+    BackendClientSettings* before = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = BackendClientSettings::cachedAsset;
+        auto* made = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
+        made->applicationId = S("made-here");
+        BackendClientSettings::cachedAsset = made;
+        EXPECT_EQ("made-here", BackendClientSettings::get_Instance()->applicationId->ToUtf8());
+        ZizavEngine::Object::DestroyImmediate(made);
+        EXPECT_EQ(Manifest::Backend::kApplicationId, BackendClientSettings::get_Instance()->applicationId->ToUtf8());
+        EXPECT_NE(made, BackendClientSettings::cachedAsset);
+        BackendClientSettings::cachedAsset = before;
+    }));
 }
 
 TEST_P(GameBackendClientStartup, LogLinesFollowTheSettingsLevelBitsAndStartWithTheLocalTime)
