@@ -1170,4 +1170,58 @@ TEST_F(GameBackendSyncStartup, ANullAccountSendsNothingAndALinkRefusedForItsToke
     }));
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"", ""}}), s_SignedIn);
 }
+
+// A snapshot without sending writes the file and leaves the entries clean, so what it found is
+// never sent by a later snapshot; while a download is out a snapshot reads and writes nothing.
+TEST_F(GameBackendSyncStartup, ASnapshotWithoutSendingIsNeverSentLaterAndNoneRunsDuringADownload)
+{
+    SyncedProgressStore* store = nullptr;
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(FramesUntil([] {
+        PendingValueMap* pending = s_Manager->get_PendingValues();
+        return SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()) && !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending() &&
+               !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->Count() == 0) &&
+               std::count(s_HubValues.begin(), s_HubValues.end(), 3) == std::count(s_HubValues.begin(), s_HubValues.end(), 4);
+    }));
+    const std::string counters = FiveCountersEntry(0, 0, 0, 0, 0).Key();
+    const std::int32_t counterD = GameProgress::GetCounter(3);
+    const size_t changes = BodiesTo("/Client/ApplyValueChange").size();
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::SetCounter(3, counterD + 2);
+        store->TakeSnapshot(false);
+        FiveCountersEntry held(0, 0, 0, 0, 0);
+        held.MergeText(SyncedProgressStore::StoredText(counters));
+        EXPECT_EQ(counterD + 2, held.GetValue(3));
+        EXPECT_FALSE(SyncedProgressStore::Entry(counters)->IsDirty());
+        store->TakeSnapshot(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(changes, BodiesTo("/Client/ApplyValueChange").size());
+    EXPECT_EQ(0, std::count(s_HubValues.begin(), s_HubValues.end(), 3));
+    EXPECT_TRUE(s_Manager->get_PendingValues() == nullptr || s_Manager->get_PendingValues()->Count() == 0);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string before = SyncedProgressStore::StoredText(counters);
+        SyncedProgressStore::set_DownloadInFlight(true);
+        GameProgress::SetCounter(3, counterD + 5);
+        store->TakeSnapshot(true);
+        EXPECT_EQ(before, SyncedProgressStore::StoredText(counters));
+        EXPECT_FALSE(SyncedProgressStore::Entry(counters)->IsDirty());
+        SyncedProgressStore::set_DownloadInFlight(false);
+        GameProgress::SetCounter(3, counterD);
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        s_Account.set_NetworkUserId("");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(changes, BodiesTo("/Client/ApplyValueChange").size());
+}
 }
