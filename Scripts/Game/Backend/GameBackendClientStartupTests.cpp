@@ -433,6 +433,23 @@ TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedW
     EXPECT_FALSE(RequestsTo(BackendClientApi::PathOf(127)).back().Header(BackendHttpTransport::kSessionHeader).empty());
     ASSERT_TRUE(s_Harness->Step([] { BackendClientApi::ClearSession(); }));
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
+    // Cleared, the session calls are refused again and nothing is sent.
+    const std::size_t sent = RequestsTo(BackendClientApi::PathOf(127)).size();
+    ASSERT_TRUE(s_Harness->Step([] {
+        try
+        {
+            BackendClientApi::SetDisplayName(plat::do2rur::New<BackendRequest123>(), nullptr, nullptr, nullptr, nullptr);
+            ADD_FAILURE() << "no session error after the session was cleared";
+        }
+        catch (const plat::do2rur::ManagedException& error)
+        {
+            auto* backend = error.As<BackendException>();
+            ASSERT_NE(nullptr, backend);
+            EXPECT_EQ(2, backend->code);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(sent, RequestsTo(BackendClientApi::PathOf(127)).size());
 }
 
 // With the settings' compression on, the web request and WWW connections send each body as a gzip
