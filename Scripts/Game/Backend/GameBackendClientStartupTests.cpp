@@ -13,6 +13,7 @@
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
+#include "Scripts/Game/Backend/Client/BackendConnections.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
 #include "Scripts/Game/Backend/Client/BackendFailureLog.h"
 #include "Scripts/Game/Backend/Client/BackendLog.h"
@@ -211,6 +212,104 @@ TEST_P(GameBackendClientStartup, TheDataSetsSettingsAssetLoadsAndComposesRequest
         BackendClientSettings::set_ServerUrl(S("http://127.0.0.1:9"));
         EXPECT_EQ("http://127.0.0.1:9/Client/X", BackendClientSettings::BuildUrl(S("/Client/X"))->ToUtf8());
     }));
+    // A cached asset the engine destroyed counts as missing: the next access loads the data set's.
+    BackendClientSettings* before = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = BackendClientSettings::cachedAsset;
+        auto* made = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
+        made->applicationId = S("made-here");
+        BackendClientSettings::cachedAsset = made;
+        EXPECT_EQ("made-here", BackendClientSettings::get_Instance()->applicationId->ToUtf8());
+        ZizavEngine::Object::DestroyImmediate(made);
+        EXPECT_EQ(Manifest::Backend::kApplicationId, BackendClientSettings::get_Instance()->applicationId->ToUtf8());
+        EXPECT_NE(made, BackendClientSettings::cachedAsset);
+        BackendClientSettings::cachedAsset = before;
+    }));
+}
+
+// The connection is chosen by the settings once, on the first call that needs it; a sign-in's
+// answer puts its session on it, a token sign-in's answer only its token.
+TEST_P(GameBackendClientStartup, TheConnectionIsChosenOnceAndHoldsWhatTheSignInsAnswered)
+{
+    if (GetParam() != 0)
+        GTEST_SKIP() << "the choice is made from the settings alone";
+    ASSERT_TRUE(s_Harness->Step([] {
+        const struct
+        {
+            std::int32_t mode;
+            bool (*is)(System::Object*);
+        } modes[] = {
+            {1, [](System::Object* made) { return plat::do2rur::As<BackendThreadedConnection>(made) != nullptr; }},
+            {2, [](System::Object* made) { return plat::do2rur::As<BackendWebRequestConnection>(made) != nullptr; }},
+            {0, [](System::Object* made) { return plat::do2rur::As<BackendWwwConnection>(made) != nullptr; }},
+            {3, [](System::Object* made) { return plat::do2rur::As<BackendWwwConnection>(made) != nullptr; }},
+            {-1, [](System::Object* made) { return plat::do2rur::As<BackendWwwConnection>(made) != nullptr; }},
+        };
+        for (const auto& c : modes)
+        {
+            SCOPED_TRACE(c.mode);
+            if (IBackendConnection* before = BackendHttpTransport::Connection())
+                before->Shutdown();
+            BackendHttpTransport::connectionObject = nullptr;
+            EXPECT_EQ(0, BackendHttpTransport::get_PendingCount());
+            BackendClientSettings::cachedAsset->connectionMode = c.mode;
+            BackendHttpTransport::EnsureConnection();
+            EXPECT_TRUE(c.is(BackendHttpTransport::connectionObject));
+        }
+        // Later changes of the settings leave the connection as it is; an emptied application
+        // identifier is still refused.
+        System::Object* made = BackendHttpTransport::connectionObject;
+        BackendClientSettings::cachedAsset->connectionMode = 1;
+        BackendHttpTransport::EnsureConnection();
+        EXPECT_EQ(made, BackendHttpTransport::connectionObject);
+        BackendClientSettings::cachedAsset->applicationId = S("");
+        try
+        {
+            BackendHttpTransport::EnsureConnection();
+            ADD_FAILURE() << "an empty application identifier was taken";
+        }
+        catch (const plat::do2rur::ManagedException& error)
+        {
+            auto* backend = error.As<BackendException>();
+            ASSERT_NE(nullptr, backend);
+            EXPECT_EQ(3, backend->code);
+        }
+        EXPECT_EQ(made, BackendHttpTransport::connectionObject);
+        BackendClientSettings::cachedAsset->applicationId = S(Manifest::Backend::kApplicationId);
+
+        IBackendConnection* connection = BackendHttpTransport::Connection();
+        const auto Text = [](System::String* text) { return text != nullptr ? text->ToUtf8() : std::string("<null>"); };
+        BackendHttpTransport* transport = BackendHttpTransport::get_Instance();
+        EXPECT_FALSE(BackendHttpTransport::IsSessionActive());
+        auto* signIn = plat::do2rur::New<BackendResult134>();
+        signIn->sessionToken = S("first");
+        signIn->user = plat::do2rur::New<BackendData04>();
+        signIn->user->userId = S("user-1");
+        transport->ApplySessionResult(signIn);
+        EXPECT_TRUE(BackendHttpTransport::IsSessionActive());
+        EXPECT_EQ("first", Text(connection->get_SessionToken()));
+        EXPECT_EQ("user-1", Text(connection->get_UserId()));
+        auto* tokenSignIn = plat::do2rur::New<BackendResult091>();
+        tokenSignIn->sessionToken = S("second");
+        transport->ApplySessionResult(tokenSignIn);
+        EXPECT_EQ("second", Text(connection->get_SessionToken()));
+        EXPECT_EQ("user-1", Text(connection->get_UserId()));
+        // Other answers, or none, change nothing.
+        transport->ApplySessionResult(plat::do2rur::New<BackendResult123>());
+        transport->ApplySessionResult(nullptr);
+        EXPECT_EQ("second", Text(connection->get_SessionToken()));
+        // A sign-in answer without a token ends the session; without a user it keeps the user.
+        transport->ApplySessionResult(plat::do2rur::New<BackendResult134>());
+        EXPECT_FALSE(BackendHttpTransport::IsSessionActive());
+        EXPECT_EQ("user-1", Text(connection->get_UserId()));
+        signIn->sessionToken = S("");
+        transport->ApplySessionResult(signIn);
+        EXPECT_FALSE(BackendHttpTransport::IsSessionActive());
+        BackendClientApi::ClearSession();
+        EXPECT_EQ(nullptr, connection->get_UserId());
+        connection->Shutdown();
+        BackendHttpTransport::connectionObject = nullptr;
+    }));
 }
 
 TEST_P(GameBackendClientStartup, LogLinesFollowTheSettingsLevelBitsAndStartWithTheLocalTime)
@@ -334,6 +433,23 @@ TEST_P(GameBackendClientStartup, ATypedSessionCallDeliversItsResultAndIsRefusedW
     EXPECT_FALSE(RequestsTo(BackendClientApi::PathOf(127)).back().Header(BackendHttpTransport::kSessionHeader).empty());
     ASSERT_TRUE(s_Harness->Step([] { BackendClientApi::ClearSession(); }));
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
+    // Cleared, the session calls are refused again and nothing is sent.
+    const std::size_t sent = RequestsTo(BackendClientApi::PathOf(127)).size();
+    ASSERT_TRUE(s_Harness->Step([] {
+        try
+        {
+            BackendClientApi::SetDisplayName(plat::do2rur::New<BackendRequest123>(), nullptr, nullptr, nullptr, nullptr);
+            ADD_FAILURE() << "no session error after the session was cleared";
+        }
+        catch (const plat::do2rur::ManagedException& error)
+        {
+            auto* backend = error.As<BackendException>();
+            ASSERT_NE(nullptr, backend);
+            EXPECT_EQ(2, backend->code);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(sent, RequestsTo(BackendClientApi::PathOf(127)).size());
 }
 
 // With the settings' compression on, the web request and WWW connections send each body as a gzip

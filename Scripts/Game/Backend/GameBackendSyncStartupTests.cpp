@@ -722,4 +722,506 @@ TEST_F(GameBackendSyncStartup, CoinsFromAnotherHomeShowOnTheMenusCounterOnceAppl
         GameProgress::SetCurrencyB(before);
     }));
 }
+
+// Pending values of both batch numbers: each call takes the leading run of its batch number, and a
+// call that would take nothing ends at once so that the flush goes on with the other number.
+TEST_F(GameBackendSyncStartup, AFlushSendsTheLeadingRunOfEachBatchNumberInTurn)
+{
+    const size_t before = BodiesTo("/Client/StoreValues").size();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Manager->MergeIntoPending(Values({{"batchedX", "x"}}), 1);
+        s_Manager->QueueValues(Values({{"batchedY", "y"}, {"batchedZ", "z"}}), 0);
+        s_Manager->MergeIntoPending(Values({{"batchedW", "w"}}), 1);
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_HubValues.size() == 2 && !s_Manager->get_IsSending(); }));
+    EXPECT_EQ((std::vector<int> {1, 2}), s_HubValues);
+    const std::vector<Json> stored = BodiesTo("/Client/StoreValues");
+    ASSERT_EQ(before + 3, stored.size());
+    EXPECT_EQ((Json {{"batchedX", "x"}}), stored[before]["data"]);
+    EXPECT_EQ(1, stored[before]["batch"]);
+    EXPECT_EQ((Json {{"batchedY", "y"}, {"batchedZ", "z"}}), stored[before + 1]["data"]);
+    EXPECT_EQ(0, stored[before + 1]["batch"]);
+    EXPECT_EQ((Json {{"batchedW", "w"}}), stored[before + 2]["data"]);
+    EXPECT_EQ(1, stored[before + 2]["batch"]);
+    EXPECT_EQ("w", StoredValue("batchedW"));
+}
+
+// What a change call's answer leads to: the backend's resulting value, a rejection with its code,
+// or, without a return value, only the end of the call on the event hub.
+TEST_F(GameBackendSyncStartup, AChangeAnswerGivesTheValueOnlyWithCodeZeroAndBothTexts)
+{
+    const struct
+    {
+        std::vector<std::pair<const char*, const char*>> members;
+        bool hasReturnValue;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::vector<std::pair<std::string, int>> rejected;
+    } cases[] = {
+        {{{"code", "0"}, {"key", "k"}, {"value", "1,2"}}, true, {{"k", "1,2"}}, {}},
+        {{{"key", "k"}, {"value", "1,2"}}, true, {{"k", "1,2"}}, {}},
+        {{{"code", "not a number"}, {"key", "k"}, {"value", "3"}}, true, {{"k", "3"}}, {}},
+        {{{"code", "0"}, {"key", "k"}, {"value", ""}}, true, {}, {{"k", 0}}},
+        {{{"code", "0"}, {"value", "3"}}, true, {}, {{"", 0}}},
+        {{{"code", "1"}, {"key", "k"}}, true, {}, {{"k", 1}}},
+        {{{"code", "2"}, {"key", "k"}, {"value", "3"}}, true, {}, {{"k", 2}}},
+        {{}, false, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.members.empty() ? std::string("no return value") : c.members[0].first + std::string("=") + c.members[0].second);
+        s_HubValues.clear();
+        s_Values.clear();
+        s_Rejected.clear();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* handler = plat::do2rur::New<ChangeResultHandler>();
+            handler->onValue = BackendTextPairCallback::Bind<&OnValue>();
+            handler->onRejected = BackendKeyCodeCallback::Bind<&OnRejected>();
+            auto* result = plat::do2rur::New<BackendResult016>();
+            if (c.hasReturnValue)
+            {
+                result->functionResult = plat::do2rur::New<JsonObject>();
+                for (const auto& [key, value] : c.members)
+                    result->functionResult->Add(S(key), S(value));
+            }
+            handler->HandleResult(result);
+        }));
+        EXPECT_EQ(c.values, s_Values);
+        EXPECT_EQ(c.rejected, s_Rejected);
+        EXPECT_EQ((std::vector<int> {4}), s_HubValues);
+    }
+}
+
+// The store's answers from the backend, on a store that has its file and entries: a download
+// result arriving late, the data versions that ask for uploads, values pushed back by a change
+// call, and rejected changes.
+TEST_F(GameBackendSyncStartup, TheStoresCallbacksUploadWhatTheBackendLacksAndApplyWhatItSends)
+{
+    SyncedProgressStore* store = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(FramesUntil([] {
+        PendingValueMap* pending = s_Manager->get_PendingValues();
+        return SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()) && !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending() &&
+               !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->Count() == 0);
+    }));
+    const std::vector<Json> downloads = BodiesTo("/Client/GetStoredValues");
+    ASSERT_FALSE(downloads.empty());
+    std::vector<std::string> keys;
+    for (const Json& key : downloads.back()["keys"])
+        keys.push_back(key.get<std::string>());
+    ASSERT_GT(keys.size(), 3u);
+    const std::int32_t version = store->get_DataVersion();
+    const auto pendingKeys = [] {
+        std::vector<std::string> found;
+        for (std::int32_t i = 0; s_Manager->get_PendingValues() != nullptr && i < s_Manager->get_PendingValues()->Count(); ++i)
+            found.push_back(s_Manager->get_PendingValues()->KeyAt(i)->ToUtf8());
+        return found;
+    };
+    const auto result = [&](std::uint32_t dataVersion, const std::vector<std::string>& held) {
+        auto* answer = plat::do2rur::New<BackendResult057>();
+        answer->dataVersion = dataVersion;
+        answer->data = plat::do2rur::New<TextDictionary<BackendData37*>>();
+        for (const std::string& key : held)
+        {
+            auto* item = plat::do2rur::New<BackendData37>();
+            item->value = S(SyncedProgressStore::StoredText(key));
+            answer->data->set_Item(S(key), item);
+        }
+        return answer;
+    };
+    const auto quiet = [] {
+        PendingValueMap* pending = s_Manager->get_PendingValues();
+        return !s_Manager->get_IsSending() && !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->Count() == 0);
+    };
+
+    // A result after the download ended changes nothing.
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SyncedProgressStore::set_DownloadInFlight(false);
+        store->OnDownloadResult(result(version + 7, {}));
+    }));
+    EXPECT_EQ(version, store->get_DataVersion());
+    EXPECT_EQ(version, GameProgress::GetInt(SyncedProgressStore::kDataVersionKey, 0));
+    EXPECT_TRUE(pendingKeys().empty());
+    EXPECT_TRUE(s_HubValues.empty());
+
+    // Version 0: the backend holds nothing, every entry goes up.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SyncedProgressStore::set_DownloadInFlight(true);
+        store->OnDownloadResult(result(0, {keys[0]}));
+    }));
+    EXPECT_FALSE(SyncedProgressStore::get_DownloadInFlight());
+    EXPECT_EQ(0, GameProgress::GetInt(SyncedProgressStore::kDataVersionKey, -1));
+    EXPECT_EQ(keys, pendingKeys());
+    EXPECT_NE(s_HubValues.end(), std::find(s_HubValues.begin(), s_HubValues.end(), 5));
+    ASSERT_TRUE(FramesUntil(quiet));
+
+    // A later version without some keys: exactly those go up.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SyncedProgressStore::set_DownloadInFlight(true);
+        std::vector<std::string> held(keys.begin() + 1, keys.end() - 1);
+        store->OnDownloadResult(result(static_cast<std::uint32_t>(version + 1), held));
+    }));
+    EXPECT_EQ(version + 1, store->get_DataVersion());
+    EXPECT_EQ(version + 1, GameProgress::GetInt(SyncedProgressStore::kDataVersionKey, 0));
+    EXPECT_EQ((std::vector<std::string> {keys.front(), keys.back()}), pendingKeys());
+    ASSERT_TRUE(FramesUntil(quiet));
+
+    // A value pushed back: the text held already changes nothing; another one is applied at once.
+    const std::string counters = FiveCountersEntry(0, 0, 0, 0, 0).Key();
+    const std::string held = SyncedProgressStore::StoredText(counters);
+    const std::int32_t counterE = GameProgress::GetCounter(4);
+    FiveCountersEntry raised(0, 0, 0, 0, 0);
+    raised.MergeText(held);
+    raised.values[4] = counterE + 3;
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] { store->OnRemoteValue(S(counters), S(held)); }));
+    EXPECT_TRUE(s_HubValues.empty());
+    ASSERT_TRUE(s_Harness->Step([&] { store->OnRemoteValue(S(counters), S(raised.ValueText())); }));
+    EXPECT_EQ((std::vector<int> {5}), s_HubValues);
+    EXPECT_EQ(raised.ValueText(), SyncedProgressStore::StoredText(counters));
+    EXPECT_EQ(counterE + 3, GameProgress::GetCounter(4));
+
+    // A rejected change: code 1 sends the key's whole value, other codes nothing.
+    for (const std::int32_t code : {0, 2, 1})
+    {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(s_Harness->Step([&] { store->OnChangeRejected(S(counters), code); }));
+        if (code != 1)
+            EXPECT_TRUE(pendingKeys().empty());
+    }
+    ASSERT_EQ((std::vector<std::string> {counters}), pendingKeys());
+    EXPECT_EQ(raised.ValueText(), s_Manager->get_PendingValues()->get_Item(S(counters)) != nullptr
+                                      ? static_cast<PendingValue*>(s_Manager->get_PendingValues()->get_Item(S(counters)))->get_ValueText()->ToUtf8()
+                                      : std::string());
+    ASSERT_TRUE(FramesUntil(quiet));
+    EXPECT_EQ(raised.ValueText(), StoredValue(counters));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::SetCounter(4, counterE);
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        s_Account.set_NetworkUserId("");
+    }));
+}
+
+namespace
+{
+// The local progress keys a level's word reads and writes.
+void ClearLevelKeys(const std::string& level)
+{
+    GameProgress::DeleteKey(level + Manifest::Progress::kCompletedSuffix);
+    GameProgress::DeleteKey(level + Manifest::Progress::StarCountSuffix);
+    GameProgress::DeleteKey(level + Manifest::Progress::kSuffixBoolSuffix);
+    for (int i = 0; i < 3; ++i)
+        GameProgress::DeleteKey(level + Manifest::Progress::kIndexSeparator + std::to_string(i));
+    for (int kind = 0; kind < 6; ++kind)
+        GameProgress::DeleteKey(SyncedEntryText::Format(Manifest::Progress::kEventCountFormat, {std::to_string(kind), level}));
+}
+}
+
+// A level's word from local progress: completion, challenges reached once or twice, the second
+// flag, and the kind counters (the alternate kinds for every fifth level); and back.
+TEST_F(GameBackendSyncStartup, ALevelsWordIsReadFromItsProgressAndWrittenBack)
+{
+    const std::string level = "syncWordLevel";
+    const struct
+    {
+        const char* name;
+        void (*progress)(const std::string&);
+        bool alternate;
+        std::uint32_t before;
+        std::uint32_t word;
+    } reads[] = {
+        {"completed, challenge 1 twice", [](const std::string& n) { GameProgress::SetSuffixFlagA(n); GameProgress::SetIndexedState(n, 1, true, true); }, false, 0, 1 + 2 + 16},
+        {"challenge 0 twice without completion", [](const std::string& n) { GameProgress::SetIndexedState(n, 0, true, true); }, false, 0, 8},
+        {"challenge 2 once", [](const std::string& n) { GameProgress::SetIndexedState(n, 2, true, false); }, false, 0, 4},
+        {"kind 3 counted, alternate", [](const std::string& n) { GameProgress::IncrementEventCount(3, n); }, true, 0, 128},
+        {"kind 3 counted, plain", [](const std::string& n) { GameProgress::IncrementEventCount(3, n); }, false, 0, 0},
+        {"kind 2 counted, plain", [](const std::string& n) { GameProgress::IncrementEventCount(2, n); }, false, 0, 512},
+        {"kind 1 counted, alternate", [](const std::string& n) { GameProgress::IncrementEventCount(1, n); }, true, 0, 0},
+        {"second flag", [](const std::string& n) { GameProgress::SetSuffixBool(n, true); }, false, 0, 64},
+        {"nothing, bits held stay", [](const std::string&) {}, false, 64 + 1, 64 + 1},
+    };
+    for (const auto& c : reads)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ClearLevelKeys(level);
+            c.progress(level);
+            LevelWordsEntry entry(0, 2);
+            entry.OrWord(1, c.before);
+            SyncedProgressStore::ReadLevelWord(level, entry, 1, c.alternate);
+            EXPECT_EQ(c.word, entry.words[1]);
+            EXPECT_EQ(0u, entry.words[0]);
+        }));
+    }
+
+    const struct
+    {
+        std::uint32_t word;
+        bool alternate;
+        bool completed;
+        std::int32_t challenges[3];
+        std::int32_t stars;
+        std::int32_t kinds[6];
+    } writes[] = {
+        {64, false, false, {0, 0, 0}, 0, {0, 0, 0, 0, 0, 0}},
+        {1 + 8, false, true, {2, 0, 0}, 1, {0, 0, 0, 0, 0, 0}},
+        {1 + 2 + 4 + 32, false, true, {1, 1, 2}, 3, {0, 0, 0, 0, 0, 0}},
+        {2 + 16, false, false, {0, 2, 0}, 1, {0, 0, 0, 0, 0, 0}},
+        // Applied twice: the kind counters grow by 2.
+        {128 + 512, true, false, {0, 0, 0}, 0, {0, 0, 0, 2, 0, 2}},
+        {256, false, false, {0, 0, 0}, 0, {0, 2, 0, 0, 0, 0}},
+    };
+    for (const auto& c : writes)
+    {
+        SCOPED_TRACE(c.word);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ClearLevelKeys(level);
+            LevelWordsEntry entry(0, 1);
+            entry.OrWord(0, c.word);
+            SyncedProgressStore::WriteLevelWord(level, entry, 0, c.alternate);
+            SyncedProgressStore::WriteLevelWord(level, entry, 0, c.alternate);
+            EXPECT_EQ(c.completed, GameProgress::HasKey(level + Manifest::Progress::kCompletedSuffix));
+            EXPECT_EQ(c.completed, GameProgress::GetPrefixedInt(level));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.challenges[i], GameProgress::GetInt(level + Manifest::Progress::kIndexSeparator + std::to_string(i), 0)) << "challenge " << i;
+            EXPECT_EQ(c.stars != 0, GameProgress::HasKey(level + Manifest::Progress::StarCountSuffix));
+            EXPECT_EQ(c.stars, GameProgress::GetStars(level));
+            for (int kind = 0; kind < 6; ++kind)
+                EXPECT_EQ(c.kinds[kind], GameProgress::GetEventCount(kind, level)) << "kind " << kind;
+        }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ClearLevelKeys(level); }));
+}
+
+// A collection's completion flag alone gives its completion bit; written back, the completion bit
+// alone marks the collection complete and clears its reset count, and an item bit collects the
+// item once.
+TEST_F(GameBackendSyncStartup, ACollectionsCompletionBitNeedsNoItemAndIsWrittenBackAlone)
+{
+    const std::string id = "syncCollection";
+    const std::string resetKey = std::string(Manifest::Progress::kCollectionResetText) + id;
+    const std::string foundKey = std::string("syncBase") + Manifest::Progress::kFoundCountSuffix;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        CollectionBitsEntry shape(id, "syncBase", 4);
+        for (int i = 0; i < 4; ++i)
+            GameProgress::DeleteKey(SyncedProgressStore::CollectionItemKey(shape, i));
+        GameProgress::DeleteKey(foundKey);
+        GameProgress::SetPrefixedBool(id, true);
+
+        CollectionBitsEntry read(id, "syncBase", 4);
+        SyncedProgressStore::ReadCollectionBits(read);
+        EXPECT_TRUE(read.IsComplete());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(read.GetBit(i)) << i;
+
+        GameProgress::SetPrefixedBool(id, false);
+        GameProgress::SetPrefixedInt(resetKey, 5);
+        CollectionBitsEntry complete(id, "syncBase", 4);
+        complete.SetCompleteBit();
+        SyncedProgressStore::WriteCollectionBits(complete);
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(id));
+        EXPECT_EQ(0, GameProgress::GetPrefixedInt2(resetKey));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(GameProgress::HasKey(SyncedProgressStore::CollectionItemKey(shape, i))) << i;
+
+        // An item bit without the completion bit: collected once, and the entry is complete.
+        GameProgress::SetPrefixedBool(id, false);
+        CollectionBitsEntry item(id, "syncBase", 4);
+        item.SetBit(2);
+        SyncedProgressStore::WriteCollectionBits(item);
+        SyncedProgressStore::WriteCollectionBits(item);
+        EXPECT_EQ(2, GameProgress::GetInt(SyncedProgressStore::CollectionItemKey(shape, 2), 0));
+        EXPECT_EQ(1, GameProgress::GetInt(foundKey, 0));
+        EXPECT_TRUE(item.IsComplete());
+        EXPECT_TRUE(GameProgress::GetPrefixedBool(id));
+
+        GameProgress::DeleteKey(SyncedProgressStore::CollectionItemKey(shape, 2));
+        GameProgress::DeleteKey(foundKey);
+        GameProgress::SetPrefixedBool(id, false);
+    }));
+}
+
+namespace
+{
+std::vector<std::pair<std::string, std::string>> s_SignedIn;
+void HeardSignedIn(System::String* first, System::String* second) { s_SignedIn.emplace_back(first != nullptr ? first->ToUtf8() : "<null>", second != nullptr ? second->ToUtf8() : "<null>"); }
+
+std::string MarkerKey(int i) { return SyncedEntryText::Format(BackendLoginManager::kMarkerKeyFormat, {std::to_string(i)}); }
+}
+
+// A sign-in answer's statistics go into local progress; the first statistic's keys are dropped
+// first, and a first statistic below 1 clears the markers a former player left.
+TEST_F(GameBackendSyncStartup, TheSignInCopiesItsStatisticsAndAFreshPlayerClearsTheMarkers)
+{
+    const std::string first = std::string(BackendLoginManager::kStatisticPrefix) + BackendLoginManager::kFirstStatistic;
+    const struct
+    {
+        const char* name;
+        bool markers;
+        bool hasFirst;
+        std::int32_t firstValue;
+        bool markersAfter;
+    } cases[] = {
+        {"fresh player with markers", true, true, 0, false},
+        {"player with progress", true, true, 1, true},
+        {"no first statistic", true, false, 0, true},
+        {"no markers", false, true, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < BackendLoginManager::kMarkerKeyCount; ++i)
+                if (c.markers)
+                    GameProgress::SetInt(MarkerKey(i), 1);
+                else
+                    GameProgress::DeleteKey(MarkerKey(i));
+            GameProgress::SetInt(first, 9);
+            GameProgress::SetInt(first + BackendLoginManager::kVersionSuffix, 9);
+            auto* answer = plat::do2rur::New<BackendResult134>();
+            answer->playerId = s_Manager->get_PlayerId();
+            answer->info = plat::do2rur::New<BackendData12>();
+            answer->info->statistics = plat::do2rur::New<System::Collections::Generic::List<BackendData02*>>();
+            auto* other = plat::do2rur::New<BackendData02>();
+            other->name = S("syncOther");
+            other->value = 5;
+            other->version = 2;
+            answer->info->statistics->Add(other);
+            if (c.hasFirst)
+            {
+                auto* statistic = plat::do2rur::New<BackendData02>();
+                statistic->name = S(BackendLoginManager::kFirstStatistic);
+                statistic->value = c.firstValue;
+                statistic->version = 4;
+                answer->info->statistics->Add(statistic);
+            }
+            s_Manager->OnSignedIn(answer);
+        }));
+        EXPECT_TRUE(s_Manager->get_IsSignedIn());
+        for (int i = 0; i < BackendLoginManager::kMarkerKeyCount; ++i)
+            EXPECT_EQ(c.markersAfter, GameProgress::HasKey(MarkerKey(i))) << i;
+        EXPECT_EQ(5, GameProgress::GetInt(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther", 0));
+        EXPECT_EQ(2, GameProgress::GetInt(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther" + BackendLoginManager::kVersionSuffix, 0));
+        EXPECT_EQ(c.hasFirst, GameProgress::HasKey(first));
+        EXPECT_EQ(c.hasFirst ? c.firstValue : -1, GameProgress::GetInt(first, -1));
+        EXPECT_EQ(c.hasFirst ? 4 : -1, GameProgress::GetInt(first + BackendLoginManager::kVersionSuffix, -1));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        BackendLoginManager::ClearMarkerKeys();
+        GameProgress::DeleteKey(first);
+        GameProgress::DeleteKey(first + BackendLoginManager::kVersionSuffix);
+        GameProgress::DeleteKey(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther");
+        GameProgress::DeleteKey(std::string(BackendLoginManager::kStatisticPrefix) + "syncOther" + BackendLoginManager::kVersionSuffix);
+    }));
+}
+
+// No account sends nothing; a link refused for its token (1011, 1012) signs in again from the
+// start, any other refusal tells the listener two empty texts.
+TEST_F(GameBackendSyncStartup, ANullAccountSendsNothingAndALinkRefusedForItsTokenSignsInAgain)
+{
+    const auto signIns = [] { return BodiesTo("/Client/SignInWithDevice").size() + BodiesTo("/Client/SignInWithToken").size() + BodiesTo("/Client/LinkAccount").size(); };
+    const size_t before = signIns();
+    ASSERT_TRUE(s_Harness->Step([] { s_Manager->SignIn(nullptr); }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(before, signIns());
+    EXPECT_TRUE(s_Manager->get_IsSignedIn());
+
+    const std::string player = s_Manager->get_PlayerId()->ToUtf8();
+    s_SignedIn.clear();
+    ASSERT_TRUE(s_Harness->Step([] { s_Manager->onSignedIn = BackendTextPairCallback::Bind<&HeardSignedIn>(); }));
+    for (const std::int32_t code : {1011, 1012, 1010, 0})
+    {
+        SCOPED_TRACE(code);
+        const size_t devices = BodiesTo("/Client/SignInWithDevice").size();
+        s_SignedIn.clear();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* error = plat::do2rur::New<BackendError>();
+            error->code = code;
+            s_Manager->OnLinkFailed(error);
+        }));
+        if (code == 1011 || code == 1012)
+        {
+            EXPECT_FALSE(s_Manager->get_IsSignedIn());
+            ASSERT_TRUE(FramesUntil([] { return s_Manager->get_IsSignedIn(); }));
+            EXPECT_EQ(devices + 1, BodiesTo("/Client/SignInWithDevice").size());
+            EXPECT_EQ(player, s_Manager->get_PlayerId()->ToUtf8());
+            ASSERT_EQ(1u, s_SignedIn.size());
+        }
+        else
+        {
+            EXPECT_TRUE(s_Manager->get_IsSignedIn());
+            ASSERT_TRUE(s_Harness->Frames(10));
+            EXPECT_EQ(devices, BodiesTo("/Client/SignInWithDevice").size());
+            EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"", ""}}), s_SignedIn);
+        }
+    }
+    s_SignedIn.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        s_Manager->OnLinkFailed(nullptr);
+        s_Manager->onSignedIn = nullptr;
+    }));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>> {{"", ""}}), s_SignedIn);
+}
+
+// A snapshot without sending writes the file and leaves the entries clean, so what it found is
+// never sent by a later snapshot; while a download is out a snapshot reads and writes nothing.
+TEST_F(GameBackendSyncStartup, ASnapshotWithoutSendingIsNeverSentLaterAndNoneRunsDuringADownload)
+{
+    SyncedProgressStore* store = nullptr;
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Account.set_NetworkUserId(s_Manager->get_PlayerId()->ToUtf8());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        store = NewStore();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(FramesUntil([] {
+        PendingValueMap* pending = s_Manager->get_PendingValues();
+        return SyncedProgressStore::UserFileExists(s_Account.get_NetworkUserId()) && !SyncedProgressStore::get_DownloadInFlight() && !s_Manager->get_IsSending() &&
+               !s_Manager->get_FlushTimerActive() && (pending == nullptr || pending->Count() == 0) &&
+               std::count(s_HubValues.begin(), s_HubValues.end(), 3) == std::count(s_HubValues.begin(), s_HubValues.end(), 4);
+    }));
+    const std::string counters = FiveCountersEntry(0, 0, 0, 0, 0).Key();
+    const std::int32_t counterD = GameProgress::GetCounter(3);
+    const size_t changes = BodiesTo("/Client/ApplyValueChange").size();
+    s_HubValues.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::SetCounter(3, counterD + 2);
+        store->TakeSnapshot(false);
+        FiveCountersEntry held(0, 0, 0, 0, 0);
+        held.MergeText(SyncedProgressStore::StoredText(counters));
+        EXPECT_EQ(counterD + 2, held.GetValue(3));
+        EXPECT_FALSE(SyncedProgressStore::Entry(counters)->IsDirty());
+        store->TakeSnapshot(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(changes, BodiesTo("/Client/ApplyValueChange").size());
+    EXPECT_EQ(0, std::count(s_HubValues.begin(), s_HubValues.end(), 3));
+    EXPECT_TRUE(s_Manager->get_PendingValues() == nullptr || s_Manager->get_PendingValues()->Count() == 0);
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string before = SyncedProgressStore::StoredText(counters);
+        SyncedProgressStore::set_DownloadInFlight(true);
+        GameProgress::SetCounter(3, counterD + 5);
+        store->TakeSnapshot(true);
+        EXPECT_EQ(before, SyncedProgressStore::StoredText(counters));
+        EXPECT_FALSE(SyncedProgressStore::Entry(counters)->IsDirty());
+        SyncedProgressStore::set_DownloadInFlight(false);
+        GameProgress::SetCounter(3, counterD);
+        store->CloseStore();
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+        std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
+        s_Account.set_NetworkUserId("");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(changes, BodiesTo("/Client/ApplyValueChange").size());
+}
 }
