@@ -119,7 +119,7 @@ bool GameProgress::IsUnderMinimumAgeAt(const std::tm& now)
 bool GameProgress::HasLevelCatalog()
 {
     GameProgress* instance = get_Instance();
-    return instance != nullptr && instance->levelCatalog != nullptr;
+    return instance != nullptr && IsAlive(instance->levelCatalog);
 }
 
 std::string GameProgress::StorePath(const std::string& profileName)

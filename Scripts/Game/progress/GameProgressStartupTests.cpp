@@ -497,6 +497,16 @@ TEST_F(ProgressStartup, ASceneChangeKeepsTheProgressComponentAndItsOpenStore)
     EXPECT_EQ(kept, Cobblecart::GameProgress::get_Instance());
     EXPECT_EQ(store, Cobblecart::GameProgress::get_Store());
     EXPECT_EQ(42, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+    // A catalogue destroyed under the component is none.
+    Cobblecart::LevelCatalog* catalog = kept->levelCatalog;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        kept->levelCatalog = plat::do2rur::As<Cobblecart::LevelCatalog>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::LevelCatalog>()));
+        EXPECT_TRUE(Cobblecart::GameProgress::HasLevelCatalog());
+        ZizavEngine::Object::DestroyImmediate(kept->levelCatalog);
+        EXPECT_FALSE(Cobblecart::GameProgress::HasLevelCatalog());
+        kept->levelCatalog = catalog;
+    }));
+    EXPECT_TRUE(Cobblecart::GameProgress::HasLevelCatalog());
 }
 }
 
