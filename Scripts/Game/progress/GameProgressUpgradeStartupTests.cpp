@@ -11,6 +11,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -268,6 +269,35 @@ TEST_F(ProgressUpgradeStartup, TheStarTotalCountsEveryEpisodeLevelAndTheCustomAn
 
     catalog->customLevels = savedCustom;
     catalog->sequenceLevels = savedSequence;
+}
+
+int s_ProfilesLoaded = 0;
+void HeardProfileLoaded(System::Object*, const Cobblecart::ProfileLoadedEvent&)
+{
+    ++s_ProfilesLoaded;
+}
+
+// The profile already open is not opened again: the same store with its unsaved change, no
+// save and no event; only the saves a new login held are free again.
+TEST_F(ProgressUpgradeStartup, OpeningTheProfileAlreadyOpenNeitherSavesNorTellsAndFreesTheHeldSaves)
+{
+    Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::AddListener(nullptr, &HeardProfileLoaded);
+    s_ProfilesLoaded = 0;
+    GameProgress::SetProfile("again");
+    EXPECT_EQ(1, s_ProfilesLoaded);
+    KeyValueStore* store = GameProgress::get_Store();
+    ASSERT_NE(nullptr, store);
+    GameProgress::SetInt("again.value", 4);
+    ASSERT_TRUE(store->get_IsDirty());
+    GameProgress::get_Instance()->ClearInitialized();
+    ASSERT_FALSE(GameProgress::get_IsInitialized());
+    GameProgress::SetProfile("again");
+    Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::RemoveListener(nullptr, &HeardProfileLoaded);
+    EXPECT_EQ(1, s_ProfilesLoaded);
+    EXPECT_EQ(store, GameProgress::get_Store());
+    EXPECT_TRUE(store->get_IsDirty());
+    EXPECT_EQ(4, GameProgress::GetInt("again.value", 0));
+    EXPECT_TRUE(GameProgress::get_IsInitialized());
 }
 
 std::string FileBytes(const std::string& path)
