@@ -380,6 +380,56 @@ TEST_F(ProgressUpgradeStartup, AProgressSaveAFullHomeRefusesIsSaidOnceAndKeepsWh
     GameProgress::SetProfile(std::string());
 }
 
+int s_SavesHeard = 0;
+void HeardSave(System::Object*)
+{
+    ++s_SavesHeard;
+}
+
+// A failed save stops the automatic save until another save succeeds; the pause save still
+// tries, writes a store that holds no change too, and tells nobody.
+TEST_F(ProgressUpgradeStartup, AfterAFailedSaveTheAutomaticSaveWaitsForThePauseSave)
+{
+    GameProgress::SetProfile("waits");
+    GameProgress* progress = GameProgress::get_Instance();
+    KeyValueStore* store = GameProgress::get_Store();
+    const std::string path = GameProgress::StorePath("waits");
+    GameProgress::SetString("waits.padding", std::string(8192, 'x'));
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct rlimit small = limit;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    GameProgress::Save();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(GameProgress::get_LastSaveSucceeded());
+    const std::int32_t saves = GameProgress::get_SaveCount();
+    s_SavesHeard = 0;
+    GameProgress::add_Saved(nullptr, &HeardSave);
+    progress->SaveIfDirty();
+    EXPECT_TRUE(store->get_IsDirty());
+    EXPECT_EQ(saves, GameProgress::get_SaveCount());
+    progress->OnApplicationPause(true);
+    EXPECT_TRUE(GameProgress::get_LastSaveSucceeded());
+    EXPECT_FALSE(store->get_IsDirty());
+    std::filesystem::remove(path);
+    progress->OnApplicationPause(true);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(0, s_SavesHeard);
+    // The automatic save goes on.
+    GameProgress::SetInt("waits.after", 1);
+    progress->SaveIfDirty();
+    GameProgress::remove_Saved(nullptr, &HeardSave);
+    EXPECT_FALSE(store->get_IsDirty());
+    EXPECT_EQ(saves + 1, GameProgress::get_SaveCount());
+    EXPECT_EQ(1, s_SavesHeard);
+    GameProgress::SetProfile(std::string());
+}
+
 // A first start on a full disk: the save fails where no progress file was before, and the person
 // is not told that an earlier one is kept.
 TEST_F(ProgressUpgradeStartup, AFirstProgressSaveAFullHomeRefusesSaysNoEarlierFileIsKept)
