@@ -212,6 +212,32 @@ TEST_F(CloudStorageTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
     EXPECT_EQ("120", value);
 }
 
+std::string s_ResolvedKey;
+System::String* Merge(System::String* key, System::String* first, System::String* second)
+{
+    s_ResolvedKey = key->ToUtf8();
+    return System::String::New((first->ToUtf8() + "+" + second->ToUtf8()).c_str());
+}
+
+// The caller's resolver settles a conflict: its answer is the value written.
+TEST_F(CloudStorageTests, AConflictTakesTheAnswerOfTheCallersResolver)
+{
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    CloudStorage::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
+    backend.WriteFromOtherDevice(GameServices::get_Session()->PlayerId(), "[my]/[client]/coins", "250", "SDKv1");
+
+    s_ResolvedKey.clear();
+    CloudStorage::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, &Merge);
+    std::string value;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((value = ReadBack("coins")).find('+') == std::string::npos && std::chrono::steady_clock::now() < end)
+        PumpFor(std::chrono::milliseconds(10));
+    EXPECT_TRUE(value == "120+250" || value == "250+120") << value;
+    EXPECT_EQ("coins", s_ResolvedKey);
+}
+
 TEST_F(CloudStorageTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
 {
     GameServices::Initialize(Parameters());
