@@ -438,8 +438,11 @@ bool GameProgress::IsIndexedStateBonus(const std::string& levelName, std::int32_
 
 void GameProgress::SetIndexedState(const std::string& levelName, std::int32_t index, bool done, bool bonus)
 {
-    SetInt(levelName + Keys::kIndexSeparator + std::to_string(index), !done ? 0 : bonus ? 2
-                                                                                        : 1);
+    std::int32_t state = 0;
+    // The fixed-text build keeps no bonus state.
+    if (done)
+        state = bonus && !GameConfig::get_Text2IsFixedValue() ? 2 : 1;
+    SetInt(levelName + Keys::kIndexSeparator + std::to_string(index), state);
 }
 
 std::int32_t GameProgress::GetEventCount(std::int32_t kind, const std::string& levelName)
