@@ -289,6 +289,13 @@ TEST_F(ProgressStartup, CoinsAndCountersStopAtTheEndsOfTheirRangeAndNegativeAmou
             GameProgress::AddToCounterF(c.added);
             EXPECT_EQ(c.expected, GameProgress::GetCurrencyB()) << c.balance << " + " << c.added;
         }
+        // The fixed-text build pays no coins in.
+        System::String* text2 = Cobblecart::GameConfig::get_Settings()->Text2;
+        Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
+        GameProgress::SetCurrencyB(100);
+        GameProgress::AddToCounterF(10);
+        EXPECT_EQ(100, GameProgress::GetCurrencyB());
+        Cobblecart::GameConfig::get_Settings()->Text2 = text2;
         GameProgress::SetCurrencyB(100);
         EXPECT_FALSE(GameProgress::AddClampedToCounter(-50));
         EXPECT_EQ(100, GameProgress::GetCurrencyB());
