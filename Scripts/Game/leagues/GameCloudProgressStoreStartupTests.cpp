@@ -56,6 +56,13 @@ TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits
     EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.count", "none", Cobblecart::kStorageCloud, &HeardText); },
         [] { return s_CloudText == Manifest::Progress::kCloudDeletedMarker; }));
     EXPECT_EQ(3, GameProgress::GetInt("cloud.count", 0, Cobblecart::kStorageLocal));
+    // A float goes as its general text of at most seven significant digits.
+    GameProgress::SetFloat("cloud.float", 1234567.8f, Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.float", "none", Cobblecart::kStorageCloud, &HeardText); },
+        [] { return s_CloudText == "1234568"; }));
+    GameProgress::SetFloat("cloud.float", 0.25f, Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.float", "none", Cobblecart::kStorageCloud, &HeardText); },
+        [] { return s_CloudText == "0.25"; }));
     // A bool's text reads in any letter case with blanks about it; the read answers the caller's
     // default at once.
     GameProgress::SetString("cloud.upper", "TRUE ", Cobblecart::kStorageCloud);
