@@ -1,5 +1,6 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
@@ -59,6 +60,19 @@ TEST_F(GameCloudStartup, ASignInInFlightHoldsTheProgressSavesUntilItsEnd)
     EXPECT_FALSE(GameProgress::get_Store()->get_IsDirty());
     EXPECT_LT(saves, GameProgress::get_SaveCount());
     EXPECT_EQ(7, GameProgress::GetInt(kKey, 0));
+
+    // The login's end opens the profile the player preferences name.
+    Cobblecart::BackendLinkWrapper::set_Linker([](const Cobblecart::BackendClient& client, std::function<void(const std::string&)> answer) {
+        answer("backend-" + client.get_SessionPlayerId());
+    });
+    ASSERT_TRUE(harness->Step([] {
+        ZizavEngine::PlayerPrefs::SetString(System::String::New(Manifest::Social::kProgressProfileKey), System::String::New("kept"));
+        GameServices::RestartSession();
+    }));
+    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+    EXPECT_EQ("kept", GameProgress::get_ProfileName());
+    EXPECT_TRUE(GameProgress::get_IsInitialized());
+    EXPECT_EQ(0, GameProgress::GetInt(kKey, 0));
 }
 }
 }
