@@ -20,6 +20,8 @@ inline constexpr const char* kStarsLeaderboard = "cobblecart.board.stars";
 inline constexpr const char* kBackendPlayerKey = "cobble.backend.player";
 inline constexpr const char* kRefreshTokenKey = "cobble.cloud.refresh";
 inline constexpr const char* kBackendPrivateKey = "backendPlayer";
+// The player preference naming the progress profile the online login opens (none: the default).
+inline constexpr const char* kProgressProfileKey = "cobble.progress.profile";
 // The settings' social button (left of the sound toggle, where the notification bell stands on
 // the right), its connect dialog and its connected-account dialog (templates below the view).
 inline constexpr const char* kButtonObject = "SocialButton";

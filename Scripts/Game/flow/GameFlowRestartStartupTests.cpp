@@ -72,6 +72,8 @@ TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
     EXPECT_TRUE(std::filesystem::exists(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
     EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, second->get_GameState());
+    // Entering the overview copies nothing; leaving it does.
+    EXPECT_FALSE(std::filesystem::exists(safetyCopy));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
     EXPECT_EQ(Cobblecart::GameState::Building, second->get_GameState());
     EXPECT_TRUE(std::filesystem::exists(safetyCopy));

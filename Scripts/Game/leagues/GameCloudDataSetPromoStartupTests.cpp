@@ -1,6 +1,7 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
 #include "Content/Manifest/services/ServiceDocuments.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 
 #include <string>
@@ -13,6 +14,7 @@ namespace game_cloud_data_set_promo_startup_tests
 namespace
 {
 namespace Docs = Manifest::ServiceDocuments;
+using Cobblecart::IsAlive;
 
 // The data set's promotion panel, online: the backend's documents hold the panel's ad and its
 // content beside the panel's sheet and badge font. The main menu's panel loads the data set's

@@ -56,6 +56,37 @@ TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits
     EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.count", "none", Cobblecart::kStorageCloud, &HeardText); },
         [] { return s_CloudText == Manifest::Progress::kCloudDeletedMarker; }));
     EXPECT_EQ(3, GameProgress::GetInt("cloud.count", 0, Cobblecart::kStorageLocal));
+    // A float goes as its general text of at most seven significant digits.
+    GameProgress::SetFloat("cloud.float", 1234567.8f, Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.float", "none", Cobblecart::kStorageCloud, &HeardText); },
+        [] { return s_CloudText == "1234568"; }));
+    GameProgress::SetFloat("cloud.float", 0.25f, Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloud.float", "none", Cobblecart::kStorageCloud, &HeardText); },
+        [] { return s_CloudText == "0.25"; }));
+    // A bool's text reads in any letter case with blanks about it; the read answers the caller's
+    // default at once.
+    GameProgress::SetString("cloud.upper", "TRUE ", Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudBool = -1; EXPECT_FALSE(GameProgress::GetBool("cloud.upper", false, Cobblecart::kStorageCloud, &HeardBool)); },
+        [] { return s_CloudBool == 1; }));
+    // A bool with both bits stays local: no write of it reaches the cloud, while one sent after it
+    // does.
+    GameProgress::SetBool("cloudLocalOnly", true, Cobblecart::kStorageLocal | Cobblecart::kStorageCloud);
+    EXPECT_TRUE(GameProgress::GetBool("cloudLocalOnly", false, Cobblecart::kStorageLocal));
+    GameProgress::SetString("cloudAfter", "sent", Cobblecart::kStorageCloud);
+    EXPECT_TRUE(readUntil([] { s_CloudText.clear(); GameProgress::GetString("cloudAfter", "none", Cobblecart::kStorageCloud, &HeardText); },
+        [] { return s_CloudText == "sent"; }));
+    ASSERT_TRUE(harness->Frames(10));
+    // The services send a key as the last segment of their own path (a name of letters stays as
+    // it is).
+    const auto writesOf = [&](const std::string& key) {
+        int writes = 0;
+        for (const auto& request : backend.RequestsTo("/storage/1.0/state"))
+            if (request.method == "POST" && request.body.starts_with("key=") && request.body.find("%2F" + key + "&") != std::string::npos)
+                ++writes;
+        return writes;
+    };
+    EXPECT_EQ(1, writesOf("cloudAfter"));
+    EXPECT_EQ(0, writesOf("cloudLocalOnly"));
     EXPECT_TRUE(backend.Problems().empty());
 }
 }

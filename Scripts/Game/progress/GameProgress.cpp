@@ -20,6 +20,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -118,7 +119,7 @@ bool GameProgress::IsUnderMinimumAgeAt(const std::tm& now)
 bool GameProgress::HasLevelCatalog()
 {
     GameProgress* instance = get_Instance();
-    return instance != nullptr && instance->levelCatalog != nullptr;
+    return instance != nullptr && IsAlive(instance->levelCatalog);
 }
 
 std::string GameProgress::StorePath(const std::string& profileName)
@@ -131,6 +132,17 @@ std::string GameProgress::PassText(const std::string& profileName, const std::st
 {
     const std::string fixed = secret.empty() ? std::string(Keys::kDefaultSecret) : secret;
     return profileName.empty() ? Format(Keys::kDefaultPassFormat, fixed) : Format(Keys::kProfilePassFormat, profileName, fixed);
+}
+
+namespace
+{
+// The services start a new login: the store holds its automatic saves until the login's end
+// opens the profile again.
+void OnNewLogin(System::Object* target)
+{
+    if (auto* progress = plat::do2rur::As<GameProgress>(target); IsAlive(progress))
+        progress->ClearInitialized();
+}
 }
 
 void GameProgress::Awake()
@@ -150,20 +162,26 @@ void GameProgress::Awake()
         s_Companion->set_enabled(true);
     ZizavEngine::Object::DontDestroyOnLoad(this);
     TypedEvent<GameStateChangedEvent>::AddListener(this, &GameProgress::OnGameStateChanged);
+    GameServices::add_Notice(GameServices::kNewSession, this, &OnNewLogin);
     s_IsInitialized = true;
 }
 
 void GameProgress::OnDestroy()
 {
     TypedEvent<GameStateChangedEvent>::RemoveListener(this, &GameProgress::OnGameStateChanged);
+    GameServices::remove_Notice(GameServices::kNewSession, this, &OnNewLogin);
     if (s_Instance == this)
         s_Instance = nullptr;
 }
 
 void GameProgress::SetProfile(const std::string& profileName)
 {
+    // The profile already open stays as it is, its automatic saves free again (a new login held them).
     if (s_HasProfile && s_ProfileName == profileName)
+    {
+        s_IsInitialized = true;
         return;
+    }
     s_HasProfile = true;
     s_ProfileName = profileName;
     // The store is opened from its file again: what the open one holds unsaved goes there first.
@@ -420,8 +438,11 @@ bool GameProgress::IsIndexedStateBonus(const std::string& levelName, std::int32_
 
 void GameProgress::SetIndexedState(const std::string& levelName, std::int32_t index, bool done, bool bonus)
 {
-    SetInt(levelName + Keys::kIndexSeparator + std::to_string(index), !done ? 0 : bonus ? 2
-                                                                                        : 1);
+    std::int32_t state = 0;
+    // The fixed-text build keeps no bonus state.
+    if (done)
+        state = bonus && !GameConfig::get_Text2IsFixedValue() ? 2 : 1;
+    SetInt(levelName + Keys::kIndexSeparator + std::to_string(index), state);
 }
 
 std::int32_t GameProgress::GetEventCount(std::int32_t kind, const std::string& levelName)

@@ -53,6 +53,8 @@ public:
     void LateUpdate() { SaveIfDirty(); }
     DO2RUR_METHOD(LateUpdate)
     void SaveIfDirty();
+    // Held from the start of a new login of the online services until the login's end opens the
+    // profile again: no automatic save meanwhile.
     void ClearInitialized() { s_IsInitialized = false; }
 
     static GameProgress* get_Instance();

@@ -5,13 +5,14 @@
 #include "Scripts/Game/progress/ProgressSyncRecord.h"
 #include "Scripts/Game/common/TextTrim.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <map>
+#include <memory>
+#include <vector>
 
 namespace Cobblecart
 {
@@ -49,11 +50,18 @@ struct PendingCloudRead
     GameProgress::StringCallback onString = nullptr;
 };
 
-// The answers for one key come back in the order the reads were sent.
-std::map<std::string, std::deque<PendingCloudRead>>& PendingCloudReads()
+// The reads sent and not answered yet: each answer reaches the read it was sent for (a read
+// whose storage went before answering is gone with it).
+std::vector<std::weak_ptr<const PendingCloudRead>>& PendingCloudReads()
 {
-    static std::map<std::string, std::deque<PendingCloudRead>> pending;
+    static std::vector<std::weak_ptr<const PendingCloudRead>> pending;
     return pending;
+}
+
+void ForgetAnsweredReads()
+{
+    auto& pending = PendingCloudReads();
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const std::weak_ptr<const PendingCloudRead>& read) { return read.expired(); }), pending.end());
 }
 
 bool CloudEqualsIgnoringCase(const std::string& a, const char* b)
@@ -126,33 +134,21 @@ void DeliverCloudRead(const PendingCloudRead& read, const std::string* text)
     }
 }
 
-void AnswerCloudRead(const std::string& key, const std::string* text)
-{
-    auto found = PendingCloudReads().find(key);
-    if (found == PendingCloudReads().end() || found->second.empty())
-        return;
-    const PendingCloudRead read = found->second.front();
-    found->second.pop_front();
-    if (found->second.empty())
-        PendingCloudReads().erase(found);
-    DeliverCloudRead(read, text);
-}
-
-void OnCloudValue(System::String* key, System::String* value)
-{
-    const std::string text = value != nullptr ? value->ToUtf8() : std::string();
-    AnswerCloudRead(key != nullptr ? key->ToUtf8() : std::string(), &text);
-}
-
-void OnCloudFailed(System::String* key, std::int32_t)
-{
-    AnswerCloudRead(key != nullptr ? key->ToUtf8() : std::string(), nullptr);
-}
-
 void SendCloudRead(const std::string& key, PendingCloudRead read)
 {
-    PendingCloudReads()[key].push_back(std::move(read));
-    CloudStorage::Get(System::String::New(key.c_str()), &OnCloudValue, &OnCloudFailed);
+    // The answer's callback owns the read; the answered one is let go at once.
+    auto owner = std::make_shared<std::shared_ptr<const PendingCloudRead>>(std::make_shared<const PendingCloudRead>(std::move(read)));
+    const std::weak_ptr<const PendingCloudRead> sent = *owner;
+    const auto answer = [owner](const std::string* text) {
+        const std::shared_ptr<const PendingCloudRead> read = std::move(*owner);
+        if (read != nullptr)
+            DeliverCloudRead(*read, text);
+    };
+    const auto onValue = [answer](const std::string& text) { answer(&text); };
+    if (!CloudStorage::GetText(key, onValue, [answer] { answer(nullptr); }))
+        return;
+    ForgetAnsweredReads();
+    PendingCloudReads().push_back(sent);
 }
 
 void CloudWrite(const std::string& key, const std::string& text)
@@ -200,10 +196,8 @@ ProgressSyncRecord* GameProgress::get_SyncRecord()
 
 std::int32_t GameProgress::get_PendingCloudReads()
 {
-    std::int32_t count = 0;
-    for (const auto& [key, reads] : PendingCloudReads())
-        count += static_cast<std::int32_t>(reads.size());
-    return count;
+    ForgetAnsweredReads();
+    return static_cast<std::int32_t>(PendingCloudReads().size());
 }
 
 std::int32_t GameProgress::GetInt(const std::string& key, std::int32_t defaultValue, std::int32_t location)

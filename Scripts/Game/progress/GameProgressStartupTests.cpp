@@ -3,6 +3,7 @@
 // needed; points fill the levels of the remote threshold table, a full level waits until its
 // level-up is collected, and the button comes once level 3 is collected. Runs in a process of
 // its own.
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/menus/Counters.h"
 #include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/services/Progress.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/scene/BoolEventRelay.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -287,6 +289,13 @@ TEST_F(ProgressStartup, CoinsAndCountersStopAtTheEndsOfTheirRangeAndNegativeAmou
             GameProgress::AddToCounterF(c.added);
             EXPECT_EQ(c.expected, GameProgress::GetCurrencyB()) << c.balance << " + " << c.added;
         }
+        // The fixed-text build pays no coins in.
+        System::String* text2 = Cobblecart::GameConfig::get_Settings()->Text2;
+        Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(Manifest::Config::kText2FixedValue);
+        GameProgress::SetCurrencyB(100);
+        GameProgress::AddToCounterF(10);
+        EXPECT_EQ(100, GameProgress::GetCurrencyB());
+        Cobblecart::GameConfig::get_Settings()->Text2 = text2;
         GameProgress::SetCurrencyB(100);
         EXPECT_FALSE(GameProgress::AddClampedToCounter(-50));
         EXPECT_EQ(100, GameProgress::GetCurrencyB());
@@ -415,6 +424,24 @@ TEST_F(ProgressStartup, TheFlagsListsAndDefaultsReadAsStated)
         EXPECT_TRUE(GameProgress::GetPairFlag("x", "y"));
         GameProgress::DeletePairKey("x", "y");
         EXPECT_FALSE(GameProgress::GetPairFlag("x", "y"));
+        // An indexed state: done with its bonus 2, done 1, not done 0; under the fixed-text
+        // switch a done state is 1, its bonus or not.
+        System::String* text2 = Cobblecart::GameConfig::get_Settings()->Text2;
+        const struct
+        {
+            const char* text2;
+            bool done, bonus;
+            std::int32_t state;
+        } states[] = {{"", true, true, 2}, {"", true, false, 1}, {"", false, true, 0}, {Manifest::Config::kText2FixedValue, true, true, 1},
+            {Manifest::Config::kText2FixedValue, true, false, 1}, {Manifest::Config::kText2FixedValue, false, true, 0}};
+        for (const auto& c : states)
+        {
+            Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(c.text2);
+            GameProgress::SetIndexedState("accessors.indexed", 1, c.done, c.bonus);
+            EXPECT_EQ(c.state > 0, GameProgress::IsIndexedStateSet("accessors.indexed", 1)) << c.text2 << c.done << c.bonus;
+            EXPECT_EQ(c.state > 1, GameProgress::IsIndexedStateBonus("accessors.indexed", 1)) << c.text2 << c.done << c.bonus;
+        }
+        Cobblecart::GameConfig::get_Settings()->Text2 = text2;
     }));
 }
 
@@ -497,6 +524,16 @@ TEST_F(ProgressStartup, ASceneChangeKeepsTheProgressComponentAndItsOpenStore)
     EXPECT_EQ(kept, Cobblecart::GameProgress::get_Instance());
     EXPECT_EQ(store, Cobblecart::GameProgress::get_Store());
     EXPECT_EQ(42, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+    // A catalogue destroyed under the component is none.
+    Cobblecart::LevelCatalog* catalog = kept->levelCatalog;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        kept->levelCatalog = plat::do2rur::As<Cobblecart::LevelCatalog>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::LevelCatalog>()));
+        EXPECT_TRUE(Cobblecart::GameProgress::HasLevelCatalog());
+        ZizavEngine::Object::DestroyImmediate(kept->levelCatalog);
+        EXPECT_FALSE(Cobblecart::GameProgress::HasLevelCatalog());
+        kept->levelCatalog = catalog;
+    }));
+    EXPECT_TRUE(Cobblecart::GameProgress::HasLevelCatalog());
 }
 }
 

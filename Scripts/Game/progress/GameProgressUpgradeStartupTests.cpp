@@ -11,6 +11,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -270,6 +271,35 @@ TEST_F(ProgressUpgradeStartup, TheStarTotalCountsEveryEpisodeLevelAndTheCustomAn
     catalog->sequenceLevels = savedSequence;
 }
 
+int s_ProfilesLoaded = 0;
+void HeardProfileLoaded(System::Object*, const Cobblecart::ProfileLoadedEvent&)
+{
+    ++s_ProfilesLoaded;
+}
+
+// The profile already open is not opened again: the same store with its unsaved change, no
+// save and no event; only the saves a new login held are free again.
+TEST_F(ProgressUpgradeStartup, OpeningTheProfileAlreadyOpenNeitherSavesNorTellsAndFreesTheHeldSaves)
+{
+    Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::AddListener(nullptr, &HeardProfileLoaded);
+    s_ProfilesLoaded = 0;
+    GameProgress::SetProfile("again");
+    EXPECT_EQ(1, s_ProfilesLoaded);
+    KeyValueStore* store = GameProgress::get_Store();
+    ASSERT_NE(nullptr, store);
+    GameProgress::SetInt("again.value", 4);
+    ASSERT_TRUE(store->get_IsDirty());
+    GameProgress::get_Instance()->ClearInitialized();
+    ASSERT_FALSE(GameProgress::get_IsInitialized());
+    GameProgress::SetProfile("again");
+    Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::RemoveListener(nullptr, &HeardProfileLoaded);
+    EXPECT_EQ(1, s_ProfilesLoaded);
+    EXPECT_EQ(store, GameProgress::get_Store());
+    EXPECT_TRUE(store->get_IsDirty());
+    EXPECT_EQ(4, GameProgress::GetInt("again.value", 0));
+    EXPECT_TRUE(GameProgress::get_IsInitialized());
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -347,6 +377,56 @@ TEST_F(ProgressUpgradeStartup, AProgressSaveAFullHomeRefusesIsSaidOnceAndKeepsWh
     EXPECT_EQ(before, StoreNames(path));
     GameProgress::Save();
     EXPECT_TRUE(GameProgress::get_LastSaveSucceeded());
+    GameProgress::SetProfile(std::string());
+}
+
+int s_SavesHeard = 0;
+void HeardSave(System::Object*)
+{
+    ++s_SavesHeard;
+}
+
+// A failed save stops the automatic save until another save succeeds; the pause save still
+// tries, writes a store that holds no change too, and tells nobody.
+TEST_F(ProgressUpgradeStartup, AfterAFailedSaveTheAutomaticSaveWaitsForThePauseSave)
+{
+    GameProgress::SetProfile("waits");
+    GameProgress* progress = GameProgress::get_Instance();
+    KeyValueStore* store = GameProgress::get_Store();
+    const std::string path = GameProgress::StorePath("waits");
+    GameProgress::SetString("waits.padding", std::string(8192, 'x'));
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct rlimit small = limit;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    GameProgress::Save();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(GameProgress::get_LastSaveSucceeded());
+    const std::int32_t saves = GameProgress::get_SaveCount();
+    s_SavesHeard = 0;
+    GameProgress::add_Saved(nullptr, &HeardSave);
+    progress->SaveIfDirty();
+    EXPECT_TRUE(store->get_IsDirty());
+    EXPECT_EQ(saves, GameProgress::get_SaveCount());
+    progress->OnApplicationPause(true);
+    EXPECT_TRUE(GameProgress::get_LastSaveSucceeded());
+    EXPECT_FALSE(store->get_IsDirty());
+    std::filesystem::remove(path);
+    progress->OnApplicationPause(true);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(0, s_SavesHeard);
+    // The automatic save goes on.
+    GameProgress::SetInt("waits.after", 1);
+    progress->SaveIfDirty();
+    GameProgress::remove_Saved(nullptr, &HeardSave);
+    EXPECT_FALSE(store->get_IsDirty());
+    EXPECT_EQ(saves + 1, GameProgress::get_SaveCount());
+    EXPECT_EQ(1, s_SavesHeard);
     GameProgress::SetProfile(std::string());
 }
 

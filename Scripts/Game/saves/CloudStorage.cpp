@@ -86,6 +86,23 @@ void CloudStorage::Get(System::String* key, GetSucceeded succeeded, RequestFaile
         });
 }
 
+bool CloudStorage::GetText(const std::string& key, std::function<void(const std::string& value)> succeeded, std::function<void()> failed)
+{
+    MlnBinding::Storage* storage = TakeStorage();
+    if (storage == nullptr)
+        return false;
+    const auto onValue = [succeeded = std::move(succeeded)](const std::string&, const std::string& value) {
+        if (succeeded)
+            succeeded(value);
+    };
+    const auto onError = [failed = std::move(failed)](const std::string&, std::int32_t) {
+        if (failed)
+            failed();
+    };
+    storage->Get(key, onValue, onError);
+    return true;
+}
+
 bool CloudStorage::HasFirstText() const
 {
     return HasText(firstText);

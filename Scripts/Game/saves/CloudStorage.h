@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 
@@ -27,6 +29,10 @@ public:
     static void Set(System::String* key, System::String* value, SetSucceeded succeeded, RequestFailed failed,
         Resolver resolver);
     static void Get(System::String* key, GetSucceeded succeeded, RequestFailed failed);
+    // The same read for native callers, whose callbacks keep the request's own state: the
+    // value's text, or the failure. False when nothing was sent (no storage proxy); a proxy
+    // that goes before it answers calls neither.
+    static bool GetText(const std::string& key, std::function<void(const std::string& value)> succeeded, std::function<void()> failed);
 
     // The defaults callers may hand; they do nothing with their arguments.
     static void IgnoreSet(System::String*) {}

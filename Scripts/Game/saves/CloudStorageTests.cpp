@@ -9,6 +9,7 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"
 #include "Scripts/Game/testing/CloudSessionTesting.h"
@@ -212,6 +213,32 @@ TEST_F(CloudStorageTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
     EXPECT_EQ("120", value);
 }
 
+std::string s_ResolvedKey;
+System::String* Merge(System::String* key, System::String* first, System::String* second)
+{
+    s_ResolvedKey = key->ToUtf8();
+    return System::String::New((first->ToUtf8() + "+" + second->ToUtf8()).c_str());
+}
+
+// The caller's resolver settles a conflict: its answer is the value written.
+TEST_F(CloudStorageTests, AConflictTakesTheAnswerOfTheCallersResolver)
+{
+    StartGame();
+    ASSERT_TRUE(GameServices::get_IsReady());
+    CloudStorage::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
+    backend.WriteFromOtherDevice(GameServices::get_Session()->PlayerId(), "[my]/[client]/coins", "250", "SDKv1");
+
+    s_ResolvedKey.clear();
+    CloudStorage::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, &Merge);
+    std::string value;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((value = ReadBack("coins")).find('+') == std::string::npos && std::chrono::steady_clock::now() < end)
+        PumpFor(std::chrono::milliseconds(10));
+    EXPECT_TRUE(value == "120+250" || value == "250+120") << value;
+    EXPECT_EQ("coins", s_ResolvedKey);
+}
+
 TEST_F(CloudStorageTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
 {
     GameServices::Initialize(Parameters());
@@ -221,6 +248,43 @@ TEST_F(CloudStorageTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(0, g_Heard.calls);
     EXPECT_TRUE(backend.Requests().empty());
+}
+
+// The progress store's cloud answers, by kind; -1 until one came.
+int g_CloudInt = -1;
+int g_CloudBool = -1;
+void HeardCloudInt(std::int32_t value)
+{
+    g_CloudInt = value;
+}
+void HeardCloudBool(bool value)
+{
+    g_CloudBool = value ? 1 : 0;
+}
+
+// A progress read the services could not send is dropped: it never takes the answer of a later
+// read of its key, which reaches its own caller.
+TEST_F(CloudStorageTests, AProgressReadSentBeforeTheStorageIsDroppedAndLaterReadsHearTheirOwnAnswers)
+{
+    g_CloudInt = g_CloudBool = -1;
+    GameServices::Initialize(Parameters());
+    io::detail::setAppdataPath(folder);
+    EXPECT_EQ(0, GameProgress::GetInt("flag", 5, kStorageCloud, &HeardCloudInt));
+    EXPECT_EQ(0, GameProgress::get_PendingCloudReads());
+    GameServices::StartSession(std::string());
+    ASSERT_TRUE(PumpUntil([] { return GameServices::get_IsSignInOver(); }));
+    ASSERT_TRUE(GameServices::get_IsReady());
+    GameProgress::SetString("flag", "True", kStorageCloud);
+    // Nothing tells when the write is over: read until the answer is the value sent.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (g_CloudBool != 1 && std::chrono::steady_clock::now() < end)
+    {
+        g_CloudBool = -1;
+        EXPECT_FALSE(GameProgress::GetBool("flag", false, kStorageCloud, &HeardCloudBool));
+        ASSERT_TRUE(PumpUntil([] { return GameProgress::get_PendingCloudReads() == 0; }));
+    }
+    EXPECT_EQ(1, g_CloudBool);
+    EXPECT_EQ(-1, g_CloudInt);
 }
 
 TEST_F(CloudStorageTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)

@@ -768,8 +768,16 @@ void GameServices::EndSignIn(std::int32_t code)
     // Offline play keeps the last backend player.
     if (code == kOffline)
         GameProgress::set_BackendPlayer(PreferenceText(Manifest::Social::kBackendPlayerKey));
+    OnLogin();
     signInDone = true;
     RaiseNotice(kSignInEnded);
+}
+
+void GameServices::OnLogin()
+{
+    // A store not open yet is opened by the progress component's own start-up.
+    if (GameProgress::get_Store() != nullptr)
+        GameProgress::SetProfile(PreferenceText(Manifest::Social::kProgressProfileKey));
 }
 
 void GameServices::ContinueSignIn(bool online)
@@ -960,6 +968,7 @@ void GameServices::FinishBackendLogin()
     const std::string& document = wrapper.get_LoginDocument();
     ReportLogin(System::String::New(document.empty() ? "{}" : document.c_str()));
     // The attempt is over once the backend is linked, as it is when it fails.
+    OnLogin();
     signInDone = true;
     RaiseNotice(kSignInEnded);
 }

@@ -174,6 +174,9 @@ public:
     static void StartSession(const std::string& refreshToken);
     static void RegisterPlayer();
     static void EndSignIn(std::int32_t code);
+    // At the end of every sign-in attempt the progress store opens the profile the player
+    // preferences name (the default one without a name); that frees the saves a new session held.
+    static void OnLogin();
     // After the session's sign-in (online) or its failure: the backend client of the player,
     // the stored refresh token, then the Facebook link or the backend's login.
     static void ContinueSignIn(bool online);
