@@ -532,6 +532,39 @@ TEST_F(WebRequestTests, OperationProgressIsTheMeanOfItsHandlersProgress)
     none->Release();
 }
 
+// An upload whose bytes cannot be read.
+class UnreadableUpload : public UploadHandlerRaw
+{
+public:
+    using UploadHandlerRaw::UploadHandlerRaw;
+    std::int32_t Read(void*, std::uint32_t, std::uint32_t) override { return -1; }
+};
+
+TEST_F(WebRequestTests, AnUploadThatCannotBeReadAbortsBeforeAnyConnection)
+{
+    LocalHttpServer server;
+    std::atomic<int> reached {0};
+    server.Handle("POST", "/upload", [&](const LocalHttpServer::Request&) {
+        ++reached;
+        return LocalHttpServer::Response();
+    });
+    ZizavWebRequest* request = ZizavWebRequest::Create();
+    request->SetUrl(server.URL("/upload").c_str());
+    request->SetMethod(kWebRequestPost);
+    const char body[] = "payload";
+    UnreadableUpload* upload = NewSharedObject<UnreadableUpload>(kMemWebRequest, body, std::uint32_t(sizeof(body)));
+    request->SetUploadHandler(upload);
+    upload->Release();
+    std::int32_t code = 0;
+    if (ZizavWebRequestAsyncOperation* operation = request->BeginWebRequest(&code))
+        operation->Release();
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_EQ(17, request->GetError());
+    EXPECT_EQ(kWebRequestNetworkError, request->GetState());
+    EXPECT_EQ(0, reached.load());
+    request->Release();
+}
+
 TEST_F(WebRequestTests, AbortBeforeSendingYieldsNoOperation)
 {
     ZizavWebRequest* request = ZizavWebRequest::Create();
