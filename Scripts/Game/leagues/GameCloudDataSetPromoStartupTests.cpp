@@ -1,7 +1,9 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
 #include "Content/Manifest/services/ServiceDocuments.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
+#include "Scripts/Game/promo/PromoHost.h"
 
 #include <string>
 #include <vector>
