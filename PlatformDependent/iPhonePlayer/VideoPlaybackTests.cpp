@@ -430,6 +430,30 @@ TEST_F(VideoPlaybackTests, ARoutedTrackPlaysThroughItsAudioSource)
     EXPECT_LT(entry.audioData->GetBufferedBytes(), before);
 }
 
+TEST_F(VideoPlaybackTests, ATrackRingThatOverflowsKeepsWhatFitsAndReportsTheDiscardedFrames)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ToneClip(220.0f));
+    VideoAudioTrackOutput output;
+    output.SetTrack(0, true, &source);
+    output.SetTrack(1, true, &source);
+    // A zero sample rate counts as prepared, without a stream.
+    EXPECT_TRUE(output.PrepareTrackAudio(1, 2, 0));
+    EXPECT_EQ(nullptr, output.GetTrack(1).audioData);
+    EXPECT_FALSE(output.WriteTrackSamples(1, nullptr, 10));
+
+    ASSERT_TRUE(output.PrepareTrackAudio(0, 2, 48000));
+    const VideoAudioData* data = output.GetTrack(0).audioData;
+    ASSERT_NE(nullptr, data);
+    const uint32_t roomFrames = data->GetCapacity() / (2 * sizeof(float));
+    std::vector<float> samples(size_t(roomFrames + 24) * 2, 0.25f);
+    LogRecorder log;
+    EXPECT_TRUE(output.WriteTrackSamples(0, samples.data(), roomFrames + 24));
+    EXPECT_EQ(data->GetCapacity(), data->GetBufferedBytes());
+    EXPECT_EQ(1, log.Count("VideoPlayback audio buffer overflow.  24 sample frames discarded."));
+    EXPECT_FALSE(output.WriteTrackSamples(2, samples.data(), 1)) << "no such track";
+}
+
 TEST_F(VideoPlaybackTests, DirectAndDisabledTracks)
 {
     ListenerAt(Vector3f(0, 0, 0));

@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <cstdio>
+
 namespace
 {
 // A named asset for the NamedObject tests.
@@ -27,6 +29,51 @@ public:
 };
 RuntimeTypeInfo Camera::s_RuntimeTypeInfo;
 
+// A tag manager as stored by older data: version 1 keeps each layer in a field of its own; a
+// stored form may also lack the tags.
+class StoredTagManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(StoredTagManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    StoredTagManager(MemLabelId label, ObjectCreationMode mode)
+        : GlobalGameManager(label, mode) {}
+
+    int version = 1;
+    bool withTags = true;
+    dynamic_array<EngineString> tagNames;
+    EngineString layers[32];
+    dynamic_array<SortingLayerEntry> sortingLayers;
+};
+inline RuntimeTypeInfo StoredTagManager::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, StoredTagManager)
+
+template<class TransferFunction>
+void StoredTagManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(version);
+    if (withTags)
+        transfer.Transfer(tagNames, "tags");
+    if (version == 1)
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            char field[64];
+            snprintf(field, sizeof(field), i < 8 ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(layers[i], field);
+        }
+    }
+    else
+    {
+        dynamic_array<EngineString> list;
+        for (const EngineString& layer : layers)
+            list.push_back(layer);
+        transfer.Transfer(list, "layers");
+    }
+    transfer.Transfer(sortingLayers, "m_SortingLayers");
+}
+
 class TagManagerTests : public GameObjectTest
 {
 protected:
@@ -34,6 +81,7 @@ protected:
     {
         RegisterObjectClass<TestAsset>(5201, "TestAsset");
         RegisterObjectClass<Camera>(5202, "Camera");
+        RegisterObjectClass<StoredTagManager>(5203, "StoredTagManager");
     }
     void SetUp() override
     {
@@ -66,6 +114,19 @@ protected:
         write.Transfer(layerList, "layers");
         write.Transfer(sortingList, "m_SortingLayers");
         return bytes;
+    }
+    // Reads the stored form through its type tree, as data of another version is read.
+    void CheckedRead(StoredTagManager& stored)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        stored.TransferGenerateTypeTree(build);
+        tree.SetNodeNames(0, "TagManager", "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        stored.TransferWrite(write);
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        tags->TransferSafeRead(read);
     }
     void Read(const dynamic_array<uint8_t>& bytes)
     {
@@ -141,6 +202,46 @@ TEST_F(TagManagerTests, BuiltInLayersKeepTheirDefaults)
     EXPECT_STREQ("Parts", tags->LayerIndexToName(9).c_str());
     EXPECT_EQ(9, tags->LayerNameToIndex("Parts"));
     EXPECT_EQ(-1, tags->LayerNameToIndex("Ground"));
+}
+
+TEST_F(TagManagerTests, OlderStoredFormsAreReadByField)
+{
+    struct Case
+    {
+        int version;
+        bool withTags;
+    };
+    for (const Case& c : {Case {1, true}, Case {1, false}, Case {2, false}})
+    {
+        tags->RegisterTag(20005, "Leftover");
+        StoredTagManager* stored = CreateObjectOfType<StoredTagManager>();
+        stored->version = c.version;
+        stored->withTags = c.withTags;
+        stored->tagNames.push_back(EngineString("Enemy"));
+        stored->layers[3] = EngineString("Ground");
+        stored->layers[9] = EngineString("Parts");
+        stored->layers[31] = EngineString("Last");
+        SortingLayerEntry background;
+        background.name = EngineString("Background");
+        background.uniqueID = 17;
+        stored->sortingLayers.push_back(background);
+
+        ScopedLogCapture capture;
+        CheckedRead(*stored);
+        // Reading starts from the defaults; tags count only when the data has them.
+        EXPECT_EQ(-1, tags->TagNameToNumber("Leftover")) << c.version;
+        EXPECT_EQ(c.withTags ? 20000 : -1, tags->TagNameToNumber("Enemy")) << c.version;
+        EXPECT_EQ(5, tags->TagNameToNumber("MainCamera")) << c.version;
+        // The built-in layers keep their defaults; the project's layers are read.
+        EXPECT_STREQ("", tags->LayerIndexToName(3).c_str()) << c.version;
+        EXPECT_STREQ("UI", tags->LayerIndexToName(5).c_str()) << c.version;
+        EXPECT_STREQ("Parts", tags->LayerIndexToName(9).c_str()) << c.version;
+        EXPECT_EQ(31, tags->LayerNameToIndex("Last")) << c.version;
+        ASSERT_EQ(2u, tags->GetSortingLayers().size()) << c.version;
+        EXPECT_EQ(1, tags->SortingLayerValueFromID(17)) << c.version;
+        EXPECT_TRUE(capture.Messages().empty()) << c.version;
+        DestroySingleObject(stored);
+    }
 }
 
 TEST_F(TagManagerTests, SortingLayerValuesCountFromTheDefaultLayer)

@@ -466,6 +466,105 @@ TEST_F(WebRequestTests, AbortMidDownloadEndsWithAborted)
     request->Release();
 }
 
+TEST_F(WebRequestTests, OperationProgressIsTheMeanOfItsHandlersProgress)
+{
+    LocalHttpServer server;
+    Gate gate;
+    server.HandleStream("POST", "/half", [&](const LocalHttpServer::Request&) {
+        LocalHttpServer::StreamedResponse response;
+        response.length = 8192;
+        response.write = [&](const LocalHttpServer::BodyWriter& write) {
+            const std::string half(4096, 'a');
+            write(half.data(), half.size());
+            gate.Pass();
+            write(half.data(), half.size());
+        };
+        return response;
+    });
+
+    // Both handlers: the upload is sent whole, half the announced answer has come.
+    ZizavWebRequest* both = ZizavWebRequest::Create();
+    both->SetUrl(server.URL("/half").c_str());
+    both->SetMethod(kWebRequestPost);
+    const std::string body = "abcd";
+    UploadHandlerRaw* upload = UploadHandlerRaw::Create(nullptr, body.data(), std::uint32_t(body.size()));
+    both->SetUploadHandler(upload);
+    upload->Release();
+    DownloadHandlerBuffer* download = DownloadHandlerBuffer::Create(nullptr);
+    both->SetDownloadHandler(download);
+    download->Release();
+    std::int32_t code = 0;
+    ZizavWebRequestAsyncOperation* operation = both->BeginWebRequest(&code);
+    ASSERT_NE(nullptr, operation);
+    gate.AwaitWaiters(1);
+    while (both->GetDownloadedBytes() < 4096)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FLOAT_EQ(1.0f, both->GetUploadProgress());
+    EXPECT_FLOAT_EQ(0.5f, both->GetDownloadProgress());
+    EXPECT_FLOAT_EQ(0.75f, operation->GetProgress());
+    gate.Open();
+    ASSERT_TRUE(Finish(*both));
+    EXPECT_EQ(1.0f, operation->GetProgress());
+    operation->Release();
+    both->Release();
+
+    // No handler: nothing to measure until the request is done.
+    Gate held;
+    server.HandleStream("GET", "/none", [&](const LocalHttpServer::Request&) {
+        LocalHttpServer::StreamedResponse response;
+        response.write = [&](const LocalHttpServer::BodyWriter& write) {
+            held.Pass();
+            write("x", 1);
+        };
+        return response;
+    });
+    ZizavWebRequest* none = ZizavWebRequest::Create();
+    none->SetUrl(server.URL("/none").c_str());
+    ZizavWebRequestAsyncOperation* bare = none->BeginWebRequest(&code);
+    ASSERT_NE(nullptr, bare);
+    held.AwaitWaiters(1);
+    EXPECT_TRUE(none->IsExecuting());
+    EXPECT_EQ(0.0f, bare->GetProgress());
+    held.Open();
+    ASSERT_TRUE(Finish(*none));
+    EXPECT_EQ(1.0f, bare->GetProgress());
+    bare->Release();
+    none->Release();
+}
+
+// An upload whose bytes cannot be read.
+class UnreadableUpload : public UploadHandlerRaw
+{
+public:
+    using UploadHandlerRaw::UploadHandlerRaw;
+    std::int32_t Read(void*, std::uint32_t, std::uint32_t) override { return -1; }
+};
+
+TEST_F(WebRequestTests, AnUploadThatCannotBeReadAbortsBeforeAnyConnection)
+{
+    LocalHttpServer server;
+    std::atomic<int> reached {0};
+    server.Handle("POST", "/upload", [&](const LocalHttpServer::Request&) {
+        ++reached;
+        return LocalHttpServer::Response();
+    });
+    ZizavWebRequest* request = ZizavWebRequest::Create();
+    request->SetUrl(server.URL("/upload").c_str());
+    request->SetMethod(kWebRequestPost);
+    const char body[] = "payload";
+    UnreadableUpload* upload = NewSharedObject<UnreadableUpload>(kMemWebRequest, body, std::uint32_t(sizeof(body)));
+    request->SetUploadHandler(upload);
+    upload->Release();
+    std::int32_t code = 0;
+    if (ZizavWebRequestAsyncOperation* operation = request->BeginWebRequest(&code))
+        operation->Release();
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_EQ(17, request->GetError());
+    EXPECT_EQ(kWebRequestNetworkError, request->GetState());
+    EXPECT_EQ(0, reached.load());
+    request->Release();
+}
+
 TEST_F(WebRequestTests, AbortBeforeSendingYieldsNoOperation)
 {
     ZizavWebRequest* request = ZizavWebRequest::Create();

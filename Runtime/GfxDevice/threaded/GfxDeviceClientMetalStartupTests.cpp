@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/Threads/Thread.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,36 @@ struct LoggedErrors
     std::mutex mutex;
     std::vector<std::string> messages;
 };
+
+// The calling thread's stack size as the system reports it.
+size_t StackSizeOfThisThread()
+{
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0)
+    {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    return size;
+}
+
+// What a plugin event saw of the thread it ran on.
+struct ThreadSizes
+{
+    pthread_t thread {};
+    size_t tempBlock = 0;
+    size_t stackSize = 0;
+};
+ThreadSizes s_PluginThread;
+
+void RecordThreadSizes(int)
+{
+    s_PluginThread.thread = pthread_self();
+    const StackAllocator* stack = TLSAllocator<StackAllocator>::GetThreadAllocator();
+    s_PluginThread.tempBlock = stack != nullptr ? stack->GetReservedBytes() : 0;
+    s_PluginThread.stackSize = StackSizeOfThisThread();
+}
 
 class GfxDeviceClientMetalStartup : public MetalPlayerTest
 {
@@ -109,6 +142,26 @@ TEST_F(GfxDeviceClientMetalStartup, TheRenderThreadReplaysTheMenuAndALevelOnTheM
     EXPECT_EQ(std::vector<std::string>(), Device().GetMetalDevice()->TakeUsageErrors());
     client->ReleaseThreadOwnership();
     EXPECT_TRUE(client->GetWorker()->OwnsDevice());
+}
+
+// The render thread runs on the system's default stack, with a 256 KiB block for its temporary
+// allocations.
+TEST_F(GfxDeviceClientMetalStartup, TheRenderThreadHasTheDefaultStackAndAQuarterMegabyteOfTemporaryMemory)
+{
+    size_t defaultStack = 0;
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    pthread_attr_getstacksize(&attributes, &defaultStack);
+    pthread_attr_destroy(&attributes);
+    ASSERT_NE(0u, defaultStack);
+
+    s_PluginThread = ThreadSizes();
+    GetGfxDevice().IssuePluginEventCallback(&RecordThreadSizes, 1);
+    GetGfxDevice().FinishRenderingAndWait();
+    EXPECT_FALSE(pthread_equal(s_PluginThread.thread, pthread_self())) << "the event ran on the render thread";
+    EXPECT_EQ(262144u, s_PluginThread.tempBlock);
+    EXPECT_EQ(defaultStack, s_PluginThread.stackSize);
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GfxDeviceClientMetalStartup, FramesWithoutADrawableGoOnWithoutAHangAndPresentAgainOnceOneIsBack)

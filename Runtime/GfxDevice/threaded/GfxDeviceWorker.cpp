@@ -58,7 +58,8 @@ void GfxDeviceWorker::StartThread()
     m_Thread->SetName("ZizavGfxDeviceWorker");
     // Set first so the render thread is created at its priority rather than raised later.
     m_Thread->SetPriority(GetThreadPriority());
-    m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, kThreadStackSize, GetThreadAffinity());
+    m_Thread->SetTempAllocatorSize(kThreadTempAllocatorSize);
+    m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, 0, GetThreadAffinity());
 }
 
 void* GfxDeviceWorker::ThreadMain(void* data)

@@ -27,7 +27,8 @@ class ThreadedDisplayList;
 class GfxDeviceWorker
 {
 public:
-    static constexpr uint32_t kThreadStackSize = 0x40000;
+    // The render thread's block for temporary allocations; it runs on the system's default stack.
+    static constexpr uint32_t kThreadTempAllocatorSize = 0x40000;
     static constexpr int kCommandsPerRelease = 64;
 
     explicit GfxDeviceWorker(ThreadedStreamBuffer* mainStream);

@@ -3,6 +3,7 @@
 #include "Content/Manifest/services/ServiceDocuments.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
+#include "Scripts/Game/promo/PromoHost.h"
 
 #include <string>
 #include <vector>
