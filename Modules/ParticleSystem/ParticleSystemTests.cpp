@@ -513,6 +513,114 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     EXPECT_GT(hi, 3.5f);
 }
 
+// A batch of a fast-forwarded emission: rate-spaced ages, blocks all dead left out after one
+// draw each, and none of a parent's values.
+TEST(ParticleStartBatchTests, BatchParticlesStartAsOldAsTheirPlaceAndSkipWhollyDeadBlocks)
+{
+    struct Case
+    {
+        const char* name;
+        PendingEmission batch;
+        float lifetime;
+        std::vector<float> agePercents; // of the particles written, in order
+        int skippedBlocks;              // before the first written block
+    };
+    const Case cases[] = {
+        // Elapsed 0, offset 0, spacing 0.1: particle i is 0.1 i old.
+        {"spaced from zero", {0.5f, 0.0f, 0.0f, 0.1f, 6, 6}, 2.0f, {0, 5, 10, 15, 20, 25}, 0},
+        // The first four are spaced past their life; the last two are not spaced at all.
+        {"first block dead", {0.5f, 0.5f, 1.0f, 0.5f, 6, 4}, 1.0f, {50, 50}, 1},
+        // Past the lane count nothing is spaced: the elapsed time alone.
+        {"no lanes spaced", {0.5f, 0.25f, 3.0f, 0.1f, 3, 0}, 1.0f, {25, 25, 25}, 0},
+        {"all dead", {0.5f, 1.5f, 0.0f, 0.1f, 5, 5}, 1.0f, {}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        InitialModule initial(kMemParticles);
+        initial.startLifetime.ResetToMode(kMMCScalar, c.lifetime);
+        // Ignored by a batch.
+        InheritedStartValues parent;
+        parent.lifetimeScale = 4.0f;
+        parent.sizeScale = Vector3f(2, 3, 4);
+        parent.color = 0x808080FFu;
+        parent.axisOfRotation = Vector3f(1, 0, 0);
+        initial.SetInheritedStartValues(parent);
+        initial.ResetSeed(7);
+        ParticleSystemMainSettings settings;
+        ParticleBuffer p;
+        p.SetUsesAxisOfRotation();
+        p.SetUsesEmitterVelocityAtBirth();
+        p.Resize(RoundUp4(c.batch.count));
+        size_t count = 0;
+        Matrix4x4f frame = Matrix4x4f::identity;
+        frame.SetPosition(Vector3f(1, 2, 3));
+        initial.StartBatch(settings, p, frame, Vector3f(0, 4, 0), c.batch, count);
+        ASSERT_EQ(c.agePercents.size(), count) << c.name;
+        // The draws: one lifetime per skipped block, then lifetime and seed.
+        Random4 reference;
+        reference.Seed(7);
+        float r[4];
+        for (int k = 0; k <= c.skippedBlocks; ++k)
+            reference.NextFloat(r);
+        uint32_t seeds[4];
+        reference.Next(seeds);
+        for (size_t i = 0; i < count; ++i)
+        {
+            EXPECT_NEAR(c.agePercents[i], p.agePercent[i], 1e-3f) << c.name << i;
+            EXPECT_FLOAT_EQ(1.0f / c.lifetime, p.invStartLifetime[i]) << c.name << i;
+            if (i < 4)
+            {
+                EXPECT_EQ(seeds[i], p.randomSeed[i]) << c.name << i;
+            }
+            EXPECT_EQ(Vector3f(1, 2, 3), Vector3f(p.position[0][i], p.position[1][i], p.position[2][i])) << c.name << i;
+            EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i])) << c.name << i;
+            EXPECT_EQ(1.0f, p.startSize[0][i]) << c.name << i;
+            EXPECT_EQ(0xFFFFFFFFu, p.color[i]) << c.name << i;
+            EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(p.axisOfRotation[0][i], p.axisOfRotation[1][i], p.axisOfRotation[2][i])) << c.name << i;
+            EXPECT_EQ(4.0f, p.emitterVelocityAtBirth[1][i]) << c.name << i;
+        }
+    }
+}
+
+// The lifetime of a batch is floored at 0.000001 rather than the 0.00001 of an emission.
+TEST(ParticleStartBatchTests, ABatchLifetimeHasItsOwnFloor)
+{
+    InitialModule initial(kMemParticles);
+    initial.startLifetime.ResetToMode(kMMCScalar, 0.0f);
+    ParticleSystemMainSettings settings;
+    ParticleBuffer p;
+    p.Resize(4);
+    size_t count = 0;
+    initial.StartBatch(settings, p, Matrix4x4f::identity, Vector3f(0, 0, 0), PendingEmission {0.0f, 0.0f, 0.0f, 0.0f, 1, 1}, count);
+    ASSERT_EQ(1u, count);
+    EXPECT_FLOAT_EQ(1e6f, p.invStartLifetime[0]);
+    ParticleEmissionFrame emission {Matrix4x4f::identity, 0.0f};
+    initial.Start(p, emission, 0, 1);
+    EXPECT_FLOAT_EQ(1e5f, p.invStartLifetime[0]);
+}
+
+// Simulated ahead, a burst's particles are all as old as the burst: only the rate's are spread
+// over the step they came in.
+TEST_F(ParticleSystemTests, ABurstSimulatedAheadStartsAllItsParticlesAtOnce)
+{
+    ParticleSystem& system = System(0.0f);
+    // Not looping: the whole second is simulated ahead.
+    system.GetSettings().looping = false;
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 4.0f);
+    modules.emission.burstCount = 1;
+    modules.emission.bursts[0].time = 0.5f;
+    modules.emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 10.0f);
+    system.Simulate(1.0f, false, true, true);
+    ASSERT_TRUE(system.GetPlayback().proceduralOk);
+    const ParticleBuffer& p = system.GetParticles();
+    ASSERT_EQ(10u, p.Count());
+    EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_FLOAT_EQ(p.agePercent[0], p.agePercent[i]) << i;
+    EXPECT_NEAR(0.5f, p.agePercent[0] * 0.01f * 4.0f, 0.021f);
+}
+
 TEST_F(ParticleSystemTests, GravityForceAndInheritedVelocityMoveParticlesByTheirFormulas)
 {
     const float dt = 0.02f;
