@@ -808,6 +808,73 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
         EXPECT_NEAR(p.agePercent[i], q.agePercent[i], 0.01f) << i;
 }
 
+// A system that may sleep while unseen holds in its box wherever its particles can get from
+// the moment it plays: the start speed's travel over the lifetime, on the shape when there is
+// one, then the velocity, force and gravity over the longest life; half the size all round.
+TEST_F(ParticleSystemTests, ASystemThatMaySleepBoundsTheReachOfItsParticles)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&)> setup;
+        Vector3f lo, hi;
+    };
+    // Lifetime 2, speed 3, size 1 in every case.
+    const Case cases[] = {
+        {"forward travel", [](ParticleSystem&) {}, Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 6.5f)},
+        {"sphere shape",
+            [](ParticleSystem& s) {
+                ShapeModule& shape = s.GetModules().shape;
+                shape.enabled = true;
+                shape.type = ShapeType::Sphere;
+                shape.radius.value = 1.0f;
+            },
+            Vector3f(-7.5f, -7.5f, -7.5f), Vector3f(7.5f, 7.5f, 7.5f)},
+        {"velocity 2 along x",
+            [](ParticleSystem& s) {
+                s.GetModules().velocity.enabled = true;
+                s.GetModules().velocity.x.ResetToMode(kMMCScalar, 2.0f);
+            },
+            Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(4.5f, 0.5f, 6.5f)},
+        {"force 1 along y",
+            [](ParticleSystem& s) {
+                s.GetModules().force.enabled = true;
+                s.GetModules().force.y.ResetToMode(kMMCScalar, 1.0f);
+            },
+            Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 2.5f, 6.5f)},
+        {"half gravity", [](ParticleSystem& s) { s.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.5f); },
+            Vector3f(-0.5f, -0.5f - 9.81f, -0.5f), Vector3f(0.5f, 0.5f, 6.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(10.0f);
+        InitialModule& initial = system.GetModules().initial;
+        initial.startLifetime.ResetToMode(kMMCScalar, 2.0f);
+        initial.startSpeed.ResetToMode(kMMCScalar, 3.0f);
+        initial.startSize.ResetToMode(kMMCScalar, 1.0f);
+        c.setup(system);
+        system.Play(false);
+        ASSERT_TRUE(system.GetPlayback().proceduralOk) << c.name;
+        // Before any particle and after a few.
+        for (int round = 0; round < 2; ++round)
+        {
+            const ParticleSystemRuntimeState& playback = system.GetPlayback();
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(c.lo[a], playback.boundsMin[a], 1e-4f) << c.name << " axis " << a << " round " << round;
+                EXPECT_NEAR(c.hi[a], playback.boundsMax[a], 1e-4f) << c.name << " axis " << a << " round " << round;
+            }
+            Run(system, 5, 0.02f);
+        }
+        EXPECT_GT(system.GetParticleCount(), 0) << c.name;
+    }
+    // A system that is always stepped keeps the box of its particles.
+    ParticleSystem& stepped = System(10.0f, kSimulationSpaceWorld);
+    stepped.Play(false);
+    ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
+    EXPECT_NEAR(0.00001f, stepped.GetPlayback().boundsMax.z, 1e-6f);
+}
+
 TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarded)
 {
     struct Case

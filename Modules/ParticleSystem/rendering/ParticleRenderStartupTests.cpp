@@ -714,6 +714,51 @@ void ProbeSleepingSystems(const LevelProbe& probe)
     ASSERT_TRUE(scene.Frame());
 }
 
+// Behind the camera but aimed the way it looks, a system whose particles need no stepping
+// stays awake: its box reaches as far as its particles can fly, so they are drawn once they
+// come into the view.
+void ProbeSystemAimedIntoView(const LevelProbe& probe)
+{
+    plat::testing::LifecycleHarness& harness = probe.harness;
+    Scene& scene = probe.scene;
+    ParticleSystem* aimed = nullptr;
+    double started = 0.0;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("AimedParticles", "Transform", nullptr);
+        object.GetTransform().SetPosition(scene.At(0.0f, 0.0f, -14.0f));
+        object.GetTransform().SetRotation(probe.camera.GetGameObject().GetTransform().GetRotation());
+        aimed = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        aimed->Stop(false, kStopEmittingAndClear);
+        aimed->GetSettings().autoRandomSeed = false;
+        ParticleSystemModuleBlock& modules = aimed->GetModules();
+        modules.initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+        modules.initial.startSize.ResetToMode(kMMCScalar, 0.6f);
+        modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+        modules.shape.enabled = false;
+        FindParticleSystemRenderer(*aimed)->SetMaterial(probe.alpha->GetInstanceID(), 0);
+        aimed->Play(false);
+        started = GetTimeManager().GetCurTime();
+    }));
+    ASSERT_TRUE(aimed->GetPlayback().proceduralOk);
+    ASSERT_TRUE(harness.Frames(5));
+    EXPECT_FALSE(aimed->IsCulled());
+    // Two seconds on, the first particles have flown 20 units, into the view.
+    while (GetTimeManager().GetCurTime() - started < 2.0)
+        ASSERT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(aimed->IsCulled());
+    EXPECT_NEAR(20.0 * (GetTimeManager().GetCurTime() - started), double(aimed->GetParticleCount()), 2.0);
+    const ParticleBuffer& p = aimed->GetParticles();
+    float farthest = 0.0f;
+    for (size_t i = 0; i < p.Count(); ++i)
+        farthest = std::max(farthest, p.position[2][i]);
+    EXPECT_GT(farthest, 18.0f);
+    EXPECT_NE(frameprobe::PixelAt(probe.baseline, probe.camera, scene.At(0.0f, 0.0f, 4.0f)), scene.PixelAt(scene.At(0.0f, 0.0f, 4.0f)));
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(aimed->GetGameObject()); }));
+    ASSERT_TRUE(scene.Frame());
+}
+
 // The game's effects where their events happen: the impact dust at the contact point,
 // the pop and the pickup sparkle; their particles rise above the effect's own box.
 void ProbeGameEffects(const LevelProbe& probe)
@@ -840,6 +885,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
         ASSERT_NO_FATAL_FAILURE(ProbeMeshParticle(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeJobQueueFrame(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeSleepingSystems(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeSystemAimedIntoView(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeGameEffects(probe));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
