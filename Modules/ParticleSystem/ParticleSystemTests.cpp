@@ -348,6 +348,69 @@ TEST_F(ParticleSystemTests, AnOlderFileIsReadInTheFormsOfItsVersion)
     }
 }
 
+// An older initial module: its gravity a plain float before version 3, its inherited
+// velocity only in version 1.
+struct StoredOlderInitial
+{
+    static const char* GetTypeString() { return "InitialModule"; }
+    int version;
+    bool hasGravity;
+    float gravity;
+    bool hasInherit;
+    float inherit;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        if (hasInherit)
+            transfer.Transfer(inherit, "inheritVelocity");
+        if (hasGravity)
+            transfer.Transfer(gravity, "gravityModifier");
+    }
+};
+
+TEST(InitialModuleTransfers, OlderDataReadsItsGravityAsAConstantAndItsInheritedVelocityOnlyInVersionOne)
+{
+    struct Case
+    {
+        const char* name;
+        StoredOlderInitial stored;
+        int wantMode;
+        float wantMin, wantMax, wantInherit;
+    };
+    // Before the read: gravity between the constants 1 and 2.
+    const Case cases[] = {
+        {"version 2, 0.3", {2, true, 0.3f, false, 0.0f}, kMMCScalar, 0.3f, 0.3f, 0.0f},
+        {"version 2, unclamped", {2, true, 200000.0f, false, 0.0f}, kMMCScalar, 200000.0f, 200000.0f, 0.0f},
+        {"version 2, the stored value", {2, true, 2.0f, false, 0.0f}, kMMCScalar, 2.0f, 2.0f, 0.0f},
+        {"version 2, absent", {2, false, 0.0f, false, 0.0f}, kMMCTwoConstants, 1.0f, 2.0f, 0.0f},
+        {"version 1", {1, true, 0.3f, true, 0.7f}, kMMCScalar, 0.3f, 0.3f, 0.7f},
+        {"version 2 ignores the velocity", {2, false, 0.0f, true, 0.7f}, kMMCTwoConstants, 1.0f, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        StoredOlderInitial stored = c.stored;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(stored, "Base");
+        InitialModule initial(kMemParticles);
+        initial.gravityModifier.ResetToMode(kMMCTwoConstants, 2.0f);
+        initial.gravityModifier.minScalar = 1.0f;
+        // Clamped although absent from the data.
+        initial.startLifetime.scalar = 0.0f;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        read.Transfer(initial, "Base");
+        EXPECT_EQ(c.wantMode, initial.gravityModifier.minMaxState) << c.name;
+        EXPECT_EQ(c.wantMin, initial.gravityModifier.minScalar) << c.name;
+        EXPECT_EQ(c.wantMax, initial.gravityModifier.scalar) << c.name;
+        EXPECT_EQ(c.wantInherit, initial.legacyInheritVelocity) << c.name;
+        EXPECT_EQ(0.0001f, initial.startLifetime.scalar) << c.name;
+    }
+}
+
 // A looping clock wraps once per advance, however long the step, and only past the duration; a
 // clock that does not loop stops at it. A new state's generator is the one of seed 0.
 TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGeneratorStartsAtSeedZero)

@@ -103,10 +103,11 @@ void InitialModule::Transfer(TransferFunction& transfer)
             transfer.Transfer(legacyInheritVelocity, "inheritVelocity");
         if (transfer.FileVersionAtMost(2))
         {
-            // The gravity modifier was a plain float, kept without the clamp.
+            // The gravity modifier was a plain float, kept without the clamp; without one the
+            // current curve stays.
             float modifier = gravityModifier.scalar;
             transfer.Transfer(modifier, "gravityModifier");
-            if (modifier != gravityModifier.scalar || gravityModifier.minMaxState != kMMCScalar)
+            if (transfer.DidReadLastProperty())
                 gravityModifier.ResetToMode(kMMCScalar, modifier);
             const MinMaxCurve keep = gravityModifier;
             Clamp();
