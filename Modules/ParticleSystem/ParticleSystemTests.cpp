@@ -8,7 +8,9 @@
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -574,6 +576,127 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     EXPECT_LE(hi, 4.0f);
     EXPECT_LT(lo, 2.5f);
     EXPECT_GT(hi, 3.5f);
+}
+
+// A parent's scales and offsets, the spin sign and a frame without a forward axis, on a block
+// of four new particles.
+TEST(ParticleStartValueTests, StartValuesTakeTheParentsScalesAndOffsetsAndTheSpinSign)
+{
+    struct Case
+    {
+        const char* name;
+        float randomizeRotationDirection;
+        float wantRotationZ;
+    };
+    // Rotation 0.5 plus the parent's offset 3 about z, turned by the spin sign.
+    const Case cases[] = {{"all one way", 0.0f, 3.5f}, {"all the other way", 1.0f, -3.5f}};
+    for (const Case& c : cases)
+    {
+        InitialModule initial(kMemParticles);
+        initial.startRotation.ResetToMode(kMMCScalar, 0.5f);
+        initial.randomizeRotationDirection = c.randomizeRotationDirection;
+        InheritedStartValues parent;
+        parent.sizeScale = Vector3f(2, 3, 4);
+        parent.rotationOffset = Vector3f(1, 2, 3);
+        initial.SetInheritedStartValues(parent);
+        ParticleBuffer p;
+        p.SetUses3DSize(true);
+        p.SetUses3DRotation(true);
+        p.Resize(4);
+        // A frame that squashes the forward axis away.
+        Matrix4x4f frame = Matrix4x4f::identity;
+        frame.Get(2, 2) = 0.0f;
+        initial.Start(p, ParticleEmissionFrame {frame, 0.0f}, 0, 4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            // Without separate axes y and z follow x, which already carries the x scale.
+            EXPECT_EQ(2.0f, p.startSize[0][i]) << c.name << i;
+            EXPECT_EQ(6.0f, p.startSize[1][i]) << c.name << i;
+            EXPECT_EQ(8.0f, p.startSize[2][i]) << c.name << i;
+            // Without 3D rotation x and y stay 0, offsets or not.
+            EXPECT_EQ(0.0f, p.rotation[0][i]) << c.name << i;
+            EXPECT_EQ(0.0f, p.rotation[1][i]) << c.name << i;
+            EXPECT_FLOAT_EQ(c.wantRotationZ, p.rotation[2][i]) << c.name << i;
+            EXPECT_EQ(Vector3f(0, 0, 0), Vector3f(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i])) << c.name << i;
+        }
+    }
+}
+
+// Gravity from a physics module whose gravity the test sets; nothing else is asked.
+class GravityPhysics : public IPhysics
+{
+public:
+    Vector3f gravity = Vector3f(0, -9.81f, 0);
+    void OverlapBoxCollect(const float[3], const float[4], const float[3], int, int, ColliderCollector&) override {}
+    bool DescribeCollider(Object*, ColliderDescription&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Object&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Object&, RigidbodyState&) override {}
+    void GetAttachedRigidbodyVelocity(Rigidbody&, float velocity[3]) override { velocity[0] = velocity[1] = velocity[2] = 0; }
+    void GetGravity(float out[3]) override
+    {
+        for (int a = 0; a < 3; ++a)
+            out[a] = gravity[a];
+    }
+    bool IsKinematic(Rigidbody&) override { return false; }
+    void SetCapsuleHeight(CapsuleCollider&, float) override {}
+    System::Object* ConvertCollision(const MessageData&) override { return nullptr; }
+    int GetColliderMaterialID(Collider&) override { return 0; }
+    int GetMeshColliderMeshID(MeshCollider&) override { return 0; }
+    void SyncTransformsIfAuto() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+    void* CookMesh(Mesh&, bool, int, const Matrix4x4f&, int, float) override { return nullptr; }
+    bool CookMeshToBuffer(Mesh&, bool, bool, bool, std::vector<uint8_t>&) override { return false; }
+    void* CreateMeshFromCookedData(int, const void*, size_t) override { return nullptr; }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+};
+
+// One step of 0.02 s of gravity: a modifier of 1 takes 0.1962 off the velocity in world
+// space, along the emitter's -x once it is turned a quarter about z; a gravity too small to
+// matter is ignored for one shared modifier but not for modifiers drawn per particle; a zero
+// scalar means no gravity whatever the lower constant.
+TEST(ParticleGravityTests, GravityChangesTheVelocityByItsModifierInTheSimulationSpace)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f gravity;
+        int mode;
+        float minScalar, scalar;
+        bool turned;
+        Vector3f change;
+    };
+    const Case cases[] = {
+        {"world", Vector3f(0, -9.81f, 0), kMMCScalar, 1.0f, 1.0f, false, Vector3f(0, -0.1962f, 0)},
+        {"turned emitter", Vector3f(0, -9.81f, 0), kMMCScalar, 1.0f, 1.0f, true, Vector3f(-0.1962f, 0, 0)},
+        {"tiny, shared", Vector3f(0, -0.00005f, 0), kMMCScalar, 1.0f, 1.0f, false, Vector3f(0, 0, 0)},
+        {"tiny, per particle", Vector3f(0, -0.00005f, 0), kMMCTwoConstants, 1.0f, 1.0f, false, Vector3f(0, -0.000001f, 0)},
+        {"zero scalar", Vector3f(0, -9.81f, 0), kMMCTwoConstants, 2.0f, 0.0f, false, Vector3f(0, 0, 0)},
+    };
+    GravityPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+    for (const Case& c : cases)
+    {
+        physics.gravity = c.gravity;
+        InitialModule initial(kMemParticles);
+        initial.gravityModifier.ResetToMode(c.mode, c.scalar);
+        initial.gravityModifier.minScalar = c.minScalar;
+        ParticleSystemMainSettings settings;
+        settings.moveWithTransform = c.turned ? kSimulationSpaceLocal : kSimulationSpaceWorld;
+        ParticleSystemRuntimeState playback;
+        const float h = std::sqrt(0.5f);
+        playback.inverseSimulationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, 0, -h, h));
+        ParticleBuffer p;
+        p.Resize(4);
+        initial.Update(settings, playback, p, 0, 4, nullptr, 0.02f, false);
+        for (size_t i = 0; i < 4; ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.change[a], p.velocity[a][i], 1e-7f) << c.name << " axis " << a;
+    }
+    SetIPhysics(previous);
 }
 
 // A batch of a fast-forwarded emission: rate-spaced ages, blocks all dead left out after one
