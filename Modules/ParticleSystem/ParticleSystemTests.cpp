@@ -1132,6 +1132,42 @@ TEST_F(ParticleSystemTests, TheStepRuleSplitsLongFramesByTheMaximumParticleTimes
     EXPECT_NEAR(-9.81f * dt * dt * 10.0f, system.GetParticles().position[1][0], 1e-5f);
 }
 
+// A backlog of 12 s stepped at 0.02 s is eaten in 1 s steps until at most 5 s remain (0.5 s
+// steps for a cycle of 0.5 s), then in 0.02 s steps: a falling particle shows the steps it took.
+TEST_F(ParticleSystemTests, ALargeBacklogIsSteppedInLargerStepsUntilFiveSecondsRemain)
+{
+    struct Case
+    {
+        float length;
+        float largeStep;
+        int largeSteps;
+    };
+    const Case cases[] = {{5.0f, 1.0f, 7}, {0.5f, 0.5f, 14}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(0.0f);
+        system.GetSettings().lengthInSec = c.length;
+        InitialModule& initial = system.GetModules().initial;
+        initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+        initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        initial.gravityModifier.ResetToMode(kMMCScalar, 1.0f);
+        system.Play(false);
+        system.Emit(1);
+        system.Simulate(12.0f, false, false, true);
+        // Each step speeds the particle up first, then moves it.
+        std::vector<float> steps(static_cast<size_t>(c.largeSteps), c.largeStep);
+        steps.insert(steps.end(), 250, 0.02f);
+        double v = 0.0, y = 0.0;
+        for (float step : steps)
+        {
+            v += -9.81 * step;
+            y += v * step;
+        }
+        ASSERT_EQ(1, system.GetParticleCount()) << c.length;
+        EXPECT_NEAR(y, system.GetParticles().position[1][0], std::fabs(y) * 0.005) << c.length;
+    }
+}
+
 TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)
 {
     ParticleSystem& system = System(1.0f);
