@@ -699,6 +699,64 @@ TEST(ParticleGravityTests, GravityChangesTheVelocityByItsModifierInTheSimulation
     SetIPhysics(previous);
 }
 
+// The share of the emitter's velocity added each step: the current velocity in the current
+// mode, the velocity at birth times a curve over the age in the initial mode, nothing in local
+// space or for a constant share at birth.
+TEST(InheritVelocityTests, EachStepAddsTheShareOfTheEmittersVelocityItsModeNames)
+{
+    AnimationCurve down;
+    Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
+    keys[0].outSlope = keys[1].inSlope = -1.0f;
+    down.Assign(keys, keys + 2);
+    struct Case
+    {
+        const char* name;
+        int space, mode;
+        bool curve;
+        float agePercent;
+        Vector3f emitterNow;
+        float wantX;
+    };
+    // Born while the emitter moved at (2, 0, 0).
+    const Case cases[] = {
+        {"current, moving", kSimulationSpaceWorld, 1, false, 50.0f, Vector3f(2, 0, 0), 2.0f},
+        {"current, stopped", kSimulationSpaceWorld, 1, false, 50.0f, Vector3f(0, 0, 0), 0.0f},
+        {"current, local space", kSimulationSpaceLocal, 1, false, 50.0f, Vector3f(2, 0, 0), 0.0f},
+        {"birth curve, newborn", kSimulationSpaceWorld, 0, true, 0.0f, Vector3f(0, 0, 0), 2.0f},
+        {"birth curve, half way", kSimulationSpaceWorld, 0, true, 50.0f, Vector3f(0, 0, 0), 1.0f},
+        {"birth curve, at death", kSimulationSpaceWorld, 0, true, 100.0f, Vector3f(0, 0, 0), 0.0f},
+        {"birth curve, local space", kSimulationSpaceLocal, 0, true, 0.0f, Vector3f(0, 0, 0), 0.0f},
+        {"birth constant", kSimulationSpaceWorld, 0, false, 50.0f, Vector3f(2, 0, 0), 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        InheritVelocityModule inherit(kMemParticles);
+        inherit.enabled = true;
+        inherit.m_Mode = c.mode;
+        if (c.curve)
+        {
+            inherit.m_Curve.ResetToMode(kMMCCurve, 1.0f);
+            inherit.m_Curve.AcquireMaxCurve().curve = down;
+            inherit.m_Curve.BuildPolynomialForm();
+        }
+        else
+            inherit.m_Curve.ResetToMode(kMMCScalar, 1.0f);
+        ParticleSystemMainSettings settings;
+        settings.moveWithTransform = c.space;
+        ParticleSystemRuntimeState playback;
+        ParticleBuffer p;
+        p.SetUsesEmitterVelocityAtBirth();
+        p.Resize(4);
+        inherit.ApplyAtBirth(p, 0, 4, Vector3f(2, 0, 0));
+        for (size_t i = 0; i < 4; ++i)
+            p.agePercent[i] = c.agePercent;
+        playback.emitterVelocity = c.emitterNow;
+        inherit.Update(settings, playback, p, 0, 4);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.wantX, p.animatedVelocity[0][i], 1e-5f) << c.name;
+    }
+}
+
 // A batch of a fast-forwarded emission: rate-spaced ages, blocks all dead left out after one
 // draw each, and none of a parent's values.
 TEST(ParticleStartBatchTests, BatchParticlesStartAsOldAsTheirPlaceAndSkipWhollyDeadBlocks)
