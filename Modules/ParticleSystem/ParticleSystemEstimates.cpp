@@ -93,22 +93,28 @@ void ParticleSystemEstimates::EstimateBounds(const ParticleSystemModuleBlock& mo
         lo.z = std::min({0.0f, travel[0], travel[1]});
         hi.z = std::max({0.0f, travel[0], travel[1]});
     }
-    // Each displacement adds to the others, so the box grows by each one's box.
+    // Each displacement adds to the others, so the box grows by each one's box; a newborn has
+    // none yet, so each box holds the origin too.
     const float longest = initial.startLifetime.FindMaxValue();
     Matrix4x4f turn = playback.inverseSimulationMatrix;
     turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    const auto grow = [&](const Vector3f& addLo, const Vector3f& addHi) {
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] += std::min(addLo[a], 0.0f);
+            hi[a] += std::max(addHi[a], 0.0f);
+        }
+    };
     Vector3f addLo, addHi;
     if (modules.velocity.enabled)
     {
         modules.velocity.CalculateDisplacementBounds(addLo, addHi, turn, longest);
-        lo += addLo;
-        hi += addHi;
+        grow(addLo, addHi);
     }
     if (modules.force.enabled)
     {
         modules.force.GetBounds(addLo, addHi, turn, longest);
-        lo += addLo;
-        hi += addHi;
+        grow(addLo, addHi);
     }
     // The closed form drops each particle by half the gravity times its age squared.
     const Vector3f fall = playback.inverseSimulationMatrix.MultiplyVector3(initial.GetGravity() * initial.gravityModifier.scalar) * (0.5f * longest * longest);

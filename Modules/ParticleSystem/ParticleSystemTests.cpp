@@ -1080,6 +1080,17 @@ TEST_F(ParticleSystemTests, ASystemThatMaySleepBoundsTheReachOfItsParticles)
                 s.GetModules().velocity.x.ResetToMode(kMMCScalar, 2.0f);
             },
             Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(4.5f, 0.5f, 6.5f)},
+        // Its least displacement is 2, but newborn particles have none yet.
+        {"velocity between 1 and 3 along x",
+            [](ParticleSystem& s) {
+                VelocityModule& v = s.GetModules().velocity;
+                v.enabled = true;
+                for (MinMaxCurve* axis : {&v.x, &v.y, &v.z})
+                    axis->ResetToMode(kMMCTwoConstants, 0.0f);
+                v.x.ResetToMode(kMMCTwoConstants, 3.0f);
+                v.x.minScalar = 1.0f;
+            },
+            Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(6.5f, 0.5f, 6.5f)},
         {"force 1 along y",
             [](ParticleSystem& s) {
                 s.GetModules().force.enabled = true;
