@@ -1201,6 +1201,29 @@ TEST_F(ParticleSystemTests, TheStepRuleSplitsLongFramesByTheMaximumParticleTimes
     EXPECT_NEAR(-9.81f * dt * dt * 10.0f, system.GetParticles().position[1][0], 1e-5f);
 }
 
+// At a simulation speed of 0 the clock stands still and nothing is emitted; at 2 the same
+// frames run twice the time.
+TEST_F(ParticleSystemTests, TheSimulationSpeedScalesTheTimeEachFrameRuns)
+{
+    struct Case
+    {
+        float speed;
+        float wantTime;
+        int wantCount;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 0}, {1.0f, 0.5f, 5}, {2.0f, 1.0f, 10}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(10.0f);
+        system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+        system.SetSimulationSpeed(c.speed);
+        system.Play(false);
+        Run(system, 25, 0.02f);
+        EXPECT_NEAR(c.wantTime, system.GetPlayback().time, 1e-4f) << c.speed;
+        EXPECT_NEAR(c.wantCount, system.GetParticleCount(), 1) << c.speed;
+    }
+}
+
 // A backlog of 12 s stepped at 0.02 s is eaten in 1 s steps until at most 5 s remain (0.5 s
 // steps for a cycle of 0.5 s), then in 0.02 s steps: a falling particle shows the steps it took.
 TEST_F(ParticleSystemTests, ALargeBacklogIsSteppedInLargerStepsUntilFiveSecondsRemain)
