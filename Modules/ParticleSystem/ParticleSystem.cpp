@@ -819,6 +819,25 @@ void ParticleSystem::TakeRendererSettings()
 
 void ParticleSystem::RecomputeBounds()
 {
+    ParticleSystemRuntimeState& playback = *m_Playback;
+    RecomputeParticleBounds();
+    // A system that may sleep while unseen is not stepped then: its box must hold wherever its
+    // particles can get. The estimate is in the emitter's own space, where such a system
+    // simulates (a later change of space leaves the flags until the next play).
+    if (playback.proceduralOk && !playback.proceduralBroken && m_Settings->moveWithTransform == kSimulationSpaceLocal)
+    {
+        Vector3f lo, hi;
+        ParticleSystemEstimates::EstimateBounds(*m_Modules, playback, lo, hi);
+        for (int a = 0; a < 3; ++a)
+        {
+            playback.boundsMin[a] = std::min(playback.boundsMin[a], lo[a]);
+            playback.boundsMax[a] = std::max(playback.boundsMax[a], hi[a]);
+        }
+    }
+}
+
+void ParticleSystem::RecomputeParticleBounds()
+{
     ParticleBuffer& p = *m_Particles;
     ParticleSystemRuntimeState& playback = *m_Playback;
     if (p.Count() == 0)

@@ -138,7 +138,9 @@ private:
     void DrawStartDelay();
     // The late form keeps the simulation matrix (and the emitter position) the update used.
     void RefreshMatrices(bool late = false);
+    // The particles' box, and for a system that may sleep while unseen the box of their reach.
     void RecomputeBounds();
+    void RecomputeParticleBounds();
     // Main thread: what the update needs of the renderer (the job never reads the component).
     void TakeRendererSettings();
     void UpdateChannels();

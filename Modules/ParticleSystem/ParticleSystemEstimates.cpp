@@ -5,6 +5,9 @@
 #include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,4 +67,64 @@ bool ParticleSystemEstimates::ComputeProceduralOk(const ParticleSystemMainSettin
     if (force.enabled && (force.randomizePerFrame || !IntegratesExactly(force.x) || !IntegratesExactly(force.y) || !IntegratesExactly(force.z)))
         return false;
     return true;
+}
+
+namespace
+{
+// The values a start curve can take; a constant is its one value.
+std::pair<float, float> ValueRange(const MinMaxCurve& curve)
+{
+    return curve.minMaxState == kMMCScalar ? std::pair<float, float>(curve.scalar, curve.scalar) : curve.GetCurveRange();
+}
+}
+
+void ParticleSystemEstimates::EstimateBounds(const ParticleSystemModuleBlock& modules, const ParticleSystemRuntimeState& playback, Vector3f& lo, Vector3f& hi)
+{
+    const InitialModule& initial = modules.initial;
+    const std::pair<float, float> lifetime = ValueRange(initial.startLifetime);
+    const std::pair<float, float> speed = ValueRange(initial.startSpeed);
+    float travel[2] = {lifetime.first * speed.second, lifetime.second * speed.second};
+    lo = hi = Vector3f(0, 0, 0);
+    if (modules.shape.enabled)
+        modules.shape.ComputeEmissionBounds(lo, hi, playback.shapeScale, travel);
+    else
+    {
+        // From the origin along the emitter's forward axis.
+        lo.z = std::min({0.0f, travel[0], travel[1]});
+        hi.z = std::max({0.0f, travel[0], travel[1]});
+    }
+    // Each displacement adds to the others, so the box grows by each one's box; a newborn has
+    // none yet, so each box holds the origin too.
+    const float longest = initial.startLifetime.FindMaxValue();
+    Matrix4x4f turn = playback.inverseSimulationMatrix;
+    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    const auto grow = [&](const Vector3f& addLo, const Vector3f& addHi) {
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] += std::min(addLo[a], 0.0f);
+            hi[a] += std::max(addHi[a], 0.0f);
+        }
+    };
+    Vector3f addLo, addHi;
+    if (modules.velocity.enabled)
+    {
+        modules.velocity.CalculateDisplacementBounds(addLo, addHi, turn, longest);
+        grow(addLo, addHi);
+    }
+    if (modules.force.enabled)
+    {
+        modules.force.GetBounds(addLo, addHi, turn, longest);
+        grow(addLo, addHi);
+    }
+    // The closed form drops each particle by half the gravity times its age squared.
+    const Vector3f fall = playback.inverseSimulationMatrix.MultiplyVector3(initial.GetGravity() * initial.gravityModifier.scalar) * (0.5f * longest * longest);
+    float size = initial.startSize.FindMaxValue();
+    if (initial.size3D)
+        size = std::max({size, initial.startSizeY.FindMaxValue(), initial.startSizeZ.FindMaxValue()});
+    const float extent = 0.5f * std::max(size, 0.0f);
+    for (int a = 0; a < 3; ++a)
+    {
+        lo[a] += std::min(fall[a], 0.0f) - extent;
+        hi[a] += std::max(fall[a], 0.0f) + extent;
+    }
 }

@@ -76,8 +76,8 @@ struct EmissionState
     }
 };
 
-// One emission recorded while fast-forwarding: its k-th particle had lived
-// min((accumulator + k) * spacing, span) when the emission was recorded, age ago.
+// One emission recorded while fast-forwarding: every particle has lived at least age; the k-th
+// one (k below laneCount) (accumulator + k) * spacing longer, as the rate spaced them.
 struct PendingEmission
 {
     float time;
@@ -85,7 +85,7 @@ struct PendingEmission
     float accumulator;
     float spacing;
     uint32_t count;
-    float span;
+    int32_t laneCount;
 };
 
 // The run-time state of one system; never serialized.

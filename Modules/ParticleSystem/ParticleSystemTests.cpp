@@ -8,7 +8,9 @@
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -348,6 +350,69 @@ TEST_F(ParticleSystemTests, AnOlderFileIsReadInTheFormsOfItsVersion)
     }
 }
 
+// An older initial module: its gravity a plain float before version 3, its inherited
+// velocity only in version 1.
+struct StoredOlderInitial
+{
+    static const char* GetTypeString() { return "InitialModule"; }
+    int version;
+    bool hasGravity;
+    float gravity;
+    bool hasInherit;
+    float inherit;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        if (hasInherit)
+            transfer.Transfer(inherit, "inheritVelocity");
+        if (hasGravity)
+            transfer.Transfer(gravity, "gravityModifier");
+    }
+};
+
+TEST(InitialModuleTransfers, OlderDataReadsItsGravityAsAConstantAndItsInheritedVelocityOnlyInVersionOne)
+{
+    struct Case
+    {
+        const char* name;
+        StoredOlderInitial stored;
+        int wantMode;
+        float wantMin, wantMax, wantInherit;
+    };
+    // Before the read: gravity between the constants 1 and 2.
+    const Case cases[] = {
+        {"version 2, 0.3", {2, true, 0.3f, false, 0.0f}, kMMCScalar, 0.3f, 0.3f, 0.0f},
+        {"version 2, unclamped", {2, true, 200000.0f, false, 0.0f}, kMMCScalar, 200000.0f, 200000.0f, 0.0f},
+        {"version 2, the stored value", {2, true, 2.0f, false, 0.0f}, kMMCScalar, 2.0f, 2.0f, 0.0f},
+        {"version 2, absent", {2, false, 0.0f, false, 0.0f}, kMMCTwoConstants, 1.0f, 2.0f, 0.0f},
+        {"version 1", {1, true, 0.3f, true, 0.7f}, kMMCScalar, 0.3f, 0.3f, 0.7f},
+        {"version 2 ignores the velocity", {2, false, 0.0f, true, 0.7f}, kMMCTwoConstants, 1.0f, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        StoredOlderInitial stored = c.stored;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(stored, "Base");
+        InitialModule initial(kMemParticles);
+        initial.gravityModifier.ResetToMode(kMMCTwoConstants, 2.0f);
+        initial.gravityModifier.minScalar = 1.0f;
+        // Clamped although absent from the data.
+        initial.startLifetime.scalar = 0.0f;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        read.Transfer(initial, "Base");
+        EXPECT_EQ(c.wantMode, initial.gravityModifier.minMaxState) << c.name;
+        EXPECT_EQ(c.wantMin, initial.gravityModifier.minScalar) << c.name;
+        EXPECT_EQ(c.wantMax, initial.gravityModifier.scalar) << c.name;
+        EXPECT_EQ(c.wantInherit, initial.legacyInheritVelocity) << c.name;
+        EXPECT_EQ(0.0001f, initial.startLifetime.scalar) << c.name;
+    }
+}
+
 // A looping clock wraps once per advance, however long the step, and only past the duration; a
 // clock that does not loop stops at it. A new state's generator is the one of seed 0.
 TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGeneratorStartsAtSeedZero)
@@ -511,6 +576,293 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     EXPECT_LE(hi, 4.0f);
     EXPECT_LT(lo, 2.5f);
     EXPECT_GT(hi, 3.5f);
+}
+
+// A parent's scales and offsets, the spin sign and a frame without a forward axis, on a block
+// of four new particles.
+TEST(ParticleStartValueTests, StartValuesTakeTheParentsScalesAndOffsetsAndTheSpinSign)
+{
+    struct Case
+    {
+        const char* name;
+        float randomizeRotationDirection;
+        float wantRotationZ;
+    };
+    // Rotation 0.5 plus the parent's offset 3 about z, turned by the spin sign.
+    const Case cases[] = {{"all one way", 0.0f, 3.5f}, {"all the other way", 1.0f, -3.5f}};
+    for (const Case& c : cases)
+    {
+        InitialModule initial(kMemParticles);
+        initial.startRotation.ResetToMode(kMMCScalar, 0.5f);
+        initial.randomizeRotationDirection = c.randomizeRotationDirection;
+        InheritedStartValues parent;
+        parent.sizeScale = Vector3f(2, 3, 4);
+        parent.rotationOffset = Vector3f(1, 2, 3);
+        initial.SetInheritedStartValues(parent);
+        ParticleBuffer p;
+        p.SetUses3DSize(true);
+        p.SetUses3DRotation(true);
+        p.Resize(4);
+        // A frame that squashes the forward axis away.
+        Matrix4x4f frame = Matrix4x4f::identity;
+        frame.Get(2, 2) = 0.0f;
+        initial.Start(p, ParticleEmissionFrame {frame, 0.0f}, 0, 4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            // Without separate axes y and z follow x, which already carries the x scale.
+            EXPECT_EQ(2.0f, p.startSize[0][i]) << c.name << i;
+            EXPECT_EQ(6.0f, p.startSize[1][i]) << c.name << i;
+            EXPECT_EQ(8.0f, p.startSize[2][i]) << c.name << i;
+            // Without 3D rotation x and y stay 0, offsets or not.
+            EXPECT_EQ(0.0f, p.rotation[0][i]) << c.name << i;
+            EXPECT_EQ(0.0f, p.rotation[1][i]) << c.name << i;
+            EXPECT_FLOAT_EQ(c.wantRotationZ, p.rotation[2][i]) << c.name << i;
+            EXPECT_EQ(Vector3f(0, 0, 0), Vector3f(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i])) << c.name << i;
+        }
+    }
+}
+
+// Gravity from a physics module whose gravity the test sets; nothing else is asked.
+class GravityPhysics : public IPhysics
+{
+public:
+    Vector3f gravity = Vector3f(0, -9.81f, 0);
+    void OverlapBoxCollect(const float[3], const float[4], const float[3], int, int, ColliderCollector&) override {}
+    bool DescribeCollider(Object*, ColliderDescription&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Object&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Object&, RigidbodyState&) override {}
+    void GetAttachedRigidbodyVelocity(Rigidbody&, float velocity[3]) override { velocity[0] = velocity[1] = velocity[2] = 0; }
+    void GetGravity(float out[3]) override
+    {
+        for (int a = 0; a < 3; ++a)
+            out[a] = gravity[a];
+    }
+    bool IsKinematic(Rigidbody&) override { return false; }
+    void SetCapsuleHeight(CapsuleCollider&, float) override {}
+    System::Object* ConvertCollision(const MessageData&) override { return nullptr; }
+    int GetColliderMaterialID(Collider&) override { return 0; }
+    int GetMeshColliderMeshID(MeshCollider&) override { return 0; }
+    void SyncTransformsIfAuto() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+    void* CookMesh(Mesh&, bool, int, const Matrix4x4f&, int, float) override { return nullptr; }
+    bool CookMeshToBuffer(Mesh&, bool, bool, bool, std::vector<uint8_t>&) override { return false; }
+    void* CreateMeshFromCookedData(int, const void*, size_t) override { return nullptr; }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+};
+
+// One step of 0.02 s of gravity: a modifier of 1 takes 0.1962 off the velocity in world
+// space, along the emitter's -x once it is turned a quarter about z; a gravity too small to
+// matter is ignored for one shared modifier but not for modifiers drawn per particle; a zero
+// scalar means no gravity whatever the lower constant.
+TEST(ParticleGravityTests, GravityChangesTheVelocityByItsModifierInTheSimulationSpace)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f gravity;
+        int mode;
+        float minScalar, scalar;
+        bool turned;
+        Vector3f change;
+    };
+    const Case cases[] = {
+        {"world", Vector3f(0, -9.81f, 0), kMMCScalar, 1.0f, 1.0f, false, Vector3f(0, -0.1962f, 0)},
+        {"turned emitter", Vector3f(0, -9.81f, 0), kMMCScalar, 1.0f, 1.0f, true, Vector3f(-0.1962f, 0, 0)},
+        {"tiny, shared", Vector3f(0, -0.00005f, 0), kMMCScalar, 1.0f, 1.0f, false, Vector3f(0, 0, 0)},
+        {"tiny, per particle", Vector3f(0, -0.00005f, 0), kMMCTwoConstants, 1.0f, 1.0f, false, Vector3f(0, -0.000001f, 0)},
+        {"zero scalar", Vector3f(0, -9.81f, 0), kMMCTwoConstants, 2.0f, 0.0f, false, Vector3f(0, 0, 0)},
+    };
+    GravityPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+    for (const Case& c : cases)
+    {
+        physics.gravity = c.gravity;
+        InitialModule initial(kMemParticles);
+        initial.gravityModifier.ResetToMode(c.mode, c.scalar);
+        initial.gravityModifier.minScalar = c.minScalar;
+        ParticleSystemMainSettings settings;
+        settings.moveWithTransform = c.turned ? kSimulationSpaceLocal : kSimulationSpaceWorld;
+        ParticleSystemRuntimeState playback;
+        const float h = std::sqrt(0.5f);
+        playback.inverseSimulationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, 0, -h, h));
+        ParticleBuffer p;
+        p.Resize(4);
+        initial.Update(settings, playback, p, 0, 4, nullptr, 0.02f, false);
+        for (size_t i = 0; i < 4; ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.change[a], p.velocity[a][i], 1e-7f) << c.name << " axis " << a;
+    }
+    SetIPhysics(previous);
+}
+
+// The share of the emitter's velocity added each step: the current velocity in the current
+// mode, the velocity at birth times a curve over the age in the initial mode, nothing in local
+// space or for a constant share at birth.
+TEST(InheritVelocityTests, EachStepAddsTheShareOfTheEmittersVelocityItsModeNames)
+{
+    AnimationCurve down;
+    Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
+    keys[0].outSlope = keys[1].inSlope = -1.0f;
+    down.Assign(keys, keys + 2);
+    struct Case
+    {
+        const char* name;
+        int space, mode;
+        bool curve;
+        float agePercent;
+        Vector3f emitterNow;
+        float wantX;
+    };
+    // Born while the emitter moved at (2, 0, 0).
+    const Case cases[] = {
+        {"current, moving", kSimulationSpaceWorld, 1, false, 50.0f, Vector3f(2, 0, 0), 2.0f},
+        {"current, stopped", kSimulationSpaceWorld, 1, false, 50.0f, Vector3f(0, 0, 0), 0.0f},
+        {"current, local space", kSimulationSpaceLocal, 1, false, 50.0f, Vector3f(2, 0, 0), 0.0f},
+        {"birth curve, newborn", kSimulationSpaceWorld, 0, true, 0.0f, Vector3f(0, 0, 0), 2.0f},
+        {"birth curve, half way", kSimulationSpaceWorld, 0, true, 50.0f, Vector3f(0, 0, 0), 1.0f},
+        {"birth curve, at death", kSimulationSpaceWorld, 0, true, 100.0f, Vector3f(0, 0, 0), 0.0f},
+        {"birth curve, local space", kSimulationSpaceLocal, 0, true, 0.0f, Vector3f(0, 0, 0), 0.0f},
+        {"birth constant", kSimulationSpaceWorld, 0, false, 50.0f, Vector3f(2, 0, 0), 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        InheritVelocityModule inherit(kMemParticles);
+        inherit.enabled = true;
+        inherit.m_Mode = c.mode;
+        if (c.curve)
+        {
+            inherit.m_Curve.ResetToMode(kMMCCurve, 1.0f);
+            inherit.m_Curve.AcquireMaxCurve().curve = down;
+            inherit.m_Curve.BuildPolynomialForm();
+        }
+        else
+            inherit.m_Curve.ResetToMode(kMMCScalar, 1.0f);
+        ParticleSystemMainSettings settings;
+        settings.moveWithTransform = c.space;
+        ParticleSystemRuntimeState playback;
+        ParticleBuffer p;
+        p.SetUsesEmitterVelocityAtBirth();
+        p.Resize(4);
+        inherit.ApplyAtBirth(p, 0, 4, Vector3f(2, 0, 0));
+        for (size_t i = 0; i < 4; ++i)
+            p.agePercent[i] = c.agePercent;
+        playback.emitterVelocity = c.emitterNow;
+        inherit.Update(settings, playback, p, 0, 4);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.wantX, p.animatedVelocity[0][i], 1e-5f) << c.name;
+    }
+}
+
+// A batch of a fast-forwarded emission: rate-spaced ages, blocks all dead left out after one
+// draw each, and none of a parent's values.
+TEST(ParticleStartBatchTests, BatchParticlesStartAsOldAsTheirPlaceAndSkipWhollyDeadBlocks)
+{
+    struct Case
+    {
+        const char* name;
+        PendingEmission batch;
+        float lifetime;
+        std::vector<float> agePercents; // of the particles written, in order
+        int skippedBlocks;              // before the first written block
+    };
+    const Case cases[] = {
+        // Elapsed 0, offset 0, spacing 0.1: particle i is 0.1 i old.
+        {"spaced from zero", {0.5f, 0.0f, 0.0f, 0.1f, 6, 6}, 2.0f, {0, 5, 10, 15, 20, 25}, 0},
+        // The first four are spaced past their life; the last two are not spaced at all.
+        {"first block dead", {0.5f, 0.5f, 1.0f, 0.5f, 6, 4}, 1.0f, {50, 50}, 1},
+        // Past the lane count nothing is spaced: the elapsed time alone.
+        {"no lanes spaced", {0.5f, 0.25f, 3.0f, 0.1f, 3, 0}, 1.0f, {25, 25, 25}, 0},
+        {"all dead", {0.5f, 1.5f, 0.0f, 0.1f, 5, 5}, 1.0f, {}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        InitialModule initial(kMemParticles);
+        initial.startLifetime.ResetToMode(kMMCScalar, c.lifetime);
+        // Ignored by a batch.
+        InheritedStartValues parent;
+        parent.lifetimeScale = 4.0f;
+        parent.sizeScale = Vector3f(2, 3, 4);
+        parent.color = 0x808080FFu;
+        parent.axisOfRotation = Vector3f(1, 0, 0);
+        initial.SetInheritedStartValues(parent);
+        initial.ResetSeed(7);
+        ParticleSystemMainSettings settings;
+        ParticleBuffer p;
+        p.SetUsesAxisOfRotation();
+        p.SetUsesEmitterVelocityAtBirth();
+        p.Resize(RoundUp4(c.batch.count));
+        size_t count = 0;
+        Matrix4x4f frame = Matrix4x4f::identity;
+        frame.SetPosition(Vector3f(1, 2, 3));
+        initial.StartBatch(settings, p, frame, Vector3f(0, 4, 0), c.batch, count);
+        ASSERT_EQ(c.agePercents.size(), count) << c.name;
+        // The draws: one lifetime per skipped block, then lifetime and seed.
+        Random4 reference;
+        reference.Seed(7);
+        float r[4];
+        for (int k = 0; k <= c.skippedBlocks; ++k)
+            reference.NextFloat(r);
+        uint32_t seeds[4];
+        reference.Next(seeds);
+        for (size_t i = 0; i < count; ++i)
+        {
+            EXPECT_NEAR(c.agePercents[i], p.agePercent[i], 1e-3f) << c.name << i;
+            EXPECT_FLOAT_EQ(1.0f / c.lifetime, p.invStartLifetime[i]) << c.name << i;
+            if (i < 4)
+            {
+                EXPECT_EQ(seeds[i], p.randomSeed[i]) << c.name << i;
+            }
+            EXPECT_EQ(Vector3f(1, 2, 3), Vector3f(p.position[0][i], p.position[1][i], p.position[2][i])) << c.name << i;
+            EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i])) << c.name << i;
+            EXPECT_EQ(1.0f, p.startSize[0][i]) << c.name << i;
+            EXPECT_EQ(0xFFFFFFFFu, p.color[i]) << c.name << i;
+            EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(p.axisOfRotation[0][i], p.axisOfRotation[1][i], p.axisOfRotation[2][i])) << c.name << i;
+            EXPECT_EQ(4.0f, p.emitterVelocityAtBirth[1][i]) << c.name << i;
+        }
+    }
+}
+
+// The lifetime of a batch is floored at 0.000001 rather than the 0.00001 of an emission.
+TEST(ParticleStartBatchTests, ABatchLifetimeHasItsOwnFloor)
+{
+    InitialModule initial(kMemParticles);
+    initial.startLifetime.ResetToMode(kMMCScalar, 0.0f);
+    ParticleSystemMainSettings settings;
+    ParticleBuffer p;
+    p.Resize(4);
+    size_t count = 0;
+    initial.StartBatch(settings, p, Matrix4x4f::identity, Vector3f(0, 0, 0), PendingEmission {0.0f, 0.0f, 0.0f, 0.0f, 1, 1}, count);
+    ASSERT_EQ(1u, count);
+    EXPECT_FLOAT_EQ(1e6f, p.invStartLifetime[0]);
+    ParticleEmissionFrame emission {Matrix4x4f::identity, 0.0f};
+    initial.Start(p, emission, 0, 1);
+    EXPECT_FLOAT_EQ(1e5f, p.invStartLifetime[0]);
+}
+
+// Simulated ahead, a burst's particles are all as old as the burst: only the rate's are spread
+// over the step they came in.
+TEST_F(ParticleSystemTests, ABurstSimulatedAheadStartsAllItsParticlesAtOnce)
+{
+    ParticleSystem& system = System(0.0f);
+    // Not looping: the whole second is simulated ahead.
+    system.GetSettings().looping = false;
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 4.0f);
+    modules.emission.burstCount = 1;
+    modules.emission.bursts[0].time = 0.5f;
+    modules.emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 10.0f);
+    system.Simulate(1.0f, false, true, true);
+    ASSERT_TRUE(system.GetPlayback().proceduralOk);
+    const ParticleBuffer& p = system.GetParticles();
+    ASSERT_EQ(10u, p.Count());
+    EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_FLOAT_EQ(p.agePercent[0], p.agePercent[i]) << i;
+    EXPECT_NEAR(0.5f, p.agePercent[0] * 0.01f * 4.0f, 0.021f);
 }
 
 TEST_F(ParticleSystemTests, GravityForceAndInheritedVelocityMoveParticlesByTheirFormulas)
@@ -700,6 +1052,84 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
         EXPECT_NEAR(p.agePercent[i], q.agePercent[i], 0.01f) << i;
 }
 
+// A system that may sleep while unseen holds in its box wherever its particles can get from
+// the moment it plays: the start speed's travel over the lifetime, on the shape when there is
+// one, then the velocity, force and gravity over the longest life; half the size all round.
+TEST_F(ParticleSystemTests, ASystemThatMaySleepBoundsTheReachOfItsParticles)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&)> setup;
+        Vector3f lo, hi;
+    };
+    // Lifetime 2, speed 3, size 1 in every case.
+    const Case cases[] = {
+        {"forward travel", [](ParticleSystem&) {}, Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 6.5f)},
+        {"sphere shape",
+            [](ParticleSystem& s) {
+                ShapeModule& shape = s.GetModules().shape;
+                shape.enabled = true;
+                shape.type = ShapeType::Sphere;
+                shape.radius.value = 1.0f;
+            },
+            Vector3f(-7.5f, -7.5f, -7.5f), Vector3f(7.5f, 7.5f, 7.5f)},
+        {"velocity 2 along x",
+            [](ParticleSystem& s) {
+                s.GetModules().velocity.enabled = true;
+                s.GetModules().velocity.x.ResetToMode(kMMCScalar, 2.0f);
+            },
+            Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(4.5f, 0.5f, 6.5f)},
+        // Its least displacement is 2, but newborn particles have none yet.
+        {"velocity between 1 and 3 along x",
+            [](ParticleSystem& s) {
+                VelocityModule& v = s.GetModules().velocity;
+                v.enabled = true;
+                for (MinMaxCurve* axis : {&v.x, &v.y, &v.z})
+                    axis->ResetToMode(kMMCTwoConstants, 0.0f);
+                v.x.ResetToMode(kMMCTwoConstants, 3.0f);
+                v.x.minScalar = 1.0f;
+            },
+            Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(6.5f, 0.5f, 6.5f)},
+        {"force 1 along y",
+            [](ParticleSystem& s) {
+                s.GetModules().force.enabled = true;
+                s.GetModules().force.y.ResetToMode(kMMCScalar, 1.0f);
+            },
+            Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 2.5f, 6.5f)},
+        {"half gravity", [](ParticleSystem& s) { s.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.5f); },
+            Vector3f(-0.5f, -0.5f - 9.81f, -0.5f), Vector3f(0.5f, 0.5f, 6.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(10.0f);
+        InitialModule& initial = system.GetModules().initial;
+        initial.startLifetime.ResetToMode(kMMCScalar, 2.0f);
+        initial.startSpeed.ResetToMode(kMMCScalar, 3.0f);
+        initial.startSize.ResetToMode(kMMCScalar, 1.0f);
+        c.setup(system);
+        system.Play(false);
+        ASSERT_TRUE(system.GetPlayback().proceduralOk) << c.name;
+        // Before any particle and after a few.
+        for (int round = 0; round < 2; ++round)
+        {
+            const ParticleSystemRuntimeState& playback = system.GetPlayback();
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(c.lo[a], playback.boundsMin[a], 1e-4f) << c.name << " axis " << a << " round " << round;
+                EXPECT_NEAR(c.hi[a], playback.boundsMax[a], 1e-4f) << c.name << " axis " << a << " round " << round;
+            }
+            Run(system, 5, 0.02f);
+        }
+        EXPECT_GT(system.GetParticleCount(), 0) << c.name;
+    }
+    // A system that is always stepped keeps the box of its particles.
+    ParticleSystem& stepped = System(10.0f, kSimulationSpaceWorld);
+    stepped.Play(false);
+    ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
+    EXPECT_NEAR(0.00001f, stepped.GetPlayback().boundsMax.z, 1e-6f);
+}
+
 TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarded)
 {
     struct Case
@@ -769,6 +1199,65 @@ TEST_F(ParticleSystemTests, TheStepRuleSplitsLongFramesByTheMaximumParticleTimes
     system.Simulate(0.09375f, false, false, false);
     const float dt = 0.0234375f;
     EXPECT_NEAR(-9.81f * dt * dt * 10.0f, system.GetParticles().position[1][0], 1e-5f);
+}
+
+// At a simulation speed of 0 the clock stands still and nothing is emitted; at 2 the same
+// frames run twice the time.
+TEST_F(ParticleSystemTests, TheSimulationSpeedScalesTheTimeEachFrameRuns)
+{
+    struct Case
+    {
+        float speed;
+        float wantTime;
+        int wantCount;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 0}, {1.0f, 0.5f, 5}, {2.0f, 1.0f, 10}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(10.0f);
+        system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+        system.SetSimulationSpeed(c.speed);
+        system.Play(false);
+        Run(system, 25, 0.02f);
+        EXPECT_NEAR(c.wantTime, system.GetPlayback().time, 1e-4f) << c.speed;
+        EXPECT_NEAR(c.wantCount, system.GetParticleCount(), 1) << c.speed;
+    }
+}
+
+// A backlog of 12 s stepped at 0.02 s is eaten in 1 s steps until at most 5 s remain (0.5 s
+// steps for a cycle of 0.5 s), then in 0.02 s steps: a falling particle shows the steps it took.
+TEST_F(ParticleSystemTests, ALargeBacklogIsSteppedInLargerStepsUntilFiveSecondsRemain)
+{
+    struct Case
+    {
+        float length;
+        float largeStep;
+        int largeSteps;
+    };
+    const Case cases[] = {{5.0f, 1.0f, 7}, {0.5f, 0.5f, 14}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(0.0f);
+        system.GetSettings().lengthInSec = c.length;
+        InitialModule& initial = system.GetModules().initial;
+        initial.startLifetime.ResetToMode(kMMCScalar, 100.0f);
+        initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+        initial.gravityModifier.ResetToMode(kMMCScalar, 1.0f);
+        system.Play(false);
+        system.Emit(1);
+        system.Simulate(12.0f, false, false, true);
+        // Each step speeds the particle up first, then moves it.
+        std::vector<float> steps(static_cast<size_t>(c.largeSteps), c.largeStep);
+        steps.insert(steps.end(), 250, 0.02f);
+        double v = 0.0, y = 0.0;
+        for (float step : steps)
+        {
+            v += -9.81 * step;
+            y += v * step;
+        }
+        ASSERT_EQ(1, system.GetParticleCount()) << c.length;
+        EXPECT_NEAR(y, system.GetParticles().position[1][0], std::fabs(y) * 0.005) << c.length;
+    }
 }
 
 TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)

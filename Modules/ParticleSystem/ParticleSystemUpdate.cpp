@@ -171,7 +171,7 @@ void ParticleSystemUpdate::StepLoop(float s, int flags, float)
                 uint32_t rateCount = 0;
                 const uint32_t n = emission.EmitOverTime(playback.emission, rateCount, before, playback.time, settings.lengthInSec);
                 if (fastForward)
-                    RecordEmission(n, playback.time, emitTime);
+                    RecordEmission(n, rateCount, playback.time, emitTime);
                 else
                     EmitParticles(n, playback.time, emitTime, 0.0f);
             }
@@ -310,7 +310,7 @@ void ParticleSystemUpdate::RunSizeStage(size_t first, size_t end)
         modules.noise.ApplySize(*m_System.m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
 }
 
-void ParticleSystemUpdate::RecordEmission(size_t n, float t, float d)
+void ParticleSystemUpdate::RecordEmission(size_t n, size_t spaced, float t, float d)
 {
     ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     size_t recorded = 0;
@@ -326,7 +326,8 @@ void ParticleSystemUpdate::RecordEmission(size_t n, float t, float d)
     record.accumulator = playback.emission.accumulator;
     record.spacing = playback.emission.interval * d;
     record.count = static_cast<uint32_t>(n);
-    record.span = d;
+    // The rate's particles are spread over the step; a burst's all start at its end.
+    record.laneCount = static_cast<int32_t>(std::min(spaced, n));
     playback.pendingEmissions.push_back(record);
 }
 
@@ -345,30 +346,33 @@ void ParticleSystemUpdate::RebuildFromPendingEmissions()
     if (settings.moveWithTransform != kSimulationSpaceWorld)
         gravity = playback.inverseSimulationMatrix.MultiplyVector3(gravity);
     const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
-    ParticleEmissionFrame emission;
-    emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
+    const Matrix4x4f frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
     size_t kept = 0;
     for (size_t r = 0; r < playback.pendingEmissions.size(); ++r)
     {
-        const PendingEmission record = playback.pendingEmissions[r];
+        PendingEmission record = playback.pendingEmissions[r];
         const size_t oldCount = p.Count();
         size_t n = record.count;
         const size_t start = p.BeginAdd(n, limit);
+        record.count = static_cast<uint32_t>(n);
+        // The batch start leaves out the blocks that are all dead already.
+        size_t end = start;
+        if (n != 0)
+            modules.initial.StartBatch(settings, p, frame, playback.emitterVelocity, record, end);
+        n = end - start;
         if (n == 0)
         {
             p.EndAdd(start, oldCount, 0);
             continue;
         }
-        const size_t end = start + n;
-        emission.normalizedTime = record.time / settings.lengthInSec;
-        modules.initial.Start(p, emission, start, end);
+        const float normalizedTime = record.time / settings.lengthInSec;
         if (modules.shape.enabled)
-            modules.shape.Emit(p, playback.shapeScale, start, end, emission.frame, 0.0f, 0.0f, true, static_cast<uint32_t>(n));
+            modules.shape.Emit(p, playback.shapeScale, start, end, frame, 0.0f, 0.0f, true, static_cast<uint32_t>(n));
         for (size_t i = start; i < end; ++i)
         {
-            const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
-            const float age = record.age + std::clamp((record.accumulator + static_cast<float>(i - start)) * record.spacing, 0.0f, record.span);
-            p.agePercent[i] = age * 100.0f * p.invStartLifetime[i];
+            const float speed = modules.initial.startSpeed.Evaluate(normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
+            // The batch start gave each its share of its lifetime lived.
+            const float age = p.agePercent[i] * 0.01f / p.invStartLifetime[i];
             for (int a = 0; a < 3; ++a)
             {
                 p.velocity[a][i] *= speed;

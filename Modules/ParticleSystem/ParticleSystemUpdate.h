@@ -44,9 +44,10 @@ private:
     // The per-update module stages over [first, end), with one step per particle or dt.
     void RunModulePass(size_t first, size_t end, const float* steps, float dt);
     void RunSizeStage(size_t first, size_t end);
-    // Fast-forward: records n particles due at playback time t over span d, and rebuilds the
-    // particles from the records in closed form.
-    void RecordEmission(size_t n, float t, float d);
+    // Fast-forward: records n particles due at playback time t over span d, the first
+    // `spaced` of them spread by the rate, and rebuilds the particles from the records in
+    // closed form.
+    void RecordEmission(size_t n, size_t spaced, float t, float d);
     void RebuildFromPendingEmissions();
 
     ParticleSystem& m_System;

@@ -11,6 +11,7 @@
 
 class ParticleBuffer;
 struct ParticleSystemMainSettings;
+struct PendingEmission;
 struct ParticleSystemRuntimeState;
 
 // Per-emission inputs of the start kernel.
@@ -35,6 +36,12 @@ public:
     Vector3f GetGravity() const;
     // Writes the start values of particles [first, count).
     void Start(ParticleBuffer& particles, const ParticleEmissionFrame& emission, size_t first, size_t count);
+    // The start values of a fast-forwarded emission's particles, which are already as old as
+    // the batch says, written from `count` on in blocks of four; a block whose four are all past
+    // their lifetime is left out after one draw. Raises `count` past the particles written. No
+    // inherited start values apply.
+    void StartBatch(const ParticleSystemMainSettings& settings, ParticleBuffer& particles, const Matrix4x4f& frame, const Vector3f& emitterVelocity,
+        const PendingEmission& batch, size_t& count);
     // Gravity on [first, end) with one step per particle (a lane), then clears the per-step
     // accumulators.
     void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end, const float* steps,
@@ -64,8 +71,10 @@ private:
     // A block of four new particles' start sizes (and current sizes), then their rotations
     // (the sign from each one's spin) with the angular velocities cleared; each draws from
     // the module's random numbers in turn.
-    void StartSizes(ParticleBuffer& p, size_t block, float t);
-    void StartRotations(ParticleBuffer& p, size_t block, float t, const float (&spin)[4]);
+    void StartSizes(ParticleBuffer& p, size_t block, float t, const InheritedStartValues& values);
+    void StartRotations(ParticleBuffer& p, size_t block, float t, const float (&spin)[4], const InheritedStartValues& values);
+    // The colour, the axis of rotation and the emitter velocity at birth of a block.
+    void StartColorsAndAxes(ParticleBuffer& p, size_t block, float t, const InheritedStartValues& values, const Vector3f& emitterVelocity);
 };
 
 template<class TransferFunction>
@@ -94,10 +103,11 @@ void InitialModule::Transfer(TransferFunction& transfer)
             transfer.Transfer(legacyInheritVelocity, "inheritVelocity");
         if (transfer.FileVersionAtMost(2))
         {
-            // The gravity modifier was a plain float, kept without the clamp.
+            // The gravity modifier was a plain float, kept without the clamp; without one the
+            // current curve stays.
             float modifier = gravityModifier.scalar;
             transfer.Transfer(modifier, "gravityModifier");
-            if (modifier != gravityModifier.scalar || gravityModifier.minMaxState != kMMCScalar)
+            if (transfer.DidReadLastProperty())
                 gravityModifier.ResetToMode(kMMCScalar, modifier);
             const MinMaxCurve keep = gravityModifier;
             Clamp();

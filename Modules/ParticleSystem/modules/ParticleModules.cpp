@@ -78,7 +78,7 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
-void InitialModule::StartSizes(ParticleBuffer& p, size_t block, float t)
+void InitialModule::StartSizes(ParticleBuffer& p, size_t block, float t, const InheritedStartValues& values)
 {
     const bool has3DSize = p.uses3DSize;
     float r[4];
@@ -86,7 +86,7 @@ void InitialModule::StartSizes(ParticleBuffer& p, size_t block, float t)
     float sizeX[4];
     for (int lane = 0; lane < 4; ++lane)
     {
-        sizeX[lane] = std::max(0.0f, startSize.Evaluate(t, r[lane])) * inherited.sizeScale.x;
+        sizeX[lane] = std::max(0.0f, startSize.Evaluate(t, r[lane])) * values.sizeScale.x;
         p.startSize[0][block + lane] = sizeX[lane];
     }
     if (has3DSize)
@@ -95,16 +95,16 @@ void InitialModule::StartSizes(ParticleBuffer& p, size_t block, float t)
         {
             random.NextFloat(r);
             for (int lane = 0; lane < 4; ++lane)
-                p.startSize[1][block + lane] = std::max(0.0f, startSizeY.Evaluate(t, r[lane])) * inherited.sizeScale.y;
+                p.startSize[1][block + lane] = std::max(0.0f, startSizeY.Evaluate(t, r[lane])) * values.sizeScale.y;
             random.NextFloat(r);
             for (int lane = 0; lane < 4; ++lane)
-                p.startSize[2][block + lane] = std::max(0.0f, startSizeZ.Evaluate(t, r[lane])) * inherited.sizeScale.z;
+                p.startSize[2][block + lane] = std::max(0.0f, startSizeZ.Evaluate(t, r[lane])) * values.sizeScale.z;
         }
         else
             for (int lane = 0; lane < 4; ++lane)
             {
-                p.startSize[1][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.y;
-                p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
+                p.startSize[1][block + lane] = std::max(0.0f, sizeX[lane]) * values.sizeScale.y;
+                p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * values.sizeScale.z;
             }
     }
     if (p.usesCurrentSize)
@@ -113,7 +113,7 @@ void InitialModule::StartSizes(ParticleBuffer& p, size_t block, float t)
                 p.currentSize[a][block + lane] = p.startSize[a][block + lane];
 }
 
-void InitialModule::StartRotations(ParticleBuffer& p, size_t block, float t, const float (&spin)[4])
+void InitialModule::StartRotations(ParticleBuffer& p, size_t block, float t, const float (&spin)[4], const InheritedStartValues& values)
 {
     const bool has3DRotation = p.uses3DRotation;
     float r[4];
@@ -122,17 +122,17 @@ void InitialModule::StartRotations(ParticleBuffer& p, size_t block, float t, con
         sign[lane] = spin[lane] > randomizeRotationDirection ? 1.0f : -1.0f;
     random.NextFloat(r);
     for (int lane = 0; lane < 4; ++lane)
-        p.rotation[2][block + lane] = sign[lane] * (startRotation.Evaluate(t, r[lane]) + inherited.rotationOffset.z);
+        p.rotation[2][block + lane] = sign[lane] * (startRotation.Evaluate(t, r[lane]) + values.rotationOffset.z);
     if (has3DRotation)
     {
         if (rotation3D)
         {
             random.NextFloat(r);
             for (int lane = 0; lane < 4; ++lane)
-                p.rotation[0][block + lane] = sign[lane] * (startRotationX.Evaluate(t, r[lane]) + inherited.rotationOffset.x);
+                p.rotation[0][block + lane] = sign[lane] * (startRotationX.Evaluate(t, r[lane]) + values.rotationOffset.x);
             random.NextFloat(r);
             for (int lane = 0; lane < 4; ++lane)
-                p.rotation[1][block + lane] = sign[lane] * (startRotationY.Evaluate(t, r[lane]) + inherited.rotationOffset.y);
+                p.rotation[1][block + lane] = sign[lane] * (startRotationY.Evaluate(t, r[lane]) + values.rotationOffset.y);
         }
         else
             for (int lane = 0; lane < 4; ++lane)
@@ -177,26 +177,85 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
             const float lifetime = std::max(startLifetime.Evaluate(t, r[lane]) * inherited.lifetimeScale, 0.00001f);
             p.invStartLifetime[block + lane] = 1.0f / lifetime;
         }
-        StartSizes(p, block, t);
-        StartRotations(p, block, t, spin);
-        if (p.UsesEmitterVelocityAtBirth())
-            for (int a = 0; a < 3; ++a)
-                for (int lane = 0; lane < 4; ++lane)
-                    p.emitterVelocityAtBirth[a][block + lane] = 0.0f;
+        StartSizes(p, block, t, inherited);
+        StartRotations(p, block, t, spin, inherited);
+        StartColorsAndAxes(p, block, t, inherited, Vector3f(0, 0, 0));
+    }
+}
+
+void InitialModule::StartColorsAndAxes(ParticleBuffer& p, size_t block, float t, const InheritedStartValues& values, const Vector3f& emitterVelocity)
+{
+    if (p.UsesEmitterVelocityAtBirth())
+        for (int a = 0; a < 3; ++a)
+            for (int lane = 0; lane < 4; ++lane)
+                p.emitterVelocityAtBirth[a][block + lane] = emitterVelocity[a];
+    float r[4];
+    random.NextFloat(r);
+    float times[4] = {t, t, t, t};
+    uint32_t colors[4];
+    startColor.Evaluate4(times, r, colors);
+    for (int lane = 0; lane < 4; ++lane)
+        p.color[block + lane] = MultiplyColor32(colors[lane], values.color);
+    if (p.UsesAxisOfRotation())
+    {
+        const Vector3f& axis = values.axisOfRotation;
+        const Vector3f use = Dot(axis, axis) > 0.00001f ? axis : Vector3f(0, 0, 1);
+        for (int a = 0; a < 3; ++a)
+            for (int lane = 0; lane < 4; ++lane)
+                p.axisOfRotation[a][block + lane] = use[a];
+    }
+}
+
+void InitialModule::StartBatch(const ParticleSystemMainSettings& settings, ParticleBuffer& p, const Matrix4x4f& frame, const Vector3f& emitterVelocity,
+    const PendingEmission& batch, size_t& count)
+{
+    const Vector3f origin = frame.GetPosition();
+    Vector3f forward(frame.Get(0, 2), frame.Get(1, 2), frame.Get(2, 2));
+    const float forwardLength2 = Dot(forward, forward);
+    forward = forwardLength2 > 1e-30f ? forward / std::sqrt(forwardLength2) : Vector3f(0, 0, 0);
+    const float t = batch.time / settings.lengthInSec;
+    // A batch takes none of a parent's values.
+    const InheritedStartValues none;
+    size_t remainingCount = batch.count;
+    for (uint32_t first = 0; first < batch.count; first += 4, remainingCount -= std::min<size_t>(remainingCount, 4))
+    {
+        float r[4];
         random.NextFloat(r);
-        float times[4] = {t, t, t, t};
-        uint32_t colors[4];
-        startColor.Evaluate4(times, r, colors);
+        float lifetime[4];
+        float remaining[4];
+        bool anyAlive = false;
         for (int lane = 0; lane < 4; ++lane)
-            p.color[block + lane] = MultiplyColor32(colors[lane], inherited.color);
-        if (p.UsesAxisOfRotation())
         {
-            const Vector3f& axis = inherited.axisOfRotation;
-            const Vector3f use = Dot(axis, axis) > 0.00001f ? axis : Vector3f(0, 0, 1);
-            for (int a = 0; a < 3; ++a)
-                for (int lane = 0; lane < 4; ++lane)
-                    p.axisOfRotation[a][block + lane] = use[a];
+            const int64_t index = int64_t(first) + lane;
+            lifetime[lane] = std::max(0.000001f, startLifetime.Evaluate(t, r[lane]));
+            const float offset = index < batch.laneCount ? (batch.accumulator + float(index)) * batch.spacing : 0.0f;
+            remaining[lane] = lifetime[lane] - batch.age - offset;
+            anyAlive = anyAlive || remaining[lane] > 0.0f;
         }
+        if (!anyAlive)
+            continue;
+        const size_t block = count;
+        count += std::min<size_t>(remainingCount, 4);
+        uint32_t seeds[4];
+        random.Next(seeds);
+        float spin[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const size_t i = block + lane;
+            for (int a = 0; a < 3; ++a)
+            {
+                p.position[a][i] = origin[a];
+                p.velocity[a][i] = forward[a];
+                p.animatedVelocity[a][i] = 0.0f;
+            }
+            p.randomSeed[i] = seeds[lane];
+            p.agePercent[i] = (1.0f - remaining[lane] / lifetime[lane]) * 100.0f;
+            p.invStartLifetime[i] = 1.0f / lifetime[lane];
+            spin[lane] = ParticleRandom01(seeds[lane], kSaltSpin);
+        }
+        StartSizes(p, block, t, none);
+        StartRotations(p, block, t, spin, none);
+        StartColorsAndAxes(p, block, t, none, emitterVelocity);
     }
 }
 

@@ -714,6 +714,76 @@ void ProbeSleepingSystems(const LevelProbe& probe)
     ASSERT_TRUE(scene.Frame());
 }
 
+// Behind the camera but aimed the way it looks, a system whose particles need no stepping
+// stays awake: its box reaches as far as its particles can fly, thrown by their start speed or
+// pushed by a force over their lifetime, so they are drawn once they come into the view.
+void ProbeSystemAimedIntoView(const LevelProbe& probe)
+{
+    plat::testing::LifecycleHarness& harness = probe.harness;
+    Scene& scene = probe.scene;
+    const auto make = [&](const char* name, float right, float speed, float force) -> ParticleSystem& {
+        GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        object.GetTransform().SetPosition(scene.At(right, 0.0f, -14.0f));
+        object.GetTransform().SetRotation(probe.camera.GetGameObject().GetTransform().GetRotation());
+        auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetSettings().autoRandomSeed = false;
+        ParticleSystemModuleBlock& modules = system.GetModules();
+        modules.initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+        modules.initial.startSpeed.ResetToMode(kMMCScalar, speed);
+        modules.initial.startSize.ResetToMode(kMMCScalar, 1.0f);
+        modules.initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+        modules.shape.enabled = false;
+        modules.force.enabled = force != 0.0f;
+        modules.force.z.ResetToMode(kMMCScalar, force);
+        FindParticleSystemRenderer(system)->SetMaterial(probe.alpha->GetInstanceID(), 0);
+        system.Play(false);
+        return system;
+    };
+    ParticleSystem* thrown = nullptr;
+    ParticleSystem* pushed = nullptr;
+    double started = 0.0;
+    ASSERT_TRUE(harness.Step([&] {
+        thrown = &make("ThrownParticles", -1.0f, 10.0f, 0.0f);
+        pushed = &make("PushedParticles", 1.0f, 0.0f, 10.0f);
+        // A reach of 45 units: the box stays within the camera's cull distance.
+        pushed->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 3.0f);
+        started = GetTimeManager().GetCurTime();
+    }));
+    for (ParticleSystem* system : {thrown, pushed})
+        ASSERT_TRUE(system->GetPlayback().proceduralOk);
+    ASSERT_TRUE(harness.Frames(5));
+    EXPECT_FALSE(thrown->IsCulled());
+    EXPECT_FALSE(pushed->IsCulled());
+    // Two seconds on, the first particles have gone 20 units, into the view.
+    while (GetTimeManager().GetCurTime() - started < 2.0)
+        ASSERT_TRUE(harness.Frames(1));
+    float farthest[2] = {0.0f, 0.0f};
+    for (int k = 0; k < 2; ++k)
+    {
+        ParticleSystem* system = k == 0 ? thrown : pushed;
+        const char* name = system->GetGameObject().GetName();
+        EXPECT_FALSE(system->IsCulled()) << name;
+        EXPECT_NEAR(20.0 * (GetTimeManager().GetCurTime() - started), double(system->GetParticleCount()), 2.0) << name;
+        const ParticleBuffer& p = system->GetParticles();
+        for (size_t i = 0; i < p.Count(); ++i)
+            farthest[k] = std::max(farthest[k], p.position[2][i]);
+        EXPECT_GT(farthest[k], 18.0f) << name;
+    }
+    // The frame drawn after that update shows the leading particle of each.
+    for (int k = 0; k < 2; ++k)
+    {
+        const Vector3f seen = scene.At(k == 0 ? -1.0f : 1.0f, 0.0f, -14.0f + farthest[k]);
+        EXPECT_NE(frameprobe::PixelAt(probe.baseline, probe.camera, seen), scene.PixelAt(seen)) << k;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(thrown->GetGameObject());
+        DestroyGameObjectHierarchy(pushed->GetGameObject());
+    }));
+    ASSERT_TRUE(scene.Frame());
+}
+
 // The game's effects where their events happen: the impact dust at the contact point,
 // the pop and the pickup sparkle; their particles rise above the effect's own box.
 void ProbeGameEffects(const LevelProbe& probe)
@@ -840,6 +910,7 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
         ASSERT_NO_FATAL_FAILURE(ProbeMeshParticle(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeJobQueueFrame(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeSleepingSystems(probe));
+        ASSERT_NO_FATAL_FAILURE(ProbeSystemAimedIntoView(probe));
         ASSERT_NO_FATAL_FAILURE(ProbeGameEffects(probe));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
