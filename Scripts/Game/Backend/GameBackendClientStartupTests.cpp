@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -680,6 +681,89 @@ TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)
     EXPECT_EQ(0, s_Seen.results);
     EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
     EXPECT_NE(std::string::npos, s_Seen.details.find("127.0.0.1"));
+}
+
+// The worker held right before it decides to end, idle past its (zero) idle time after a call:
+// a call handed over then finds the worker running, so the worker must take it rather than end.
+// Static, as the worker may still be passing through the hook while the test ends.
+struct HeldDecision
+{
+    void Arm()
+    {
+        {
+            std::lock_guard lock(mutex);
+            sawCall = waiting = released = false;
+        }
+        BackendThreadedConnection::idleTimeout = 0;
+        BackendThreadedConnection::beforeEndDecision = &Hold;
+    }
+    void Disarm()
+    {
+        Release();
+        BackendThreadedConnection::beforeEndDecision = nullptr;
+        BackendThreadedConnection::idleTimeout = 60;
+    }
+    bool Waiting()
+    {
+        std::lock_guard lock(mutex);
+        return waiting;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    static void Hold(std::int32_t held);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool sawCall = false;
+    bool waiting = false;
+    bool released = false;
+};
+HeldDecision s_Hold;
+void HeldDecision::Hold(std::int32_t held)
+{
+    std::unique_lock lock(s_Hold.mutex);
+    if (held > 0)
+        s_Hold.sawCall = true;
+    else if (s_Hold.sawCall && !s_Hold.released)
+    {
+        s_Hold.waiting = true;
+        s_Hold.changed.wait(lock, [] { return s_Hold.released; });
+    }
+}
+
+TEST_P(GameBackendClientStartup, ACallHandedOverWhileTheIdleWorkerDecidesToEndIsAnswered)
+{
+    if (GetParam() != 1)
+        GTEST_SKIP() << "only the worker-thread connection has a worker that ends";
+    ASSERT_TRUE(SignIn("device-15"));
+    // Nothing in flight, so that the first call the worker holds from here on is the test's.
+    ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_PendingCount() == 0; }));
+    s_Hold.Arm();
+    struct Disarm
+    {
+        ~Disarm() { s_Hold.Disarm(); }
+    } disarm;
+    // The first call ends; the worker, now idle with nothing handed over, stops at its decision.
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Before"));
+    ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
+    ASSERT_TRUE(FramesUntil([] { return s_Hold.Waiting(); }));
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* request = plat::do2rur::New<BackendRequest123>();
+        request->displayName = S("During");
+        BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResult<BackendResult123>>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
+        // Handed to the connection, not yet taken by the worker.
+        EXPECT_EQ(1, BackendHttpTransport::get_PendingCount());
+    }));
+    s_Hold.Release();
+    ASSERT_TRUE(FramesUntil([] { return s_Seen.results + s_Seen.errors > 1; })) << "the call handed over was never answered";
+    EXPECT_EQ(2, s_Seen.results) << s_Seen.details;
+    EXPECT_EQ("During", s_Seen.displayName);
 }
 
 TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeedsNoCallbacks)

@@ -286,7 +286,7 @@ void WorkerLoop()
     do2rur_thread_attach(do2rur_domain_get());
     {
         std::lock_guard lock(workerLock);
-        stopTime = std::chrono::steady_clock::now() + std::chrono::seconds(BackendThreadedConnection::idleTimeout);
+        stopTime = std::chrono::steady_clock::now() + std::chrono::seconds(BackendThreadedConnection::idleTimeout.load());
     }
     // Held on this thread's stack, which the collector scans.
     auto* held = plat::do2rur::New<System::Collections::ArrayList>();
@@ -323,12 +323,21 @@ void WorkerLoop()
         held = plat::do2rur::New<System::Collections::ArrayList>();
         for (std::int32_t i = kept->get_Count() - 1; i >= 0; --i)
             held->Add(kept->get_Item(i));
+        if (auto* hook = BackendThreadedConnection::beforeEndDecision.load())
+            hook(n);
         {
             std::lock_guard lock(workerLock);
             const auto now = std::chrono::steady_clock::now();
             if (n > 0 && BackendThreadedConnection::running)
-                stopTime = now + std::chrono::seconds(BackendThreadedConnection::idleTimeout);
-            if (now > stopTime && held->get_Count() == 0)
+                stopTime = now + std::chrono::seconds(BackendThreadedConnection::idleTimeout.load());
+            // A call handed over since the merge keeps the worker: its SendCall found the worker
+            // running and started none (the lock order is workerLock, then callsMutex).
+            bool handedOver = false;
+            {
+                std::lock_guard calls(callsMutex);
+                handedOver = BackendThreadedConnection::newCalls->get_Count() > 0;
+            }
+            if (now > stopTime && held->get_Count() == 0 && !handedOver)
             {
                 workerRunning = false;
                 ending = true;

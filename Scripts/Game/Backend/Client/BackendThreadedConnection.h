@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
@@ -23,7 +24,10 @@ public:
     static constexpr const char* kResponseFailure = "The backend answer could not be read: ";
     static constexpr const char* kCompletionFailure = "The backend answer could not be completed: ";
     // In seconds: how long the worker waits idle before it ends.
-    static constexpr std::int32_t idleTimeout = 60;
+    static inline std::atomic<std::int32_t> idleTimeout {60};
+    // Null but in tests: the worker calls it right before it decides whether to end, with the
+    // number of calls it held at that pass's merge, so that a test can hold it there.
+    static inline std::atomic<void (*)(std::int32_t)> beforeEndDecision {nullptr};
     static constexpr std::int32_t kConnectionsPerServer = 10;
 
     void Ctor() { System::Object::Ctor(); }
