@@ -580,8 +580,9 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
     for (UpdateJobRecord& record : records)
         record.largeBatch = large;
     // Without job workers the jobs run on this thread all the same: where no script can run
-    // before them, each animator's run at once, while what its pass read is still cached.
-    if (count > 1 && GetJobQueueWorkerCount() == 0 && NoScriptBeforeUpdateJobs(animators, count))
+    // before them (or there is one animator only), each animator's run at once, while what its
+    // pass read is still cached.
+    if (GetJobQueueWorkerCount() == 0 && (count == 1 || NoScriptBeforeUpdateJobs(animators, count)))
         CollectAnimators(animators, deltas, count, records, &BeginUpdatePassAndJobs);
     else
     {
@@ -640,16 +641,23 @@ bool AnimatorJobs::BeginUpdatePassAndJobs(Animator& animator, UpdateJobRecord& r
 {
     if (!BeginUpdatePass(animator, record))
         return false;
-    if (record.machinesInJob)
+    // As the state-machine job and the steps around it take the record: the pass's own scripts
+    // may have destroyed or unbound the animator, or given its controller behaviours.
+    const bool live = LiveAnimator(record) != nullptr && animator.IsBound();
+    if (record.machinesInJob && live)
     {
-        // As the state-machine job and the main-thread step after it.
         AnimatorControllerPlayable& node = *animator.controllerPlayable;
-        node.AdvanceStateMachines(record.deltaTime);
-        node.DriveFromStateMachines();
+        if (node.HasBehaviours())
+            node.UpdateStateMachines(record.deltaTime);
+        else
+        {
+            node.AdvanceStateMachines(record.deltaTime);
+            node.DriveFromStateMachines();
+        }
         node.MarkStarted();
-        record.machinesInJob = false;
     }
-    if (!record.playback)
+    record.machinesInJob = false;
+    if (live && !record.playback)
         CollectRootMotionSources(animator, record);
     UpdateJob(&record, 0);
     return true;
@@ -1062,7 +1070,7 @@ void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* de
     const bool humanoids = std::any_of(records.begin(), records.end(), [](const EvaluateJobRecord& record) { return record.humanoid; });
     // Without job workers and without IK passes (whose callbacks wait for every pose), each
     // animator is evaluated and written at once, while what it read is still cached.
-    if (records.size() > 1 && !humanoids && GetJobQueueWorkerCount() == 0)
+    if (!humanoids && GetJobQueueWorkerCount() == 0)
     {
         EvaluateAndWriteEach(records);
         for (EvaluateJobRecord& record : records)

@@ -80,7 +80,8 @@ private:
     static void CollectRootMotionSources(Animator& animator, UpdateJobRecord& record);
     // No script can run in any of the animators' update passes before the jobs.
     static bool NoScriptBeforeUpdateJobs(Animator* const* animators, size_t count);
-    // `BeginUpdatePass`, then at once (on this thread) what the animator's jobs do.
+    // `BeginUpdatePass`, then at once (on this thread) what the animator's jobs and the steps
+    // around them do.
     static bool BeginUpdatePassAndJobs(Animator& animator, UpdateJobRecord& record);
     // The behaviour messages of `mask` that the state machines of every controller node driving
     // the animator have pending, its own and other graphs', in the outputs' order; true when
