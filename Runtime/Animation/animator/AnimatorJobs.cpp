@@ -284,9 +284,13 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
         {
             if (i + 2 < records.size())
                 __builtin_prefetch(&records[i + 2].animator->m_BatchState);
-            const AnimatorBatchState& next = records[i + 1].animator->m_BatchState;
-            for (uint32_t line = 0; line < next.updateLines && line < next.frameLines.size(); ++line)
-                __builtin_prefetch(next.frameLines[line]);
+            // Read only while live: a script called so far may have destroyed it.
+            if (const Animator* next = LiveAnimator(records[i + 1]))
+            {
+                const AnimatorBatchState& state = next->m_BatchState;
+                for (uint32_t line = 0; line < state.updateLines && line < state.frameLines.size(); ++line)
+                    __builtin_prefetch(state.frameLines[line]);
+            }
         }
         Animator* animator = LiveAnimator(records[i]);
         if (animator == nullptr)
@@ -994,8 +998,9 @@ void AnimatorJobs::EvaluateAndWriteEach(std::vector<EvaluateJobRecord>& records)
     {
         EvaluateJobRecord& record = records[i];
         if (i + 1 < records.size() && records[i + 1].largeBatch)
-            for (const void* line : records[i + 1].animator->m_BatchState.frameLines)
-                __builtin_prefetch(line);
+            if (const Animator* next = LiveAnimator(records[i + 1]))
+                for (const void* line : next->m_BatchState.frameLines)
+                    __builtin_prefetch(line);
         if (record.evaluates)
             record.animator->GetOutput()->EvaluatePrepared();
         // As a write job would: the transforms of its own hierarchy now, the others after.
