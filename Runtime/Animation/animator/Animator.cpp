@@ -827,6 +827,9 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
 
 void Animator::UpdateTargetMatching(float deltaTime)
 {
+    // No match running: nothing to interrupt or correct, and no state to look up for it.
+    if (!m_TargetMatch.IsActive())
+        return;
     AnimatorStateInfo info;
     const bool playing = GetAnimatorStateInfo(0, kCurrentStateInfo, info);
     if (m_TargetMatch.IsActive() && (IsInTransition(0) || !m_TargetMatch.IsInMatchedState(playing, info)))

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -138,16 +139,22 @@ Animator* LiveAnimator(const Record& record)
     return record.animator;
 }
 
+}
+
 // Records taken by one job each, in the batch's order within a job. Evaluations may meet in
 // one node only through a graph their sources share (another graph's outputs on several
 // animators), writes only in one transform hierarchy.
-struct JobGroups
+struct AnimatorJobGroups
 {
     void* records = nullptr;
     // Record indices, group after group; group g is order[starts[g]] .. order[starts[g + 1]].
     std::vector<uint32_t> order;
     std::vector<uint32_t> starts;
 };
+
+namespace
+{
+using JobGroups = AnimatorJobGroups;
 
 uint32_t FindGroup(std::vector<uint32_t>& parent, uint32_t i)
 {
@@ -238,6 +245,13 @@ bool AnimatorJobs::BatchFetchesFrameLines(Animator* const* animators, size_t cou
     return lines <= kMostBatchFrameLines;
 }
 
+void AnimatorJobs::CollectRootMotionSources(Animator& animator, UpdateJobRecord& record)
+{
+    // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
+    if (animator.evaluationContext.humanoidRootMotion || animator.evaluationContext.genericRootMotion)
+        CollectRootMotionSources(animator, record.sources);
+}
+
 void AnimatorJobs::CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources)
 {
     sources.clear();
@@ -263,6 +277,21 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
     size_t kept = 0;
     for (size_t i = 0; i < records.size(); ++i)
     {
+        // Where the batch's lines do not stay cached, the update pass fetches the next
+        // animator's lines that come before the pose's evaluation while this one begins (the
+        // evaluate pass fetches its lines as it evaluates).
+        if (std::is_same_v<Record, UpdateJobRecord> && records[i].largeBatch && i + 1 < records.size())
+        {
+            if (i + 2 < records.size())
+                __builtin_prefetch(&records[i + 2].animator->m_BatchState);
+            // Read only while live: a script called so far may have destroyed it.
+            if (const Animator* next = LiveAnimator(records[i + 1]))
+            {
+                const AnimatorBatchState& state = next->m_BatchState;
+                for (uint32_t line = 0; line < state.updateLines && line < state.frameLines.size(); ++line)
+                    __builtin_prefetch(state.frameLines[line]);
+            }
+        }
         Animator* animator = LiveAnimator(records[i]);
         if (animator == nullptr)
             continue;
@@ -554,18 +583,25 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
     const bool large = !BatchFetchesFrameLines(animators, count);
     for (UpdateJobRecord& record : records)
         record.largeBatch = large;
-    CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
-    RunStateMachineJobs(records);
-    // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
-    for (UpdateJobRecord& record : records)
-        if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
-            if (animator->evaluationContext.humanoidRootMotion || animator->evaluationContext.genericRootMotion)
-                CollectRootMotionSources(*animator, record.sources);
-    if (!records.empty())
+    // Without job workers the jobs run on this thread all the same: where no script can run
+    // before them (or there is one animator only), each animator's run at once, while what its
+    // pass read is still cached.
+    if (GetJobQueueWorkerCount() == 0 && (count == 1 || NoScriptBeforeUpdateJobs(animators, count)))
+        CollectAnimators(animators, deltas, count, records, &BeginUpdatePassAndJobs);
+    else
     {
-        JobFence fence;
-        ScheduleJobRange(fence, &UpdateJob, records.data(), unsigned(records.size()), nullptr);
-        CompleteFence(fence);
+        CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
+        RunStateMachineJobs(records);
+        // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
+        for (UpdateJobRecord& record : records)
+            if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
+                CollectRootMotionSources(*animator, record);
+        if (!records.empty())
+        {
+            JobFence fence;
+            ScheduleJobRange(fence, &UpdateJob, records.data(), unsigned(records.size()), nullptr);
+            CompleteFence(fence);
+        }
     }
     {
         // Handlers may destroy things, but only once the batch's events are over.
@@ -581,9 +617,54 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
         }
         SetExecutionRestrictions(previous);
     }
-    for (const UpdateJobRecord& record : records)
-        if (Animator* animator = LiveAnimator(record))
-            FinishUpdatePass(*animator, record);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        // The next animator's own lines come in meanwhile: the pass reads little else of it.
+        if (i + 1 < records.size() && records[i + 1].largeBatch)
+            for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(records[i + 1].animator) + offset);
+        if (Animator* animator = LiveAnimator(records[i]))
+            FinishUpdatePass(*animator, records[i]);
+    }
+}
+
+bool AnimatorJobs::NoScriptBeforeUpdateJobs(Animator* const* animators, size_t count)
+{
+    // Bound already (binding writes default values, which reach scripts' fields), advancing in a
+    // job (no behaviours) and not playing back.
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Animator& animator = *animators[i];
+        if (!animator.IsBound() || !animator.controllerPlayable->CanRunMultithreaded() || animator.m_Recording.IsPlayingBack(animator.speed))
+            return false;
+    }
+    return true;
+}
+
+bool AnimatorJobs::BeginUpdatePassAndJobs(Animator& animator, UpdateJobRecord& record)
+{
+    if (!BeginUpdatePass(animator, record))
+        return false;
+    // As the state-machine job and the steps around it take the record: the pass's own scripts
+    // may have destroyed or unbound the animator, or given its controller behaviours.
+    const bool live = LiveAnimator(record) != nullptr && animator.IsBound();
+    if (record.machinesInJob && live)
+    {
+        AnimatorControllerPlayable& node = *animator.controllerPlayable;
+        if (node.HasBehaviours())
+            node.UpdateStateMachines(record.deltaTime);
+        else
+        {
+            node.AdvanceStateMachines(record.deltaTime);
+            node.DriveFromStateMachines();
+        }
+        node.MarkStarted();
+    }
+    record.machinesInJob = false;
+    if (live && !record.playback)
+        CollectRootMotionSources(animator, record);
+    UpdateJob(&record, 0);
+    return true;
 }
 
 bool AnimatorJobs::HasOtherSources(const Animator& animator)
@@ -633,7 +714,7 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
             state.frameLines.push_back(&avatarSet->GetInput());
             state.frameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
         }
-        animator.GetOutput()->CollectFrameLines(state.frameLines, kMostFrameLines);
+        state.updateLines = uint32_t(animator.GetOutput()->CollectFrameLines(state.frameLines, kMostFrameLines));
         state.frameLinesBuild = build;
     }
     return true;
@@ -828,28 +909,25 @@ void AnimatorJobs::WriteTransforms(EvaluateJobRecord& record, const TransformWri
         record.outside = true;
 }
 
-void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
+bool AnimatorJobs::TakesWrite(EvaluateJobRecord& record, bool humanoidsOnly)
 {
-    // Grouped by the hierarchies as they are now: a callback may have moved an animator.
-    PassScratch<GroupScratch> scratch;
-    std::vector<uint32_t>& members = scratch->indices;
-    JobGroups& groups = scratch->Begin(records.data());
-    for (uint32_t i = 0; i < records.size(); ++i)
+    if (!record.writePending || (humanoidsOnly && !record.humanoid))
+        return false;
+    // The hierarchy as it is now: a callback may have moved the animator.
+    const Animator* animator = LiveAnimator(record);
+    const GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
+    if (gameObject == nullptr || !record.evaluates)
     {
-        EvaluateJobRecord& record = records[i];
-        if (!record.writePending || (humanoidsOnly && !record.humanoid))
-            continue;
-        const Animator* animator = LiveAnimator(record);
-        const GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
-        if (gameObject == nullptr || !record.evaluates)
-        {
-            record.writePending = false;
-            continue;
-        }
-        record.hierarchy = gameObject->GetTransform().GetTransformRef().hierarchy;
-        record.outside = false;
-        members.push_back(i);
+        record.writePending = false;
+        return false;
     }
+    record.hierarchy = gameObject->GetTransform().GetTransformRef().hierarchy;
+    record.outside = false;
+    return true;
+}
+
+void AnimatorJobs::GroupWrites(std::vector<EvaluateJobRecord>& records, std::vector<uint32_t>& members, AnimatorJobGroups& groups)
+{
     // By hierarchy, in the batch's order within one (a stable sort would take a buffer).
     std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
         if (records[a].hierarchy != records[b].hierarchy)
@@ -858,7 +936,7 @@ void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool hu
     });
     for (const uint32_t i : members)
     {
-        // A transform not stored in any hierarchy yet is written here, after the jobs.
+        // A transform not stored in any hierarchy yet is written after the jobs.
         if (records[i].hierarchy == nullptr)
             continue;
         if (groups.order.empty() || records[groups.order.back()].hierarchy != records[i].hierarchy)
@@ -866,16 +944,12 @@ void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool hu
         records[i].queue.owner = int(groups.starts.size()) - 1;
         groups.order.push_back(i);
     }
-    const unsigned groupCount = unsigned(groups.starts.size());
     groups.starts.push_back(uint32_t(groups.order.size()));
-    if (groupCount > 0)
-    {
-        JobFence fence;
-        ScheduleJobRange(fence, &WriteJob, &groups, groupCount, nullptr);
-        CompleteFence(fence);
-    }
+}
+
+void AnimatorJobs::FinishWrites(std::vector<EvaluateJobRecord>& records, const std::vector<uint32_t>& members, std::vector<DeferredTransformQueue*>& queues)
+{
     // The hierarchies the jobs changed are queued in the batch's order, then what they left.
-    std::vector<DeferredTransformQueue*>& queues = scratch->queues;
     for (EvaluateJobRecord& record : records)
         if (!record.queue.hierarchies.empty())
             queues.push_back(&record.queue);
@@ -894,6 +968,53 @@ void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool hu
         record.writePending = true;
         WriteTransforms(record, TransformWriteScope {record.hierarchy, false});
     }
+}
+
+void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
+{
+    PassScratch<GroupScratch> scratch;
+    std::vector<uint32_t>& members = scratch->indices;
+    JobGroups& groups = scratch->Begin(records.data());
+    for (uint32_t i = 0; i < records.size(); ++i)
+        if (TakesWrite(records[i], humanoidsOnly))
+            members.push_back(i);
+    GroupWrites(records, members, groups);
+    const unsigned groupCount = unsigned(groups.starts.size()) - 1;
+    if (groupCount > 0)
+    {
+        JobFence fence;
+        ScheduleJobRange(fence, &WriteJob, &groups, groupCount, nullptr);
+        CompleteFence(fence);
+    }
+    FinishWrites(records, members, scratch->queues);
+}
+
+void AnimatorJobs::EvaluateAndWriteEach(std::vector<EvaluateJobRecord>& records)
+{
+    PassScratch<GroupScratch> scratch;
+    std::vector<uint32_t>& members = scratch->indices;
+    JobGroups& groups = scratch->Begin(records.data());
+    for (uint32_t i = 0; i < records.size(); ++i)
+    {
+        EvaluateJobRecord& record = records[i];
+        if (i + 1 < records.size() && records[i + 1].largeBatch)
+            if (const Animator* next = LiveAnimator(records[i + 1]))
+                for (const void* line : next->m_BatchState.frameLines)
+                    __builtin_prefetch(line);
+        if (record.evaluates)
+            record.animator->GetOutput()->EvaluatePrepared();
+        // As a write job would: the transforms of its own hierarchy now, the others after.
+        if (!TakesWrite(record, false))
+            continue;
+        members.push_back(i);
+        if (record.hierarchy != nullptr)
+        {
+            DeferredTransformQueueScope queueing(record.queue);
+            WriteTransforms(record, TransformWriteScope {record.hierarchy, true});
+        }
+    }
+    GroupWrites(records, members, groups);
+    FinishWrites(records, members, scratch->queues);
 }
 
 void AnimatorJobs::RecordFrame(Animator& animator, float deltaTime)
@@ -950,6 +1071,18 @@ void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* de
         record.firstIKPass = record.runIK = record.humanoid;
         if (record.humanoid)
             maxIK = std::max(maxIK, GetIKLayerCount(*record.animator));
+    }
+    const bool humanoids = std::any_of(records.begin(), records.end(), [](const EvaluateJobRecord& record) { return record.humanoid; });
+    // Without job workers and without IK passes (whose callbacks wait for every pose), each
+    // animator is evaluated and written at once, while what it read is still cached.
+    if (!humanoids && GetJobQueueWorkerCount() == 0)
+    {
+        EvaluateAndWriteEach(records);
+        for (EvaluateJobRecord& record : records)
+            if (Animator* animator = LiveAnimator(record))
+                WriteStage(*animator, record);
+        SetExecutionRestrictions(previous);
+        return;
     }
     RunEvaluateJobs(records);
     // The humanoids' poses: prepared for the IK passes, solved for what the pose itself asks

@@ -5,8 +5,10 @@
 #include <vector>
 
 class Animator;
+struct AnimatorJobGroups;
 class AvatarSet;
 struct AnimationOutputSource;
+struct DeferredTransformQueue;
 struct TransformWriteScope;
 
 // What the batches keep of one animator from one frame to the next.
@@ -21,6 +23,9 @@ struct AnimatorBatchState
     // together. A hint only: a line gone stale since costs a fetch, nothing more.
     std::vector<const void*> frameLines;
     uint32_t frameLinesBuild = 0;
+    // How many of them, from the first, the update pass reads: what only the pose's evaluation
+    // reads comes after.
+    uint32_t updateLines = 0;
     // The update pass wrote the values that pose the root itself: the evaluate pass after it
     // leaves the root alone.
     bool rootWritten = false;
@@ -71,6 +76,13 @@ private:
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).
     static void CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources);
+    // The record's sources, where the avatar tracks the root's motion.
+    static void CollectRootMotionSources(Animator& animator, UpdateJobRecord& record);
+    // No script can run in any of the animators' update passes before the jobs.
+    static bool NoScriptBeforeUpdateJobs(Animator* const* animators, size_t count);
+    // `BeginUpdatePass`, then at once (on this thread) what the animator's jobs and the steps
+    // around them do.
+    static bool BeginUpdatePassAndJobs(Animator& animator, UpdateJobRecord& record);
     // The behaviour messages of `mask` that the state machines of every controller node driving
     // the animator have pending, its own and other graphs', in the outputs' order; true when
     // some method ran without an exception. Stops once it is unbound (a script may unbind it).
@@ -98,6 +110,16 @@ private:
     // hierarchies the jobs changed are queued afterwards in the batch's order, and transforms a
     // job found stored elsewhere are written after the jobs, in the batch's order.
     static void RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly);
+    // Whether the record (or only a humanoid one) has a write to make, with the hierarchy it
+    // writes into now; a record with nothing to write has its write dropped.
+    static bool TakesWrite(EvaluateJobRecord& record, bool humanoidsOnly);
+    // The writing records in hierarchy order, one group per hierarchy (which owns what they
+    // queue); and, once the groups have written, the changes queued and what they left written.
+    static void GroupWrites(std::vector<EvaluateJobRecord>& records, std::vector<uint32_t>& members, AnimatorJobGroups& groups);
+    static void FinishWrites(std::vector<EvaluateJobRecord>& records, const std::vector<uint32_t>& members, std::vector<DeferredTransformQueue*>& queues);
+    // Without job workers or IK passes: each record's evaluation and then its writes into its
+    // own hierarchy, one record after the other; the rest as the write jobs leave it.
+    static void EvaluateAndWriteEach(std::vector<EvaluateJobRecord>& records);
     // A record's transform write when one is pending, limited to the scope.
     static void WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope);
     // After the transform writes, in the batch's order: the properties, the hierarchy's change

@@ -285,7 +285,7 @@ GameObject* AnimationPlayableOutput::GetTarget() const
     return m_Target;
 }
 
-void AnimationPlayableOutput::CollectFrameLines(std::vector<const void*>& lines, size_t most)
+size_t AnimationPlayableOutput::CollectFrameLines(std::vector<const void*>& lines, size_t most)
 {
     std::vector<AnimationPlayable*> nodes;
     for (const HPlayable& handle : m_BoundSources)
@@ -312,6 +312,9 @@ void AnimationPlayableOutput::CollectFrameLines(std::vector<const void*>& lines,
     }
     for (const auto& [data, bytes] : memory.blocks)
         AddCacheLines(found, data, bytes);
+    const size_t updateFound = found.size();
+    for (const auto& [data, bytes] : memory.evaluationBlocks)
+        AddCacheLines(found, data, bytes);
     for (const vuzuriz::animation::ValueArray* values : memory.values)
         AddValueLines(found, values);
     for (const vuzuriz::animation::ValueMask* mask : memory.masks)
@@ -329,8 +332,13 @@ void AnimationPlayableOutput::CollectFrameLines(std::vector<const void*>& lines,
             firsts.push_back(sorted[i].second);
     std::sort(firsts.begin(), firsts.end());
     lines.clear();
+    size_t update = 0;
     for (size_t i = 0; i < firsts.size() && lines.size() < most; ++i)
+    {
         lines.push_back(found[firsts[i]]);
+        update += firsts[i] < updateFound ? 1 : 0;
+    }
+    return update;
 }
 
 GameObject* AnimationPlayableOutput::SeenTarget()

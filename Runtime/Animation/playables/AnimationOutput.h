@@ -236,8 +236,9 @@ public:
     GameObject* GetTarget() const;
     // The cache lines a frame of this output reads after those `lines` holds, each once and at
     // most `most` of them: the output, its target, the bound subtrees' nodes and their inputs,
-    // then the binding's.
-    void CollectFrameLines(std::vector<const void*>& lines, size_t most);
+    // then what only the pose's evaluation reads (the clips' sampling state, the binding's).
+    // Returns how many of the lines, from the first, come before that.
+    size_t CollectFrameLines(std::vector<const void*>& lines, size_t most);
     // The number of the bindings last built (0 before any): a new number, new bindings.
     uint32_t GetBindingBuild() const { return m_BindingBuild; }
     // The animator this output is bound to; null for none.

@@ -652,13 +652,13 @@ void AnimationClipPlayable::CollectFrameMemory(AnimationFrameMemory& memory) con
 {
     if (const vuzuriz::animation::StreamCache* cache = m_ClipMemory)
     {
-        memory.blocks.emplace_back(cache, sizeof(*cache));
-        memory.blocks.emplace_back(cache->entries, sizeof(float) * vuzuriz::animation::kStreamCacheEntryFloats * cache->curveCount);
+        memory.evaluationBlocks.emplace_back(cache, sizeof(*cache));
+        memory.evaluationBlocks.emplace_back(cache->entries, sizeof(float) * vuzuriz::animation::kStreamCacheEntryFloats * cache->curveCount);
     }
     if (const vuzuriz::animation::ClipOutput* output = m_ClipOutput)
     {
-        memory.blocks.emplace_back(output, sizeof(*output));
-        memory.blocks.emplace_back(output->m_Values, sizeof(float) * output->m_Count);
+        memory.evaluationBlocks.emplace_back(output, sizeof(*output));
+        memory.evaluationBlocks.emplace_back(output->m_Values, sizeof(float) * output->m_Count);
     }
 }
 

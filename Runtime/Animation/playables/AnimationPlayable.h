@@ -181,6 +181,8 @@ void ResetHumanPoses(AnimationEvaluationResult& result);
 struct AnimationFrameMemory
 {
     std::vector<std::pair<const void*, size_t>> blocks;
+    // What only the pose's evaluation reads (a clip node's sampling state), not the update pass.
+    std::vector<std::pair<const void*, size_t>> evaluationBlocks;
     std::vector<const vuzuriz::animation::ValueArray*> values;
     std::vector<const vuzuriz::animation::ValueMask*> masks;
 };

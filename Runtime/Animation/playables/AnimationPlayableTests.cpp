@@ -1353,7 +1353,7 @@ TEST_F(AnimationPlayableTest, AnOutputsFrameLinesCoverItsNodesAndBoundTransforms
     EXPECT_NE(0u, first);
 
     std::vector<const void*> lines;
-    output->CollectFrameLines(lines, 1000);
+    const size_t update = output->CollectFrameLines(lines, 1000);
     auto lineOf = [](const void* address) { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) & ~uintptr_t(63)); };
     for (const void* line : lines)
         EXPECT_EQ(line, lineOf(line));
@@ -1371,6 +1371,12 @@ TEST_F(AnimationPlayableTest, AnOutputsFrameLinesCoverItsNodesAndBoundTransforms
     };
     for (const auto& [what, address] : wanted)
         EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), lineOf(address))) << what;
+    // What the update pass reads comes first: the nodes, not the binding the pose is written by.
+    auto at = [&](const void* address) { return size_t(std::find(lines.begin(), lines.end(), lineOf(address)) - lines.begin()); };
+    EXPECT_LT(at(clip), update);
+    EXPECT_LT(at(mixer), update);
+    EXPECT_GE(at(output->GetBinding()), update);
+    EXPECT_LT(update, lines.size());
 
     std::vector<const void*> few;
     output->CollectFrameLines(few, 3);
