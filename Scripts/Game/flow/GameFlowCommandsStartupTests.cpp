@@ -235,6 +235,53 @@ TEST_F(GameFlowCommandsStartup, TheClockPausesOnSuspendAndResumesOnlyAGameThatWa
     EXPECT_FLOAT_EQ(1.0f, GameTime::get_RealDeltaTime());
 }
 
+int s_EscapeCommands = 0;
+int s_EscapeStates = 0;
+void HeardEscapeCommand(System::Object*, const Cobblecart::GameCommandEvent&)
+{
+    ++s_EscapeCommands;
+}
+void HeardEscapeState(System::Object*, const Cobblecart::GameStateChangedEvent&)
+{
+    ++s_EscapeStates;
+}
+
+// Escape answers only in the states that name an answer: in the intro, its camera flight, the
+// running overview, a resume request and at the goal it sends nothing and changes nothing, while
+// in the building overview it goes back to building.
+TEST_F(GameFlowCommandsStartup, EscapeInTheIntroItsFlightTheRunningOverviewAResumeOrAtTheGoalDoesNothing)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardEscapeCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardEscapeState);
+        for (const std::int32_t state : {Cobblecart::GameState::Intro, Cobblecart::GameState::IntroTransition, Cobblecart::GameState::OverviewWhileRunning,
+                 Cobblecart::GameState::ResumeRunning, Cobblecart::GameState::GoalReached})
+        {
+            level->gameState = state;
+            s_EscapeCommands = 0;
+            s_EscapeStates = 0;
+            level->OnKeyPressed(27);
+            EXPECT_EQ(0, s_EscapeCommands) << state;
+            EXPECT_EQ(0, s_EscapeStates) << state;
+            EXPECT_EQ(state, level->get_GameState());
+        }
+        level->gameState = Cobblecart::GameState::OverviewWhileBuilding;
+        s_EscapeStates = 0;
+        level->OnKeyPressed(27);
+        EXPECT_EQ(1, s_EscapeStates);
+        EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardEscapeCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardEscapeState);
+    }));
+}
+
 int s_Command9Heard = 0;
 void HeardCommand9(System::Object*, const Cobblecart::GameCommandEvent& event)
 {

@@ -412,17 +412,28 @@ TEST_F(GameFlowLoadingStartup, AReloadOfTheActiveSceneKeepsItsNameAndPlacesTheLo
     }
 }
 
+std::vector<std::int32_t> s_ReadyStates;
+void HearReady(System::Object*, const Cobblecart::SceneReadyEvent& event)
+{
+    s_ReadyStates.push_back(event.state);
+}
+
 // The screen never sleeps while a level plays and follows the device's setting on any other
 // screen; a load that asks for GUI input off ends with it off, although the new scene's arrival
-// turned it on in between.
+// turned it on in between. Each load ends with the ready event carrying the flow's new state.
 TEST_F(GameFlowLoadingStartup, ALevelKeepsTheScreenAwakeAndALoadAskingForInputOffEndsWithItOff)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     plat::ui::Application& shell = plat::ui::Application::Shared();
-    ASSERT_TRUE(s_Harness->Step([&] { shell.idleTimerDisabled = false; }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shell.idleTimerDisabled = false;
+        s_ReadyStates.clear();
+        Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HearReady);
+    }));
     ASSERT_NE(nullptr, LoadLevel(0));
     EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
     EXPECT_TRUE(shell.idleTimerDisabled);
+    EXPECT_EQ(std::vector<std::int32_t> {Cobblecart::kFlowPlaying}, s_ReadyStates);
     ASSERT_TRUE(s_Harness->Step([&] {
         shell.idleTimerDisabled = true;
         Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
@@ -443,6 +454,8 @@ TEST_F(GameFlowLoadingStartup, ALevelKeepsTheScreenAwakeAndALoadAskingForInputOf
     }));
     EXPECT_FALSE(inputEnabled);
     EXPECT_NE(nullptr, WaitForMenu(*s_Harness));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HearReady); }));
+    EXPECT_EQ((std::vector<std::int32_t> {Cobblecart::kFlowPlaying, Cobblecart::kFlowScreen1}), s_ReadyStates);
 }
 } // namespace
 } // namespace game_flow_loading_startup_tests
