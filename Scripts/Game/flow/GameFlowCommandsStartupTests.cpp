@@ -282,6 +282,52 @@ TEST_F(GameFlowCommandsStartup, EscapeInTheIntroItsFlightTheRunningOverviewAResu
     }));
 }
 
+// The run's clock waits until the core part stands a unit or more from where the run began, and
+// the frame in which it leaves adds nothing: a machine held still reports no time at all.
+TEST_F(GameFlowCommandsStartup, TheRunClockStartsOnlyOnceTheCoreIsAUnitFromItsStartAndNotInThatFrame)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPlay}); }));
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
+    ZizavEngine::Vector3 at {};
+    const auto startAt = [&](float dx) {
+        return s_Harness->Step([&] {
+            level->set_StartPosition(ZizavEngine::Vector3 {at.x + dx, at.y, at.z});
+            level->set_HasLeftStart(false);
+            level->set_RunTime(0.0f);
+        });
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ContraptionController* machine = level->GetGameModeValueB();
+        ASSERT_NE(nullptr, machine);
+        // Held still, the core stays where it is.
+        machine->FreezePhysics();
+        Cobblecart::BasePart* core = machine->FindPartOfType10();
+        ASSERT_NE(nullptr, core);
+        at = core->Position();
+    }));
+    ASSERT_TRUE(startAt(0.0f));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(level->get_HasLeftStart());
+    EXPECT_EQ(0.0f, level->get_RunTime());
+    ASSERT_TRUE(startAt(0.99f));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(level->get_HasLeftStart());
+    EXPECT_EQ(0.0f, level->get_RunTime());
+    ASSERT_TRUE(startAt(1.01f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(level->get_HasLeftStart());
+    EXPECT_EQ(0.0f, level->get_RunTime());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GT(level->get_RunTime(), 0.0f);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+}
+
 int s_Command9Heard = 0;
 void HeardCommand9(System::Object*, const Cobblecart::GameCommandEvent& event)
 {
