@@ -328,6 +328,36 @@ TEST_F(GameFlowCommandsStartup, TheRunClockStartsOnlyOnceTheCoreIsAUnitFromItsSt
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 }
 
+// The build command frees unused assets only after more than ten minutes of the mode's time,
+// and then starts counting again; at ten minutes exactly it waits.
+TEST_F(GameFlowCommandsStartup, TheBuildCommandUnloadsUnusedAssetsOnlyPastTenMinutesAndRestartsTheCount)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    const struct
+    {
+        float before, after;
+    } cases[] = {{600.0f, 600.0f}, {601.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        float after = -1.0f;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            mode->unloadTimer = c.before;
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild});
+            after = mode->unloadTimer;
+        }));
+        EXPECT_EQ(c.after, after) << c.before;
+        EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState()) << c.before;
+    }
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
 int s_Command9Heard = 0;
 void HeardCommand9(System::Object*, const Cobblecart::GameCommandEvent& event)
 {
