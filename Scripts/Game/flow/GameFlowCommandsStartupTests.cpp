@@ -875,5 +875,36 @@ TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothin
         Cobblecart::GameProgress::DeleteKey(Flow::kSelectedPrefabKey);
     }));
 }
+
+// A resume request is never the state entered: from building it stays building, from a paused
+// run it is the run again, and once the goal is reached it is the goal.
+TEST_F(GameFlowCommandsStartup, AResumeRequestEntersBuildingTheRunOrTheGoalButNeverItself)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    std::vector<std::int32_t> entered;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPlay});
+        entered.push_back(level->get_GameState());
+        level->SetGameState(Cobblecart::GameState::PausedWhileRunning);
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+        level->set_GoalReachedFlag(true);
+        level->SetGameState(Cobblecart::GameState::PausedWhileRunning);
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+    }));
+    const std::vector<std::int32_t> expected {Cobblecart::GameState::Building, Cobblecart::GameState::Running, Cobblecart::GameState::Running,
+        Cobblecart::GameState::Running, Cobblecart::GameState::GoalReached};
+    EXPECT_EQ(expected, entered);
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
 } // namespace
 } // namespace game_flow_commands_startup_tests
