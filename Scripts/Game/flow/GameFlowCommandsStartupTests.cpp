@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/levels/CarrierCreature.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -904,6 +905,46 @@ TEST_F(GameFlowCommandsStartup, AResumeRequestEntersBuildingTheRunOrTheGoalButNe
     const std::vector<std::int32_t> expected {Cobblecart::GameState::Building, Cobblecart::GameState::Running, Cobblecart::GameState::Running,
         Cobblecart::GameState::Running, Cobblecart::GameState::GoalReached};
     EXPECT_EQ(expected, entered);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
+// Without a touch the intro's hold ends in the first frame its clock has passed its length,
+// not at the length itself; in the camera's flight that follows the clock runs on but never
+// ends anything: the camera does.
+TEST_F(GameFlowCommandsStartup, TheIntroHoldEndsOnlyPastItsLengthAndItsFlightIsNeverEndedByTheClock)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_NE(nullptr, Cobblecart::LevelCamera::Current());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float speed = level->introSpeed;
+        // The clock stands while the hold is probed, whatever the frame's time.
+        level->introSpeed = 0.0f;
+        level->gameState = Cobblecart::GameState::Intro;
+        level->introTime = level->introDuration;
+        level->Update();
+        EXPECT_EQ(Cobblecart::GameState::Intro, level->get_GameState());
+        level->introTime = level->introDuration + 0.001f;
+        level->Update();
+        EXPECT_EQ(Cobblecart::GameState::IntroTransition, level->get_GameState());
+        level->introSpeed = 1.0f;
+        const float before = level->introTime;
+        for (int frame = 0; frame < 3; ++frame)
+            level->Update();
+        EXPECT_EQ(Cobblecart::GameState::IntroTransition, level->get_GameState());
+        EXPECT_NEAR(before + 3.0f * ZizavEngine::Time::get_deltaTime(), level->introTime, 1e-5f);
+        EXPECT_GT(ZizavEngine::Time::get_deltaTime(), 0.0f);
+        level->introSpeed = speed;
+        level->SetGameState(Cobblecart::GameState::Building);
+    }));
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(2));
 }
 } // namespace
