@@ -117,8 +117,15 @@ void CameraPath::Step(ZizavEngine::Vector3& position, float& size)
 
 void CameraPath::StepBy(ZizavEngine::Vector3& position, float& size, float deltaTime, bool pressed)
 {
-    if (done || waypointCount < 4)
+    if (done)
         return;
+    // A route of fewer than three waypoints has no segment to fly: its flight is over at once, or
+    // the intro that waits for it would never end.
+    if (waypointCount < 4)
+    {
+        done = true;
+        return;
+    }
     if (pressed)
         speedMultiplier = kTouchSpeed;
     const float segmentTime = GetSegmentTime();

@@ -195,6 +195,22 @@ TEST_F(GameCameraStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATo
         EXPECT_EQ(6, fast->GetSpeedMultiplier());
         EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.7f / 1.5f), position.x, 1e-4f);
         EXPECT_EQ(-10.0f, position.z);
+        // A route of two waypoints has no segment: it is flown at once, the camera left where it is.
+        Cobblecart::CameraPath* bare = plat::do2rur::New<Cobblecart::CameraPath>();
+        bare->Awake();
+        bare->duration = 3.0f;
+        bare->AddWaypoint(0.0f, 0.0f, 6.0f);
+        bare->AddWaypoint(10.0f, 0.0f, 6.0f);
+        bare->Prepare();
+        EXPECT_EQ(2, bare->GetWaypointCount());
+        EXPECT_FALSE(bare->get_IsDone());
+        ZizavEngine::Vector3 still {3.0f, 4.0f, -10.0f};
+        float stillSize = 5.0f;
+        bare->StepBy(still, stillSize, 0.1f, false);
+        EXPECT_TRUE(bare->get_IsDone());
+        EXPECT_EQ(3.0f, still.x);
+        EXPECT_EQ(4.0f, still.y);
+        EXPECT_EQ(5.0f, stillSize);
     }));
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(eyeObject); }));
 }

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/levels/CarrierCreature.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -233,6 +234,129 @@ TEST_F(GameFlowCommandsStartup, TheClockPausesOnSuspendAndResumesOnlyAGameThatWa
 
     ASSERT_TRUE(s_Harness->Frames(1, 3.0));
     EXPECT_FLOAT_EQ(1.0f, GameTime::get_RealDeltaTime());
+}
+
+int s_EscapeCommands = 0;
+int s_EscapeStates = 0;
+void HeardEscapeCommand(System::Object*, const Cobblecart::GameCommandEvent&)
+{
+    ++s_EscapeCommands;
+}
+void HeardEscapeState(System::Object*, const Cobblecart::GameStateChangedEvent&)
+{
+    ++s_EscapeStates;
+}
+
+// Escape answers only in the states that name an answer: in the intro, its camera flight, the
+// running overview, a resume request and at the goal it sends nothing and changes nothing, while
+// in the building overview it goes back to building.
+TEST_F(GameFlowCommandsStartup, EscapeInTheIntroItsFlightTheRunningOverviewAResumeOrAtTheGoalDoesNothing)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardEscapeCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardEscapeState);
+        for (const std::int32_t state : {Cobblecart::GameState::Intro, Cobblecart::GameState::IntroTransition, Cobblecart::GameState::OverviewWhileRunning,
+                 Cobblecart::GameState::ResumeRunning, Cobblecart::GameState::GoalReached})
+        {
+            level->gameState = state;
+            s_EscapeCommands = 0;
+            s_EscapeStates = 0;
+            level->OnKeyPressed(27);
+            EXPECT_EQ(0, s_EscapeCommands) << state;
+            EXPECT_EQ(0, s_EscapeStates) << state;
+            EXPECT_EQ(state, level->get_GameState());
+        }
+        level->gameState = Cobblecart::GameState::OverviewWhileBuilding;
+        s_EscapeStates = 0;
+        level->OnKeyPressed(27);
+        EXPECT_EQ(1, s_EscapeStates);
+        EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardEscapeCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardEscapeState);
+    }));
+}
+
+// The run's clock waits until the core part stands a unit or more from where the run began, and
+// the frame in which it leaves adds nothing: a machine held still reports no time at all.
+TEST_F(GameFlowCommandsStartup, TheRunClockStartsOnlyOnceTheCoreIsAUnitFromItsStartAndNotInThatFrame)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPlay}); }));
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
+    ZizavEngine::Vector3 at {};
+    const auto startAt = [&](float dx) {
+        return s_Harness->Step([&] {
+            level->set_StartPosition(ZizavEngine::Vector3 {at.x + dx, at.y, at.z});
+            level->set_HasLeftStart(false);
+            level->set_RunTime(0.0f);
+        });
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ContraptionController* machine = level->GetGameModeValueB();
+        ASSERT_NE(nullptr, machine);
+        // Held still, the core stays where it is.
+        machine->FreezePhysics();
+        Cobblecart::BasePart* core = machine->FindPartOfType10();
+        ASSERT_NE(nullptr, core);
+        at = core->Position();
+    }));
+    ASSERT_TRUE(startAt(0.0f));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(level->get_HasLeftStart());
+    EXPECT_EQ(0.0f, level->get_RunTime());
+    ASSERT_TRUE(startAt(0.99f));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FALSE(level->get_HasLeftStart());
+    EXPECT_EQ(0.0f, level->get_RunTime());
+    ASSERT_TRUE(startAt(1.01f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(level->get_HasLeftStart());
+    EXPECT_EQ(0.0f, level->get_RunTime());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_GT(level->get_RunTime(), 0.0f);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+}
+
+// The build command frees unused assets only after more than ten minutes of the mode's time,
+// and then starts counting again; at ten minutes exactly it waits.
+TEST_F(GameFlowCommandsStartup, TheBuildCommandUnloadsUnusedAssetsOnlyPastTenMinutesAndRestartsTheCount)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameMode* mode = level->get_GameMode();
+    ASSERT_NE(nullptr, mode);
+    const struct
+    {
+        float before, after;
+    } cases[] = {{600.0f, 600.0f}, {601.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        float after = -1.0f;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            mode->unloadTimer = c.before;
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild});
+            after = mode->unloadTimer;
+        }));
+        EXPECT_EQ(c.after, after) << c.before;
+        EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState()) << c.before;
+    }
+    ASSERT_TRUE(s_Harness->Frames(2));
 }
 
 int s_Command9Heard = 0;
@@ -751,6 +875,77 @@ TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothin
         }
         Cobblecart::GameProgress::DeleteKey(Flow::kSelectedPrefabKey);
     }));
+}
+
+// A resume request is never the state entered: from building it stays building, from a paused
+// run it is the run again, and once the goal is reached it is the goal.
+TEST_F(GameFlowCommandsStartup, AResumeRequestEntersBuildingTheRunOrTheGoalButNeverItself)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    std::vector<std::int32_t> entered;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPlay});
+        entered.push_back(level->get_GameState());
+        level->SetGameState(Cobblecart::GameState::PausedWhileRunning);
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+        level->set_GoalReachedFlag(true);
+        level->SetGameState(Cobblecart::GameState::PausedWhileRunning);
+        level->SetGameState(Cobblecart::GameState::ResumeRunning);
+        entered.push_back(level->get_GameState());
+    }));
+    const std::vector<std::int32_t> expected {Cobblecart::GameState::Building, Cobblecart::GameState::Running, Cobblecart::GameState::Running,
+        Cobblecart::GameState::Running, Cobblecart::GameState::GoalReached};
+    EXPECT_EQ(expected, entered);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
+// Without a touch the intro's hold ends in the first frame its clock has passed its length,
+// not at the length itself; in the camera's flight that follows the clock runs on but never
+// ends anything: the camera does.
+TEST_F(GameFlowCommandsStartup, TheIntroHoldEndsOnlyPastItsLengthAndItsFlightIsNeverEndedByTheClock)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_NE(nullptr, Cobblecart::LevelCamera::Current());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float speed = level->introSpeed;
+        // The clock stands while the hold is probed, whatever the frame's time.
+        level->introSpeed = 0.0f;
+        level->gameState = Cobblecart::GameState::Intro;
+        level->introTime = level->introDuration;
+        level->Update();
+        EXPECT_EQ(Cobblecart::GameState::Intro, level->get_GameState());
+        level->introTime = level->introDuration + 0.001f;
+        level->Update();
+        EXPECT_EQ(Cobblecart::GameState::IntroTransition, level->get_GameState());
+        level->introSpeed = 1.0f;
+        const float before = level->introTime;
+        for (int frame = 0; frame < 3; ++frame)
+            level->Update();
+        EXPECT_EQ(Cobblecart::GameState::IntroTransition, level->get_GameState());
+        EXPECT_NEAR(before + 3.0f * ZizavEngine::Time::get_deltaTime(), level->introTime, 1e-5f);
+        EXPECT_GT(ZizavEngine::Time::get_deltaTime(), 0.0f);
+        level->introSpeed = speed;
+        level->SetGameState(Cobblecart::GameState::Building);
+    }));
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(2));
 }
 } // namespace
 } // namespace game_flow_commands_startup_tests

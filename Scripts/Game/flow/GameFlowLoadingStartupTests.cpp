@@ -16,6 +16,8 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/flow/LoadingScreen.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Platform/UI/Application.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -408,6 +410,52 @@ TEST_F(GameFlowLoadingStartup, AReloadOfTheActiveSceneKeepsItsNameAndPlacesTheLo
         EXPECT_EQ(active, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name())) << placeAtCamera;
         EXPECT_EQ(state, flow->get_State()) << placeAtCamera;
     }
+}
+
+std::vector<std::int32_t> s_ReadyStates;
+void HearReady(System::Object*, const Cobblecart::SceneReadyEvent& event)
+{
+    s_ReadyStates.push_back(event.state);
+}
+
+// The screen never sleeps while a level plays and follows the device's setting on any other
+// screen; a load that asks for GUI input off ends with it off, although the new scene's arrival
+// turned it on in between. Each load ends with the ready event carrying the flow's new state.
+TEST_F(GameFlowLoadingStartup, ALevelKeepsTheScreenAwakeAndALoadAskingForInputOffEndsWithItOff)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    plat::ui::Application& shell = plat::ui::Application::Shared();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shell.idleTimerDisabled = false;
+        s_ReadyStates.clear();
+        Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::AddListener(nullptr, &HearReady);
+    }));
+    ASSERT_NE(nullptr, LoadLevel(0));
+    EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
+    EXPECT_TRUE(shell.idleTimerDisabled);
+    EXPECT_EQ(std::vector<std::int32_t> {Cobblecart::kFlowPlaying}, s_ReadyStates);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shell.idleTimerDisabled = true;
+        Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
+        ASSERT_NE(nullptr, loading);
+        ASSERT_TRUE(loading->LoadScene(System::String::New(Manifest::Menus::kMainMenuScene), Cobblecart::kFlowScreen1, false, false));
+    }));
+    for (int frame = 0; frame < 600 && (ActiveScene() != Manifest::Menus::kMainMenuScene || Cobblecart::LoadingScreen::get_IsLoading()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(Cobblecart::kFlowScreen1, Flow()->get_State());
+    EXPECT_FALSE(shell.idleTimerDisabled);
+    bool inputEnabled = true;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+        ASSERT_NE(nullptr, gui);
+        inputEnabled = gui->get_InputEnabled();
+        gui->set_InputEnabled(true);
+    }));
+    EXPECT_FALSE(inputEnabled);
+    EXPECT_NE(nullptr, WaitForMenu(*s_Harness));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::SceneReadyEvent>::RemoveListener(nullptr, &HearReady); }));
+    EXPECT_EQ((std::vector<std::int32_t> {Cobblecart::kFlowPlaying, Cobblecart::kFlowScreen1}), s_ReadyStates);
 }
 } // namespace
 } // namespace game_flow_loading_startup_tests

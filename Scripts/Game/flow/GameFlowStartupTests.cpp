@@ -227,10 +227,12 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_EQ(25, flow->get_LevelCount());
     EXPECT_EQ("Meadow", Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
     ASSERT_NE(nullptr, Cobblecart::LevelSetup::Of(level)->get_LevelRecord());
-    // The level's start ran its intro, then building; the start event came last.
+    // The level's start ran its intro and the camera's flight to the building view, then
+    // building; the start event came last.
     const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
-    ASSERT_GE(journal.stateCount, 2);
-    EXPECT_EQ(Cobblecart::GameState::Intro, journal.states[journal.stateCount - 2]);
+    ASSERT_GE(journal.stateCount, 3);
+    EXPECT_EQ(Cobblecart::GameState::Intro, journal.states[journal.stateCount - 3]);
+    EXPECT_EQ(Cobblecart::GameState::IntroTransition, journal.states[journal.stateCount - 2]);
     EXPECT_EQ(Cobblecart::GameState::Building, journal.states[journal.stateCount - 1]);
     EXPECT_EQ(0, s_Heard.lastStartedLevel);
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 0));

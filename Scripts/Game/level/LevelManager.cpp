@@ -95,11 +95,11 @@ void Note(std::int32_t* list, std::int32_t& count, std::int32_t value)
         list[count++] = value;
 }
 
-bool IntroSkipTapped()
+bool IntroTouched()
 {
-    // A tap anywhere skips the intro, unless a dialog holds the pointer; on its release, so
-    // that the building screen never sees its press.
-    return GetPointerInput().released && GuiManager::get_OpenDialogCount() == 0;
+    // A touch, or the mouse button going down, ends the intro's hold; a dialog's pointer is its own.
+    const PointerRecord& pointer = GetPointerInput();
+    return (pointer.touchCount >= 1 || pointer.pressed) && GuiManager::get_OpenDialogCount() == 0;
 }
 
 // The input blocker's key handler of the level that subscribed it.
@@ -168,6 +168,10 @@ void LevelManager::InitializeLevel()
     LevelSetup::LoadDefaultLayout(this);
     // The resettable objects wait hidden as templates; each return to building copies them.
     LevelObjectReset(*this).HideResettableObjects();
+    // A level restarted from its pause dialog comes in with the clock still stopped; its intro
+    // runs on game time, and would never end.
+    if (GameTime::get_IsPaused())
+        GameTime::SetPaused(false);
     SetGameState(GameState::Intro);
     if (LevelInterstitial::Show())
     {
@@ -304,8 +308,9 @@ void LevelManager::Update()
     case GameState::Intro: UpdateIntro(); break;
     case GameState::IntroTransition:
         introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
-        // The camera flies the path and ends the intro; without one it ends at once.
-        if (LevelCamera::Current() == nullptr || IntroSkipTapped())
+        // The camera flies the path and ends the intro (a touch only speeds its flight); without
+        // one nothing would end it.
+        if (LevelCamera::Current() == nullptr)
             FinishIntro();
         break;
     case GameState::Running: UpdateRunning(); break;
@@ -323,9 +328,7 @@ void LevelManager::Update()
 void LevelManager::UpdateIntro()
 {
     introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
-    if (IntroSkipTapped())
-        FinishIntro();
-    else if (introDuration < introTime)
+    if (IntroTouched() || introDuration < introTime)
         SetGameState(GameState::IntroTransition);
 }
 

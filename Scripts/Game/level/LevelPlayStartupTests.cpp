@@ -381,7 +381,7 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     EXPECT_TRUE(left);
 }
 
-TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsIt)
+TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathWhichATouchStartsAndSpeedsUp)
 {
     Cobblecart::LevelManager* level = OpenLevelScene(*s_Harness);
     ASSERT_NE(nullptr, level);
@@ -461,16 +461,31 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(eye->IsSettled(0.05f));
 
-    // Opened again, a tap skips the intro at once, in its hold and during its flight alike.
-    for (const int skipIn : {Cobblecart::GameState::Intro, Cobblecart::GameState::IntroTransition})
+    // Opened again: a touch in the hold starts the flight in that very frame, and a touch during
+    // the flight only speeds it up; neither skips it, the building view comes at its end.
+    const int untouchedFlight = frames;
+    for (const int touchIn : {Cobblecart::GameState::Intro, Cobblecart::GameState::IntroTransition})
     {
         Cobblecart::LevelManager* again = OpenLevelScene(*s_Harness);
         ASSERT_NE(nullptr, again);
-        for (int i = 0; i < 600 && again->get_GameState() != skipIn; ++i)
+        for (int i = 0; i < 600 && again->get_GameState() != touchIn; ++i)
             ASSERT_TRUE(s_Harness->Frames(1));
-        ASSERT_EQ(skipIn, again->get_GameState());
-        ASSERT_TRUE(SkipIntro(*s_Harness, again));
-        EXPECT_EQ(Cobblecart::GameState::Building, again->get_GameState());
+        ASSERT_EQ(touchIn, again->get_GameState());
+        const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+        Cobblecart::SetPointerProvider(&ScriptedPointer);
+        s_Pointer = Cobblecart::PointerRecord {};
+        ASSERT_TRUE(PressPointer(*s_Harness, ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f}));
+        EXPECT_EQ(Cobblecart::GameState::IntroTransition, again->get_GameState()) << touchIn;
+        ASSERT_TRUE(ReleasePointer(*s_Harness));
+        s_Pointer = Cobblecart::PointerRecord {};
+        int flight = 2;
+        for (; again->get_GameState() == Cobblecart::GameState::IntroTransition && flight < 1200; ++flight)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::SetPointerProvider(before);
+        EXPECT_EQ(Cobblecart::GameState::Building, again->get_GameState()) << touchIn;
+        EXPECT_GT(flight, 3) << touchIn;
+        if (touchIn == Cobblecart::GameState::IntroTransition)
+            EXPECT_LT(flight * 2, untouchedFlight);
         ZizavEngine::Transform* place = Screens()->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
         ASSERT_NE(nullptr, place);
         EXPECT_FALSE(place->get_gameObject()->get_activeSelf());

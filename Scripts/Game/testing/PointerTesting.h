@@ -189,9 +189,11 @@ inline ::testing::AssertionResult TapShownObject(Harness& harness, ZizavEngine::
     return harness.Frames(1 + framesAfter) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "frames stopped";
 }
 
-// Skips the level's intro the way a player does, while it plays: a tap (a press and a release,
-// a frame each) at the middle of the screen through the scripted pointer; the pointer in place
-// before is put back. True when the level builds afterwards (or was past its intro).
+// Cuts the level's intro short the way a player does, while it plays: a tap (a press and a
+// release, a frame each) at the middle of the screen through the scripted pointer ends its hold
+// and speeds the camera's flight, then frames until the flight has brought the building view; the
+// pointer in place before is put back. True when the level builds afterwards (or was past its
+// intro).
 template<class Harness>
 inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
 {
@@ -213,6 +215,8 @@ inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
     ran = ran && harness.Frames(1);
     s_Pointer = kept;
     Cobblecart::SetPointerProvider(before);
+    for (int frame = 0; ran && frame < 600 && level->get_GameState() == Cobblecart::GameState::IntroTransition; ++frame)
+        ran = harness.Frames(1);
     return ran && level->get_GameState() == Cobblecart::GameState::Building;
 }
 
