@@ -631,7 +631,54 @@ void ProbeInternalCalls(plat::testing::LifecycleHarness& harness)
         ZizavEngine::ParticleSystem::EmissionModule orphan {};
         EXPECT_ANY_THROW(orphan.set_rateOverTime(rate));
         EXPECT_EQ(3.0f, stored.scalar);
+        // A start lifetime on a curve keeps its curve and takes the value as its multiplier.
+        MinMaxCurve& lifetime = native.GetModules().initial.startLifetime;
+        lifetime.ResetToMode(kMMCCurve, 1.0f);
+        native.GetPlayback().proceduralBroken = false;
+        script->set_startLifetime(2.0f);
+        EXPECT_EQ(kMMCCurve, lifetime.minMaxState);
+        EXPECT_EQ(2.0f, script->get_startLifetime());
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
+        native.GetPlayback().proceduralBroken = false;
+        script->set_startSpeed(-4.0f);
+        EXPECT_EQ(-4.0f, native.GetModules().initial.startSpeed.scalar);
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
         DestroyGameObjectHierarchy(native.GetGameObject());
+    }));
+}
+
+// Play on awake set on a grandchild reaches every system of its group from the top down,
+// siblings included, and stops at a child without a system.
+void ProbePlayOnAwakeGroup(plat::testing::LifecycleHarness& harness)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleSystem& top = MakeDropper("Group top", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& middle = MakeDropper("Group middle", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& low = MakeDropper("Group low", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& sibling = MakeDropper("Group sibling", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& hidden = MakeDropper("Group hidden", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& outside = MakeDropper("Group outside", Vector3f(0, 0, 0), 1, 1.0f);
+        GameObject& plain = CreateGameObjectWithComponents("Group plain", "Transform", nullptr);
+        const auto under = [](ParticleSystem& child, Transform& parent) { child.GetGameObject().GetTransform().SetParent(&parent); };
+        under(middle, top.GetGameObject().GetTransform());
+        under(low, middle.GetGameObject().GetTransform());
+        under(sibling, middle.GetGameObject().GetTransform());
+        plain.GetTransform().SetParent(&top.GetGameObject().GetTransform());
+        under(hidden, plain.GetTransform());
+        ParticleSystem* all[] = {&top, &middle, &low, &sibling, &hidden, &outside};
+        for (ParticleSystem* system : all)
+            system->GetSettings().playOnAwake = true;
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&low));
+        ASSERT_NE(nullptr, script);
+        script->set_playOnAwake(false);
+        EXPECT_FALSE(top.GetSettings().playOnAwake);
+        EXPECT_FALSE(middle.GetSettings().playOnAwake);
+        EXPECT_FALSE(low.GetSettings().playOnAwake);
+        EXPECT_FALSE(sibling.GetSettings().playOnAwake);
+        EXPECT_TRUE(hidden.GetSettings().playOnAwake);
+        EXPECT_TRUE(outside.GetSettings().playOnAwake);
+        DestroyGameObjectHierarchy(top.GetGameObject());
+        DestroyGameObjectHierarchy(outside.GetGameObject());
     }));
 }
 
@@ -748,6 +795,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbePlayOnAwakeGroup(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeHierarchyCalls(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptCallAfterTheUpdateJob(harness));
     harness.Terminate();
