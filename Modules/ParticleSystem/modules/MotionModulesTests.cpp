@@ -550,6 +550,8 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
         {"row past the end", 0, 1, kMMCScalar, 0.5f, 0.0f, 1.0f, 4, 2, 5, false, 0.0f, 0.75f},
         {"negative row", 0, 1, kMMCScalar, 0.5f, 0.0f, 1.0f, 4, 2, -3, false, 0.0f, 0.25f},
         {"row 5 of 25", 0, 1, kMMCScalar, 0.0f, 0.0f, 1.0f, 1, 25, 5, false, 0.0f, 0.16f},
+        // Just below 0 the floor is -1: the frame is the sheet's end.
+        {"tiny negative", 0, 0, kMMCScalar, -1e-9f, 0.0f, 1.0f, 1, 1, 0, true, 0.0f, 1.0f},
     };
     for (const FrameCase& c : cases)
     {
