@@ -594,6 +594,77 @@ void ProbeLights(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// Boxes, box shells, edges and donuts built at run time: a frame after the burst every resting
+// particle is on its shape around the emitter (turned a quarter about x, so the shape's y and z
+// axes trade places in the world).
+void ProbeShapeFamilies(plat::testing::LifecycleHarness& harness)
+{
+    struct Family
+    {
+        const char* name;
+        int type;
+    };
+    const Family families[] = {{"Box shape", ShapeType::Box}, {"Box shell shape", ShapeType::BoxShell}, {"Edge shape", ShapeType::SingleSidedEdge},
+        {"Donut shape", ShapeType::Donut}};
+    const Vector3f origin(0, 30, 30);
+    for (const Family& family : families)
+    {
+        SCOPED_TRACE(family.name);
+        ParticleSystem* system = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            system = &MakeDropper(family.name, origin, 200, 0.0f);
+            ShapeModule& shape = system->GetModules().shape;
+            shape.enabled = true;
+            shape.type = family.type;
+            shape.m_Scale = Vector3f(2, 1, 1);
+            shape.radius.value = 2.0f;
+            shape.donutRadius = 0.5f;
+            system->Play(false);
+        }));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
+        const ParticleBuffer& p = system->GetParticles();
+        ASSERT_EQ(200u, p.Count());
+        float lowest = 1e9f, highest = -1e9f;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const Vector3f d = Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]) - origin;
+            lowest = std::min(lowest, d.x);
+            highest = std::max(highest, d.x);
+            switch (family.type)
+            {
+            case ShapeType::Box:
+                EXPECT_LE(std::fabs(d.x), 1.0f + 1e-4f) << i;
+                EXPECT_LE(std::fabs(d.y), 0.5f + 1e-4f) << i;
+                EXPECT_LE(std::fabs(d.z), 0.5f + 1e-4f) << i;
+                break;
+            case ShapeType::BoxShell:
+            {
+                const bool onFace = std::fabs(std::fabs(d.x) - 1.0f) < 1e-4f || std::fabs(std::fabs(d.y) - 0.5f) < 1e-4f || std::fabs(std::fabs(d.z) - 0.5f) < 1e-4f;
+                EXPECT_TRUE(onFace) << i;
+                break;
+            }
+            case ShapeType::SingleSidedEdge:
+                EXPECT_LE(std::fabs(d.x), 4.0f + 1e-4f) << i;
+                EXPECT_NEAR(0.0f, d.y, 1e-4f) << i;
+                EXPECT_NEAR(0.0f, d.z, 1e-4f) << i;
+                break;
+            default:
+            {
+                // The ring lies in the shape's xy plane, scaled by 2 along x: a point of the tube
+                // is at most the tube's radius, scaled, from it.
+                const float u = d.x / 2.0f, v = d.z;
+                const float ring = std::sqrt(u * u + v * v);
+                EXPECT_LE(std::fabs(ring - 2.0f), 0.5f + 1e-3f) << i;
+                EXPECT_LE(std::fabs(d.y), 0.5f + 1e-4f) << i;
+            }
+            }
+        }
+        // Spread over the shape, not heaped in one spot.
+        EXPECT_GT(highest - lowest, 1.0f);
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(system->GetGameObject()); }));
+    }
+}
+
 // The internal calls: a rate of two constants is clamped at 0 and marks the settings
 // changed, the start delay and the time take what they are given, an emit of nothing does
 // nothing, and module records not taken from a system are refused.
@@ -794,6 +865,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(Probe2DTriggers(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeShapeFamilies(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
     ASSERT_NO_FATAL_FAILURE(ProbePlayOnAwakeGroup(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeHierarchyCalls(harness));
