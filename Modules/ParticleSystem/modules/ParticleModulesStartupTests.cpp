@@ -388,6 +388,60 @@ void ProbeTriggers(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// Particles born inside a trigger box are entering in their first step; particles outside every
+// box die where outside kills, while those inside live on.
+void ProbeTriggersFromBirth(plat::testing::LifecycleHarness& harness)
+{
+    GameObject* gate = nullptr;
+    ParticleSystem* born = nullptr;
+    ParticleSystem* outside = nullptr;
+    ParticleSystem* sheltered = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        gate = &CreateGameObjectWithComponents("Birth gate", "Transform", nullptr);
+        gate->GetTransform().SetPosition(Vector3f(0, -60, 0));
+        auto* box = static_cast<BoxCollider*>(AddComponent(*gate, TypeOf<BoxCollider>()));
+        box->SetSize(Vector3f(4, 4, 4));
+        box->SetIsTrigger(true);
+        born = &MakeDropper("Born inside", Vector3f(0, -60, 0), 3, 0.0f);
+        TriggerModule& trigger = born->GetModules().trigger;
+        trigger.enabled = true;
+        trigger.inside = TriggerModule::kIgnore;
+        trigger.enter = TriggerModule::kCallback;
+        trigger.collisionShapes[0] = PPtr<Zizav::Component>(box);
+        AddScript(born->GetGameObject(), "TriggerCounter");
+        const auto killedOutside = [&](const char* name, const Vector3f& at) {
+            ParticleSystem& system = MakeDropper(name, at, 2, 0.0f);
+            TriggerModule& kill = system.GetModules().trigger;
+            kill.enabled = true;
+            kill.inside = TriggerModule::kIgnore;
+            kill.outside = TriggerModule::kKill;
+            kill.collisionShapes[0] = PPtr<Zizav::Component>(box);
+            system.Play(false);
+            return &system;
+        };
+        outside = killedOutside("Killed outside", Vector3f(20, -60, 0));
+        sheltered = killedOutside("Sheltered inside", Vector3f(0.5f, -60, 0));
+        particlecollision::HeardTriggers().clear();
+        born->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
+    const std::vector<particlecollision::HeardTrigger>& heard = particlecollision::HeardTriggers();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(3u, heard.front().enter);
+    EXPECT_EQ(0u, heard.front().inside);
+    ASSERT_TRUE(harness.Frames(2, kFrame));
+    EXPECT_EQ(0, outside->GetParticleCount());
+    EXPECT_EQ(2, sheltered->GetParticleCount());
+    // Entered once: later messages list no one entering.
+    EXPECT_EQ(0u, heard.back().enter);
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(born->GetGameObject());
+        DestroyGameObjectHierarchy(outside->GetGameObject());
+        DestroyGameObjectHierarchy(sheltered->GetGameObject());
+        DestroyGameObjectHierarchy(*gate);
+    }));
+}
+
 // A system on real time goes on while the game is paused, and so does its trigger message.
 void ProbeTriggerOnRealTimeWhilePaused(plat::testing::LifecycleHarness& harness)
 {
@@ -861,6 +915,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeWind(harness, plane, slide));
     ASSERT_NO_FATAL_FAILURE(ProbeTriggers(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeTriggerOnRealTimeWhilePaused(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeTriggersFromBirth(harness));
     ASSERT_NO_FATAL_FAILURE(Probe2DCollision(harness));
     ASSERT_NO_FATAL_FAILURE(Probe2DTriggers(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
