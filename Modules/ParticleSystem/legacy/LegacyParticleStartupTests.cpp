@@ -10,12 +10,15 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 
@@ -137,6 +140,79 @@ TEST(LegacyParticleStartup, TheFirstScenesEmbersRiseGlowAndDieOut)
         EXPECT_NEAR(expected.y, data->cameraVelocity.y, 1e-4f);
         EXPECT_NEAR(expected.z, data->cameraVelocity.z, 1e-4f);
         queue.Clear();
+
+        // A scene load starts the generators again: the scene loaded twice fills its embers with
+        // the same particles. An emitter kept across the load also steps while the scene is
+        // integrated, once more than the frames that ran.
+        EllipsoidParticleEmitter* kept = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            GameObject& object = CreateGameObjectWithComponents("Kept embers", "Transform", "EllipsoidParticleEmitter", nullptr);
+            GetSceneManager().DontDestroyOnLoad(&object);
+            kept = object.QueryComponent<EllipsoidParticleEmitter>();
+            kept->minEnergy = kept->maxEnergy = 100.0f;
+            kept->minEmission = kept->maxEmission = 1.0f;
+            kept->m_OneShot = true;
+            AddComponent(object, TypeOf<ParticleAnimator>());
+        }));
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_EQ(1u, kept->GetParticles().size());
+        kept->SetEmit(false);
+        const auto reloaded = [&](int& frames) {
+            const float before = kept->GetParticles()[0].energy;
+            LoadSceneOperation* load = nullptr;
+            EXPECT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::kTestScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
+            frames = 0;
+            for (int i = 0; i < 20000 && load != nullptr && !load->IsDone(); ++i)
+            {
+                EXPECT_TRUE(harness.Frames(1));
+                ++frames;
+                Thread::Sleep(0.0005);
+            }
+            EXPECT_TRUE(load != nullptr && load->IsDone());
+            harness.Step([&] { load->Release(); });
+            const float stepped = (before - kept->GetParticles()[0].energy) * 60.0f;
+            EXPECT_TRUE(harness.Frames(30));
+            GameObject* again = frameprobe::FindSceneRoot(R::kEmbers);
+            EXPECT_NE(nullptr, again);
+            std::vector<LegacyParticle> out;
+            if (again != nullptr)
+                out = again->QueryComponent<EllipsoidParticleEmitter>()->GetParticles();
+            return std::pair {out, stepped};
+        };
+        int firstFrames = 0, secondFrames = 0;
+        const auto [first, firstSteps] = reloaded(firstFrames);
+        const auto [second, secondSteps] = reloaded(secondFrames);
+        EXPECT_NEAR(float(firstFrames + 1), firstSteps, 0.05f);
+        EXPECT_NEAR(float(secondFrames + 1), secondSteps, 0.05f);
+        ASSERT_GT(first.size(), 0u);
+        ASSERT_EQ(first.size(), second.size());
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            EXPECT_EQ(first[i].position, second[i].position) << i;
+            EXPECT_EQ(first[i].size, second[i].size) << i;
+            EXPECT_EQ(first[i].startEnergy, second[i].startEnergy) << i;
+        }
+
+        // The room an emitter reserved stays its room: with a lower rate it still fills what its
+        // particles left of it.
+        EllipsoidParticleEmitter* fading = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            GameObject& object = CreateGameObjectWithComponents("Fading embers", "Transform", "EllipsoidParticleEmitter", nullptr);
+            fading = object.QueryComponent<EllipsoidParticleEmitter>();
+            fading->minEnergy = fading->maxEnergy = 100.0f;
+            fading->minEmission = fading->maxEmission = 60.0f;
+        }));
+        ASSERT_TRUE(harness.Frames(20));
+        ASSERT_TRUE(harness.Step([&] {
+            fading->minEmission = fading->maxEmission = 10.0f;
+            fading->minEnergy = fading->maxEnergy = 1.0f;
+        }));
+        // 10 a second for a second, into room the first settings made; the new ones last a second.
+        const size_t before = fading->GetParticles().size();
+        ASSERT_GT(before, 11u);
+        ASSERT_TRUE(harness.Frames(30));
+        EXPECT_NEAR(float(before + 5), float(fading->GetParticles().size()), 1.0f);
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(fading->GetGameObject()); }));
     }
 }
 

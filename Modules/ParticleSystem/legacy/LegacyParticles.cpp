@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -69,11 +70,19 @@ void UpdateLegacyRendererTransform(Renderer& renderer)
     renderer.UpdateTransformInfo();
 }
 
+// Every scene load starts the generators again, so a level's particles come out the same each
+// time it is loaded.
 void ReseedLegacyGenerators()
 {
     s_AnimatorRand.Seed(2);
     s_EllipsoidRand.Seed(3);
     s_EmitterRand.Seed(5);
+}
+
+// Emitters also step while the scene loader integrates a loaded scene.
+void UpdateEmittersWhileIntegrating(RuntimeScene*, int)
+{
+    ParticleEmitter::UpdateAll();
 }
 }
 
@@ -81,6 +90,11 @@ void InitializeLegacyParticles()
 {
     ReseedLegacyGenerators();
     gPlayerLoopCallbacks.entries[83] = &ParticleEmitter::UpdateAll;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.resetAfterSceneLoad.Contains(reinterpret_cast<void*>(&ReseedLegacyGenerators), nullptr))
+        callbacks.resetAfterSceneLoad.Register(&ReseedLegacyGenerators, nullptr, nullptr);
+    if (!callbacks.sceneObjectsLoaded.Contains(reinterpret_cast<void*>(&UpdateEmittersWhileIntegrating), nullptr))
+        callbacks.sceneObjectsLoaded.Register(&UpdateEmittersWhileIntegrating, nullptr, nullptr);
     scripting_add_internal_call("ZizavEngine.ParticleEmitter::set_emit", reinterpret_cast<const void*>(&Emitter_set_emit));
     GetRendererUpdateManager().RegisterRendererType(kRendererParticle, &UpdateLegacyRendererTransform);
 }
@@ -88,6 +102,9 @@ void InitializeLegacyParticles()
 void CleanupLegacyParticles()
 {
     gPlayerLoopCallbacks.entries[83] = nullptr;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.resetAfterSceneLoad.Unregister(reinterpret_cast<void*>(&ReseedLegacyGenerators), nullptr);
+    callbacks.sceneObjectsLoaded.Unregister(reinterpret_cast<void*>(&UpdateEmittersWhileIntegrating), nullptr);
     GetRendererUpdateManager().UnregisterRendererType(kRendererParticle);
 }
 
@@ -245,7 +262,7 @@ void ParticleEmitter::TimedEmit(float dt)
         count = unsigned(std::max(a, 0.0f));
         m_EmissionAccumulator = a - float(count);
     }
-    const size_t room = std::max(n, m_Particles.size()) - m_Particles.size();
+    const size_t room = m_Particles.capacity() - m_Particles.size();
     count = unsigned(std::min<size_t>(count, room));
     if (useWorldSpace)
     {

@@ -183,4 +183,80 @@ TEST(LegacyParticleGeometry, BillboardsFaceTheCameraWithTheirFrame)
     std::memcpy(v, vertices, 36);
     EXPECT_FLOAT_EQ(0.75f, v[0]);
 }
+
+// The first vertex of particle i's quad.
+Vector3f FirstCorner(const uint8_t* vertices, int i)
+{
+    float v[3];
+    std::memcpy(v, vertices + 36 * 4 * i, sizeof(v));
+    return Vector3f(v[0], v[1], v[2]);
+}
+
+LegacyParticleRenderData OrthographicData(const LegacyParticle* particles, int count, int mode)
+{
+    LegacyParticleRenderData data {};
+    data.particleToWorld = Matrix4x4f::identity;
+    data.worldToCamera = Matrix4x4f::identity;
+    data.cameraRotation = Quaternionf(0, 0, 0, 1);
+    data.orthographicLimit = 100.0f;
+    data.useWorldSpace = true;
+    data.renderMode = mode;
+    data.particleCount = count;
+    data.particles = particles;
+    return data;
+}
+
+// A horizontal billboard lies on the emitter's x and z axes; the least turn makes it the smaller
+// square on its diagonal, its corners at half the size from the centre.
+TEST(LegacyParticleGeometry, HorizontalBillboardsTurnIntoTheSquareOnTheirDiagonal)
+{
+    LegacyParticle particle {};
+    particle.size = 2.0f;
+    particle.energy = particle.startEnergy = 1.0f;
+    const LegacyParticleRenderData data = OrthographicData(&particle, 1, ParticleRenderer::HorizontalBillboard);
+    uint8_t vertices[4 * 36];
+    ParticleRenderer::GenerateGeometry(vertices, data);
+    EXPECT_EQ(Vector3f(-1, 0, 1), FirstCorner(vertices, 0));
+    particle.rotation = 0.001f;
+    ParticleRenderer::GenerateGeometry(vertices, data);
+    const Vector3f turned = FirstCorner(vertices, 0);
+    EXPECT_NEAR(1.0f, Magnitude(turned), 1e-5f);
+    EXPECT_NEAR(0.0f, turned.y, 1e-6f);
+    EXPECT_NEAR(std::cos(0.001f), turned.x, 1e-5f);
+}
+
+// Sorted billboards are drawn from the smallest key, the particles' depth along the camera's
+// view, and their sheet frame runs from the first at birth to the last before death.
+TEST(LegacyParticleGeometry, SortedBillboardsDrawTheSmallestKeyFirstAndFramesFollowTheAge)
+{
+    LegacyParticle particles[3] = {};
+    const float depths[3] = {2.0f, -5.0f, 0.5f};
+    for (int i = 0; i < 3; ++i)
+    {
+        particles[i].position = Vector3f(float(i), 0, depths[i]);
+        particles[i].size = 1.0f;
+        particles[i].startEnergy = 1.0f;
+    }
+    particles[0].energy = 1.001f;
+    particles[1].energy = 0.01f;
+    particles[2].energy = 0.5f;
+    const ParticleRenderer::FrameRect frames[4] = {{0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}};
+    LegacyParticleRenderData data = OrthographicData(particles, 3, ParticleRenderer::SortedBillboard);
+    data.frames = frames;
+    data.frameCount = 4;
+    data.totalFrames = 4;
+    uint8_t vertices[3 * 4 * 36];
+    ParticleRenderer::GenerateGeometry(vertices, data);
+    const int order[3] = {1, 2, 0};
+    // The frame's left and top: the last at age 99 %, the third at half life, the first at birth.
+    const float uv[3][2] = {{0.5f, 0.5f}, {0.0f, 0.5f}, {0.0f, 1.0f}};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_FLOAT_EQ(depths[order[k]], FirstCorner(vertices, k).z) << k;
+        float v[9];
+        std::memcpy(v, vertices + 36 * 4 * k, 36);
+        EXPECT_FLOAT_EQ(uv[k][0], v[7]) << k;
+        EXPECT_FLOAT_EQ(uv[k][1], v[8]) << k;
+    }
+}
 }

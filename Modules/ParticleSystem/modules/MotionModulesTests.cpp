@@ -7,6 +7,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,8 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
         {"local constant", kSimulationSpaceLocal, false, 0.0f, Vector3f(1, 1, 1), kMMCScalar, Vector3f(2, 0, 0), Vector3f(0, 0, 0)},
         {"world, emitter axes", kSimulationSpaceWorld, false, 90.0f, Vector3f(1, 1, 1), kMMCScalar, Vector3f(1, 0, 0), Vector3f(0, 0, 0)},
         {"world, world axes", kSimulationSpaceWorld, true, 90.0f, Vector3f(2, 3, 4), kMMCScalar, Vector3f(1, 1, 1), Vector3f(0, 0, 0)},
+        {"local, world axes", kSimulationSpaceLocal, true, 90.0f, Vector3f(2, 3, 4), kMMCScalar, Vector3f(1, 1, 1), Vector3f(0, 0, 0)},
+        {"custom, world axes", kSimulationSpaceCustom, true, 90.0f, Vector3f(2, 3, 4), kMMCScalar, Vector3f(1, 0, 0), Vector3f(0, 0, 0)},
         {"two constants", kSimulationSpaceLocal, false, 0.0f, Vector3f(1, 1, 1), kMMCTwoConstants, Vector3f(3, 1, -2), Vector3f(1, 5, 0)},
         {"curve", kSimulationSpaceLocal, false, 0.0f, Vector3f(1, 1, 1), kMMCCurve, Vector3f(4, -2, 0), Vector3f(0, 0, 0)},
         {"two curves", kSimulationSpaceLocal, false, 0.0f, Vector3f(1, 1, 1), kMMCTwoCurves, Vector3f(4, 2, 1), Vector3f(0, 0, 0)},
@@ -104,6 +109,8 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
                 expected = playback.simulationMatrix.MultiplyVector3(v);
             else if (c.space == kSimulationSpaceWorld)
                 expected = Vector3f(v.x * c.scale.x, v.y * c.scale.y, v.z * c.scale.z);
+            else if (c.inWorldSpace)
+                expected = playback.inverseSimulationMatrix.MultiplyVector3(Vector3f(v.x * c.scale.x, v.y * c.scale.y, v.z * c.scale.z));
             for (int a = 0; a < 3; ++a)
                 EXPECT_NEAR(expected[a], p.animatedVelocity[a][i], 1e-5f) << c.name << " particle " << i << " axis " << a;
         }
@@ -385,6 +392,36 @@ TEST(RotationModules, SpeedMapsThroughTheRange)
     }
 }
 
+// The stored form: the enabled byte and the axes flag each padded to four zero bytes, and a
+// speed range read back with its negative end at 0.
+TEST(RotationModules, TheStoredFormPadsItsFlagsAndKeepsTheRangeAtLeastZero)
+{
+    RotationModule rotation(kMemParticles);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    rotation.Transfer(write);
+    ASSERT_GE(bytes.size(), 8u);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(0u, bytes[k]) << k;
+        EXPECT_EQ(0u, bytes[bytes.size() - 4 + k]) << k;
+    }
+    RotationBySpeedModule bySpeed(kMemParticles);
+    bySpeed.range = Vector2f(-1.0f, 4.0f);
+    dynamic_array<uint8_t> stored;
+    BinaryWriteTransfer writeRange(stored, 0);
+    bySpeed.Transfer(writeRange);
+    // The write keeps what was set in the bytes and clamps only the module.
+    float written[2];
+    std::memcpy(written, stored.data() + stored.size() - sizeof(written), sizeof(written));
+    EXPECT_EQ(-1.0f, written[0]);
+    EXPECT_EQ(Vector2f(0.0f, 4.0f), bySpeed.range);
+    RotationBySpeedModule loaded(kMemParticles);
+    BinaryReadTransfer read(stored.data(), stored.size(), 0);
+    loaded.Transfer(read);
+    EXPECT_EQ(Vector2f(0.0f, 4.0f), loaded.range);
+}
+
 struct SizeCase
 {
     const char* name;
@@ -463,6 +500,30 @@ TEST(SizeModules, SizeBySpeedScalesTheStartOrTheCurrentSize)
     }
 }
 
+// The stored form ends with the speed range's two floats and the padded axes flag.
+TEST(SizeModules, TheStoredFormEndsWithTheRangeAndThePaddedFlag)
+{
+    SizeBySpeedModule module(kMemParticles);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    module.Transfer(write);
+    ASSERT_GE(bytes.size(), 12u);
+    float range[2];
+    std::memcpy(range, bytes.data() + bytes.size() - 12, sizeof(range));
+    EXPECT_EQ(0.0f, range[0]);
+    EXPECT_EQ(1.0f, range[1]);
+    for (size_t k = bytes.size() - 4; k < bytes.size(); ++k)
+        EXPECT_EQ(0u, bytes[k]) << k;
+    module.range = Vector2f(-1.0f, 4.0f);
+    dynamic_array<uint8_t> stored;
+    BinaryWriteTransfer writeRange(stored, 0);
+    module.Transfer(writeRange);
+    SizeBySpeedModule loaded(kMemParticles);
+    BinaryReadTransfer read(stored.data(), stored.size(), 0);
+    loaded.Transfer(read);
+    EXPECT_EQ(Vector2f(0.0f, 4.0f), loaded.range);
+}
+
 struct FrameCase
 {
     const char* name;
@@ -489,6 +550,8 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
         {"row past the end", 0, 1, kMMCScalar, 0.5f, 0.0f, 1.0f, 4, 2, 5, false, 0.0f, 0.75f},
         {"negative row", 0, 1, kMMCScalar, 0.5f, 0.0f, 1.0f, 4, 2, -3, false, 0.0f, 0.25f},
         {"row 5 of 25", 0, 1, kMMCScalar, 0.0f, 0.0f, 1.0f, 1, 25, 5, false, 0.0f, 0.16f},
+        // Just below 0 the floor is -1: the frame is the sheet's end.
+        {"tiny negative", 0, 0, kMMCScalar, -1e-9f, 0.0f, 1.0f, 1, 1, 0, true, 0.0f, 1.0f},
     };
     for (const FrameCase& c : cases)
     {

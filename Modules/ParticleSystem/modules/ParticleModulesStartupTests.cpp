@@ -388,6 +388,60 @@ void ProbeTriggers(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// Particles born inside a trigger box are entering in their first step; particles outside every
+// box die where outside kills, while those inside live on.
+void ProbeTriggersFromBirth(plat::testing::LifecycleHarness& harness)
+{
+    GameObject* gate = nullptr;
+    ParticleSystem* born = nullptr;
+    ParticleSystem* outside = nullptr;
+    ParticleSystem* sheltered = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        gate = &CreateGameObjectWithComponents("Birth gate", "Transform", nullptr);
+        gate->GetTransform().SetPosition(Vector3f(0, -60, 0));
+        auto* box = static_cast<BoxCollider*>(AddComponent(*gate, TypeOf<BoxCollider>()));
+        box->SetSize(Vector3f(4, 4, 4));
+        box->SetIsTrigger(true);
+        born = &MakeDropper("Born inside", Vector3f(0, -60, 0), 3, 0.0f);
+        TriggerModule& trigger = born->GetModules().trigger;
+        trigger.enabled = true;
+        trigger.inside = TriggerModule::kIgnore;
+        trigger.enter = TriggerModule::kCallback;
+        trigger.collisionShapes[0] = PPtr<Zizav::Component>(box);
+        AddScript(born->GetGameObject(), "TriggerCounter");
+        const auto killedOutside = [&](const char* name, const Vector3f& at) {
+            ParticleSystem& system = MakeDropper(name, at, 2, 0.0f);
+            TriggerModule& kill = system.GetModules().trigger;
+            kill.enabled = true;
+            kill.inside = TriggerModule::kIgnore;
+            kill.outside = TriggerModule::kKill;
+            kill.collisionShapes[0] = PPtr<Zizav::Component>(box);
+            system.Play(false);
+            return &system;
+        };
+        outside = killedOutside("Killed outside", Vector3f(20, -60, 0));
+        sheltered = killedOutside("Sheltered inside", Vector3f(0.5f, -60, 0));
+        particlecollision::HeardTriggers().clear();
+        born->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
+    const std::vector<particlecollision::HeardTrigger>& heard = particlecollision::HeardTriggers();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(3u, heard.front().enter);
+    EXPECT_EQ(0u, heard.front().inside);
+    ASSERT_TRUE(harness.Frames(2, kFrame));
+    EXPECT_EQ(0, outside->GetParticleCount());
+    EXPECT_EQ(2, sheltered->GetParticleCount());
+    // Entered once: later messages list no one entering.
+    EXPECT_EQ(0u, heard.back().enter);
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(born->GetGameObject());
+        DestroyGameObjectHierarchy(outside->GetGameObject());
+        DestroyGameObjectHierarchy(sheltered->GetGameObject());
+        DestroyGameObjectHierarchy(*gate);
+    }));
+}
+
 // A system on real time goes on while the game is paused, and so does its trigger message.
 void ProbeTriggerOnRealTimeWhilePaused(plat::testing::LifecycleHarness& harness)
 {
@@ -594,6 +648,77 @@ void ProbeLights(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// Boxes, box shells, edges and donuts built at run time: a frame after the burst every resting
+// particle is on its shape around the emitter (turned a quarter about x, so the shape's y and z
+// axes trade places in the world).
+void ProbeShapeFamilies(plat::testing::LifecycleHarness& harness)
+{
+    struct Family
+    {
+        const char* name;
+        int type;
+    };
+    const Family families[] = {{"Box shape", ShapeType::Box}, {"Box shell shape", ShapeType::BoxShell}, {"Edge shape", ShapeType::SingleSidedEdge},
+        {"Donut shape", ShapeType::Donut}};
+    const Vector3f origin(0, 30, 30);
+    for (const Family& family : families)
+    {
+        SCOPED_TRACE(family.name);
+        ParticleSystem* system = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            system = &MakeDropper(family.name, origin, 200, 0.0f);
+            ShapeModule& shape = system->GetModules().shape;
+            shape.enabled = true;
+            shape.type = family.type;
+            shape.m_Scale = Vector3f(2, 1, 1);
+            shape.radius.value = 2.0f;
+            shape.donutRadius = 0.5f;
+            system->Play(false);
+        }));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
+        const ParticleBuffer& p = system->GetParticles();
+        ASSERT_EQ(200u, p.Count());
+        float lowest = 1e9f, highest = -1e9f;
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            const Vector3f d = Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]) - origin;
+            lowest = std::min(lowest, d.x);
+            highest = std::max(highest, d.x);
+            switch (family.type)
+            {
+            case ShapeType::Box:
+                EXPECT_LE(std::fabs(d.x), 1.0f + 1e-4f) << i;
+                EXPECT_LE(std::fabs(d.y), 0.5f + 1e-4f) << i;
+                EXPECT_LE(std::fabs(d.z), 0.5f + 1e-4f) << i;
+                break;
+            case ShapeType::BoxShell:
+            {
+                const bool onFace = std::fabs(std::fabs(d.x) - 1.0f) < 1e-4f || std::fabs(std::fabs(d.y) - 0.5f) < 1e-4f || std::fabs(std::fabs(d.z) - 0.5f) < 1e-4f;
+                EXPECT_TRUE(onFace) << i;
+                break;
+            }
+            case ShapeType::SingleSidedEdge:
+                EXPECT_LE(std::fabs(d.x), 4.0f + 1e-4f) << i;
+                EXPECT_NEAR(0.0f, d.y, 1e-4f) << i;
+                EXPECT_NEAR(0.0f, d.z, 1e-4f) << i;
+                break;
+            default:
+            {
+                // The ring lies in the shape's xy plane, scaled by 2 along x: a point of the tube
+                // is at most the tube's radius, scaled, from it.
+                const float u = d.x / 2.0f, v = d.z;
+                const float ring = std::sqrt(u * u + v * v);
+                EXPECT_LE(std::fabs(ring - 2.0f), 0.5f + 1e-3f) << i;
+                EXPECT_LE(std::fabs(d.y), 0.5f + 1e-4f) << i;
+            }
+            }
+        }
+        // Spread over the shape, not heaped in one spot.
+        EXPECT_GT(highest - lowest, 1.0f);
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(system->GetGameObject()); }));
+    }
+}
+
 // The internal calls: a rate of two constants is clamped at 0 and marks the settings
 // changed, the start delay and the time take what they are given, an emit of nothing does
 // nothing, and module records not taken from a system are refused.
@@ -631,7 +756,54 @@ void ProbeInternalCalls(plat::testing::LifecycleHarness& harness)
         ZizavEngine::ParticleSystem::EmissionModule orphan {};
         EXPECT_ANY_THROW(orphan.set_rateOverTime(rate));
         EXPECT_EQ(3.0f, stored.scalar);
+        // A start lifetime on a curve keeps its curve and takes the value as its multiplier.
+        MinMaxCurve& lifetime = native.GetModules().initial.startLifetime;
+        lifetime.ResetToMode(kMMCCurve, 1.0f);
+        native.GetPlayback().proceduralBroken = false;
+        script->set_startLifetime(2.0f);
+        EXPECT_EQ(kMMCCurve, lifetime.minMaxState);
+        EXPECT_EQ(2.0f, script->get_startLifetime());
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
+        native.GetPlayback().proceduralBroken = false;
+        script->set_startSpeed(-4.0f);
+        EXPECT_EQ(-4.0f, native.GetModules().initial.startSpeed.scalar);
+        EXPECT_TRUE(native.GetPlayback().proceduralBroken);
         DestroyGameObjectHierarchy(native.GetGameObject());
+    }));
+}
+
+// Play on awake set on a grandchild reaches every system of its group from the top down,
+// siblings included, and stops at a child without a system.
+void ProbePlayOnAwakeGroup(plat::testing::LifecycleHarness& harness)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleSystem& top = MakeDropper("Group top", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& middle = MakeDropper("Group middle", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& low = MakeDropper("Group low", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& sibling = MakeDropper("Group sibling", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& hidden = MakeDropper("Group hidden", Vector3f(0, 0, 0), 1, 1.0f);
+        ParticleSystem& outside = MakeDropper("Group outside", Vector3f(0, 0, 0), 1, 1.0f);
+        GameObject& plain = CreateGameObjectWithComponents("Group plain", "Transform", nullptr);
+        const auto under = [](ParticleSystem& child, Transform& parent) { child.GetGameObject().GetTransform().SetParent(&parent); };
+        under(middle, top.GetGameObject().GetTransform());
+        under(low, middle.GetGameObject().GetTransform());
+        under(sibling, middle.GetGameObject().GetTransform());
+        plain.GetTransform().SetParent(&top.GetGameObject().GetTransform());
+        under(hidden, plain.GetTransform());
+        ParticleSystem* all[] = {&top, &middle, &low, &sibling, &hidden, &outside};
+        for (ParticleSystem* system : all)
+            system->GetSettings().playOnAwake = true;
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&low));
+        ASSERT_NE(nullptr, script);
+        script->set_playOnAwake(false);
+        EXPECT_FALSE(top.GetSettings().playOnAwake);
+        EXPECT_FALSE(middle.GetSettings().playOnAwake);
+        EXPECT_FALSE(low.GetSettings().playOnAwake);
+        EXPECT_FALSE(sibling.GetSettings().playOnAwake);
+        EXPECT_TRUE(hidden.GetSettings().playOnAwake);
+        EXPECT_TRUE(outside.GetSettings().playOnAwake);
+        DestroyGameObjectHierarchy(top.GetGameObject());
+        DestroyGameObjectHierarchy(outside.GetGameObject());
     }));
 }
 
@@ -743,11 +915,14 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeWind(harness, plane, slide));
     ASSERT_NO_FATAL_FAILURE(ProbeTriggers(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeTriggerOnRealTimeWhilePaused(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeTriggersFromBirth(harness));
     ASSERT_NO_FATAL_FAILURE(Probe2DCollision(harness));
     ASSERT_NO_FATAL_FAILURE(Probe2DTriggers(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeShapeFamilies(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbePlayOnAwakeGroup(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeHierarchyCalls(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptCallAfterTheUpdateJob(harness));
     harness.Terminate();

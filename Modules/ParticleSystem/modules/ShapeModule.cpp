@@ -786,7 +786,9 @@ void ShapeModulePropertyBindings::WriteModuleValue(ShapeModule& m, int index, fl
         speed(m.arc.speed, index == 14);
         return;
     case 15:
-        m.m_MeshMaterialIndex = std::max(static_cast<int32_t>(value), 0);
+        // Truncated; past the int range it saturates rather than wraps, and what is no number is 0.
+        m.m_MeshMaterialIndex = !(value > 0.0f) ? 0 : value >= 2147483648.0f ? INT32_MAX
+                                                                             : static_cast<int32_t>(value);
         return;
     case 16:
         m.m_MeshNormalOffset = value;

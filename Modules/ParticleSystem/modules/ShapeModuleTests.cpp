@@ -209,6 +209,19 @@ TEST(ShapeModule, FlatShapesFollowTheirRadiusAngleAndArc)
     }
     EXPECT_NEAR((2.0 + 0.01) / 2.0, meanRadius / kEmissions, 0.02);
 
+    // A circle smaller than the inner limit runs from its radius out to the limit.
+    shape.radius.value = 0.005f;
+    shape.radiusThickness = 1.0f;
+    float smallest = 1.0f, largest = 0.0f;
+    for (const Vector3f& p : EmitFrom(shape, 2000).position)
+    {
+        smallest = std::min(smallest, ShapeLength(p));
+        largest = std::max(largest, ShapeLength(p));
+    }
+    EXPECT_NEAR(0.005f, smallest, 1e-4f);
+    EXPECT_NEAR(0.01f, largest, 1e-4f);
+    shape.radius.value = 2.0f;
+
     // Edge: along x over [-R, R], upwards.
     shape.type = ShapeType::SingleSidedEdge;
     Emitted edge = EmitFrom(shape);
@@ -253,6 +266,14 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
         {kMultiModePingPong, 90.0f, 0.0f, 0.125f, 0.125f, 0.0f, 0.0f, 1, {45}},
         {kMultiModePingPong, 90.0f, 0.0f, 0.375f, 0.375f, 0.0f, 0.0f, 1, {45}},
         {kMultiModePingPong, 90.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 1, {0}},
+        // A reflected value of exactly one turns back just short of the range.
+        {kMultiModePingPong, 90.0f, 0.0f, 0.25f, 0.25f, 0.0f, 0.0f, 1, {90}},
+        {kMultiModePingPong, 90.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, {0}},
+        // One particle per burst: whole half turns, unwrapped.
+        {kMultiModeBurstSpread, 180.0f, 0.0f, 0, 0, 0, 0, 1, {0, 180, 360}},
+        // An arc of nothing has no wrap: every particle at 0.
+        {kMultiModeLoop, 0.0f, 0.0f, 0.3f, 0.1f, 0.5f, 0.0f, 4, {0, 0, 0}},
+        {kMultiModePingPong, 0.0f, 0.0f, 0.3f, 0.1f, 0.5f, 0.0f, 4, {0, 0, 0}},
     };
     for (const ArcCase& c : cases)
     {
@@ -394,6 +415,35 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     const Random4 before = shape.random;
     shape.Emit(none, Vector3f(1, 1, 1), 0, 0, Matrix4x4f::identity, 0.0f, 0.0f, true, 0);
     EXPECT_EQ(0, std::memcmp(&before, &shape.random, sizeof(before)));
+}
+
+// The retired shape values and a type past the last draw nothing and leave the particles where
+// the core put them.
+TEST(ShapeModule, RetiredShapeTypesEmitNothing)
+{
+    for (const int type : {1, 3, 7, 9, 11, 18})
+    {
+        ShapeModule shape(kMemParticles);
+        shape.type = type;
+        shape.randomDirectionAmount = 1.0f;
+        shape.randomPositionAmount = 1.0f;
+        ParticleBuffer p;
+        p.Resize(8);
+        for (size_t i = 0; i < 8; ++i)
+            for (int a = 0; a < 3; ++a)
+            {
+                p.position[a][i] = a == 1 ? 3.0f : 0.0f;
+                p.velocity[a][i] = a == 2 ? 5.0f : 0.0f;
+            }
+        const Random4 before = shape.random;
+        shape.Emit(p, Vector3f(1, 1, 1), 0, 8, Matrix4x4f::identity, 0.0f, 0.0f, true, 8);
+        EXPECT_EQ(0, std::memcmp(&before, &shape.random, sizeof(before))) << type;
+        for (size_t i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(Vector3f(0, 3, 0), Vector3f(p.position[0][i], p.position[1][i], p.position[2][i])) << type;
+            EXPECT_EQ(Vector3f(0, 0, 5), Vector3f(p.velocity[0][i], p.velocity[1][i], p.velocity[2][i])) << type;
+        }
+    }
 }
 
 // Shape data of version 4: the box size in its own floats, the shells as their own types.

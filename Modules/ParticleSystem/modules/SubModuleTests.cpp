@@ -193,6 +193,27 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     EXPECT_EQ(after, trail.GetParticleCount());
 }
 
+// A birth sub-emitter that does not loop spawns for its duration after its parent particle
+// starts it, however long that particle lives on.
+TEST_F(SubEmitterTests, ABirthSubEmitterThatDoesNotLoopStopsAfterItsDuration)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 4.0f);
+    ParticleSystem& brief = System("Brief", Vector3f(0, 0, 0));
+    brief.GetSettings().looping = false;
+    brief.GetSettings().lengthInSec = 0.5f;
+    brief.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+    brief.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    Link(parent, brief, SubEmitterType::Birth, 0);
+    parent.Play(false);
+    parent.Emit(1);
+    for (int i = 0; i < 75; ++i)
+        parent.Simulate(0.02f, false, false, true);
+    ASSERT_EQ(1, parent.GetParticleCount());
+    // Half a second at 20 a second.
+    EXPECT_NEAR(10, brief.GetParticleCount(), 1);
+}
+
 // A birth sub-emitter's rate over distance spawns along the way its parent particle moves, before
 // its rate over time.
 TEST_F(SubEmitterTests, ABirthSubEmitterSpawnsOverTheDistanceItsParticleMoves)
