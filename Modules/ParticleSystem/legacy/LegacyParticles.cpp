@@ -197,7 +197,11 @@ void ParticleEmitter::UpdateManagerState(bool active)
 
 void ParticleEmitter::UpdateAll()
 {
-    const float dt = GetTimeManager().GetDeltaTime();
+    // Also called while a loaded scene is integrated, which may come before the time manager.
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr || s_Emitters.empty())
+        return;
+    const float dt = time->GetDeltaTime();
     if (dt < 0.0001f || !IsPlaying())
         return;
     // Updates may destroy game objects (autodestruct): walk a copy and skip the ones gone.
