@@ -233,10 +233,13 @@ void FireClipEvents(AnimationClip& clip, const AnimatorClipEventRecord& record, 
             for (size_t i = events.size(); i-- > 0;)
             {
                 const float f = events[i].time - length * c;
-                if (f <= t1)
+                if (f < t1)
                     break;
+                // An event at the time reached fires, and ends the cycle.
                 if (f < t0 && !fire(events[i]))
                     return;
+                if (f == t1)
+                    break;
             }
     }
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/Animation/legacy/AnimationState.h"
+#include "Runtime/Animation/legacy/AnimationEvents.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
@@ -661,6 +662,77 @@ void ProbeScriptApi(const GarageProbe& p)
     }));
 }
 
+// The panel's script hears the events an animator's record of one clip passes: forward after
+// the time before up to the time now, cycle by cycle for a looping clip (an event at 0 in the
+// last cycle only when the record lets it), backward from before the time before down to the
+// time now; nothing for an inactive object, and a method that takes two parameters is an error.
+void ProbeClipRecordEvents(const GarageProbe& p)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    const float times[] = {0.0f, 0.5f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        ::AnimationEvent event;
+        event.time = times[i];
+        event.functionName = EngineString("OnPanelEvent");
+        event.floatParameter = 10.0f + float(i);
+        clip->InsertEvent(event);
+    }
+    struct Case
+    {
+        float before, now, speed;
+        bool looping, fireAtZero;
+        std::vector<float> heard;
+    };
+    const Case cases[] = {
+        {0.2f, 0.6f, 1.0f, false, false, {11.0f}},
+        {0.2f, 0.5f, 1.0f, false, false, {11.0f}},
+        {0.5f, 0.7f, 1.0f, false, false, {}},
+        {0.6f, 1.2f, 1.0f, true, false, {12.0f}},
+        {0.6f, 1.2f, 1.0f, true, true, {12.0f, 10.0f}},
+        {0.6f, 1.2f, 1.0f, false, false, {12.0f}},
+        {0.4f, 2.6f, 1.0f, true, false, {11.0f, 12.0f, 10.0f, 11.0f, 12.0f, 11.0f}},
+        {0.8f, 0.2f, -1.0f, false, false, {11.0f}},
+        {0.8f, 0.5f, -1.0f, false, false, {11.0f}},
+        {0.5f, 0.0f, -1.0f, false, false, {10.0f}},
+        {1.5f, 1.0f, -1.0f, true, false, {12.0f}},
+        {0.2f, 0.6f, -1.0f, false, false, {}},
+        {0.5f, 0.5f, 1.0f, false, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        AnimatorClipEventRecord record;
+        record.clip = clip;
+        record.clipInstanceID = clip->GetInstanceID();
+        record.previousTime = c.before;
+        record.time = c.now;
+        record.speed = c.speed;
+        record.length = 1.0f;
+        record.looping = c.looping;
+        record.fireAtZero = c.fireAtZero;
+        p.journal.clear();
+        FireClipEvents(*clip, record, *p.panelAnimation);
+        EXPECT_EQ(c.heard, p.journal) << c.before << " to " << c.now << " at speed " << c.speed << (c.looping ? ", looping" : "");
+    }
+
+    ::AnimationEvent event = clip->GetEvents()[1];
+    p.journal.clear();
+    p.panel->SetActive(false);
+    EXPECT_FALSE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    p.panel->SetActive(true);
+    EXPECT_TRUE(p.journal.empty());
+    EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    EXPECT_EQ(std::vector<float> {11.0f}, p.journal);
+
+    event.functionName = EngineString("PlayPanel");
+    ScopedLogCapture logs;
+    EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string> {"Failed to call AnimationEvent PlayPanel of class AnimationEventProbe.\nThe function must have either 0 or 1 "
+                                         "parameters and the parameter can only be: string, float, int, enum, Object and AnimationEvent."}),
+        logs.Errors());
+    DestroySingleObject(clip);
+}
+
 TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -741,6 +813,7 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeScriptSpriteField(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeHeldLayer(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeClipRecordEvents(probe));
 }
 }
 }
