@@ -369,6 +369,16 @@ void ProbeLampTextureSlides(const GarageProbe& p)
         curve.curve.Assign(keys, keys + 2);
         slide->GetFloatCurves().push_back(curve);
     }
+    // The lamp has one material: a curve naming a second one is left unbound and writes nothing.
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString("[1]._MainTex.offset.y");
+        curve.classID.Set(TypeOf<Renderer>());
+        const Keyframe keys[] = {Keyframe(0.0f, 9.0f), Keyframe(1.0f, 9.0f)};
+        curve.curve.Assign(keys, keys + 2);
+        slide->GetFloatCurves().push_back(curve);
+    }
+    ASSERT_EQ(1, lampRenderer->GetMaterialCount());
     lampAnimation->AddClip(slide, "LampSlide", INT32_MIN, INT32_MAX, false);
     AnimationState* state = lampAnimation->GetState("LampSlide");
     ASSERT_NE(nullptr, state);

@@ -600,6 +600,39 @@ TEST_F(AnimationTests, LayersAndWeightsShareAProperty)
     EXPECT_EQ(Vector3f(9, 9, 9), root.GetTransform().GetLocalPosition());
 }
 
+// Among the playing states A (layer 2), B and C (layer 1), B animating another property: for
+// the property of A and C, B's layer still counts as the one before C, so C joins A's group;
+// without B playing, C opens a group of its own and takes what A leaves.
+TEST_F(AnimationTests, AStatePlayingBetweenTwoOfAPropertyPutsThemInOneGroup)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& a = MakeClip("A");
+    a.GetPositionCurves().push_back(Constant("", Vector3f(1, 0, 0)));
+    AnimationClip& b = MakeClip("B");
+    b.GetScaleCurves().push_back(Constant("", Vector3f(2, 2, 2)));
+    AnimationClip& c = MakeClip("C");
+    c.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0)));
+    Animation& animation = MakeAnimated(root, {&c, &b, &a});
+    AnimationState* sa = animation.GetState("A");
+    AnimationState* sb = animation.GetState("B");
+    AnimationState* sc = animation.GetState("C");
+    ASSERT_TRUE(sa != nullptr && sb != nullptr && sc != nullptr);
+    sa->SetLayer(2);
+    sb->SetLayer(1);
+    sc->SetLayer(1);
+    for (bool bPlaying : {true, false})
+    {
+        for (AnimationState* state : {sa, sb, sc})
+            state->SetEnabled(state != sb || bPlaying);
+        sa->SetWeightDirect(0.7f);
+        sb->SetWeightDirect(1.0f);
+        sc->SetWeightDirect(1.0f);
+        root.GetTransform().SetLocalPosition(Vector3f(9, 9, 9));
+        animation.Sample();
+        EXPECT_NEAR(bPlaying ? 0.7f / 1.7f : 0.7f, root.GetTransform().GetLocalPosition().x, 1e-5f) << bPlaying;
+    }
+}
+
 TEST_F(AnimationTests, AStateAfterThirtyTwoPlayingOnesGroupsThePropertiesWeightsOverEveryState)
 {
     // Sorted: A (layer 2), then on layer 1 the stopped B, C and thirty fillers, then maybe E.
@@ -700,6 +733,51 @@ TEST_F(AnimationTests, AClipReachesTheStatesStillPlayingItAndLeavesThemWhenItGoe
     DestroyObjectImmediate(&swing);
     EXPECT_EQ(nullptr, state->GetClip());
     EXPECT_EQ(3.0f, state->GetRangeStop());
+}
+
+// Rotations blend along the short way whatever hemisphere each clip stores its quaternion in,
+// and an Euler curve in degrees turns as the quaternion curve of the same rotation.
+TEST_F(AnimationTests, RotationsBlendTheShortWayAndEulerCurvesTurnAsQuaternions)
+{
+    auto aboutY = [](float degrees) {
+        const float half = degrees * 0.5f * 0.0174532924f;
+        return Quaternionf(0, std::sin(half), 0, std::cos(half));
+    };
+    auto turning = [](const Quaternionf& q) {
+        QuaternionCurve curve;
+        const KeyframeTpl<Quaternionf> keys[] = {KeyframeTpl<Quaternionf>(0.0f, q), KeyframeTpl<Quaternionf>(1.0f, q)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    };
+    GameObject& root = MakeObject("Root");
+    AnimationClip& first = MakeClip("First");
+    first.GetRotationCurves().push_back(turning(aboutY(30.0f)));
+    AnimationClip& second = MakeClip("Second");
+    second.GetRotationCurves().push_back(turning(-aboutY(50.0f)));
+    AnimationClip& euler = MakeClip("Euler");
+    euler.GetEulerCurves().push_back(Constant("", Vector3f(0, 90, 0)));
+    Animation& animation = MakeAnimated(root, {&first, &second, &euler});
+    struct Case
+    {
+        bool first, second, euler;
+        float degrees;
+    };
+    const Case cases[] = {{true, true, false, 40.0f}, {false, true, false, 50.0f}, {false, false, true, 90.0f}};
+    for (const Case& c : cases)
+    {
+        const bool playing[] = {c.first, c.second, c.euler};
+        const char* names[] = {"First", "Second", "Euler"};
+        for (int i = 0; i < 3; ++i)
+        {
+            AnimationState* state = animation.GetState(names[i]);
+            ASSERT_NE(nullptr, state);
+            state->SetEnabled(playing[i]);
+            state->SetWeightDirect(1.0f);
+        }
+        root.GetTransform().SetLocalRotation(Quaternionf::identity());
+        animation.Sample();
+        EXPECT_GT(std::fabs(Dot(aboutY(c.degrees), root.GetTransform().GetLocalRotation())), 1.0f - 1e-6f) << c.degrees;
+    }
 }
 
 TEST_F(AnimationTests, AdditiveStatesAddTheirChangeFromTheFirstKey)
