@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,74 @@ TEST_F(AnimationTests, RangesSpanCurvesReferenceKeysAndFiniteEvents)
     clip.InsertEvent(early);
     EXPECT_EQ(std::make_pair(-1.0f, 3.0f), clip.ComputeRange());
     EXPECT_FLOAT_EQ(-1.0f, clip.GetEvents()[0].time);
+}
+
+// An event goes before the events of its time; one that moves the clip's end, or any event of a
+// legacy clip, tells the clip's legacy states of the change, while an event within the range of a
+// clip for the animator only tells its users of new events. An event at an infinite time leaves
+// the range alone.
+TEST_F(AnimationTests, InsertedEventsKeepTheirOrderAndTellTheStatesWhenTheRangeMoves)
+{
+    for (bool legacy : {false, true})
+    {
+        AnimationClip& clip = MakeClip("Clip");
+        clip.SetLegacy(legacy);
+        clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 2.0f));
+        clip.MarkRangeStale();
+        AnimationState state;
+        state.Init(EngineString("s"), &clip, 0.0, 0, false);
+        state.TakeDirtyMask();
+        auto event = [](float time, const char* name) {
+            AnimationEvent e;
+            e.time = time;
+            e.functionName = EngineString(name);
+            return e;
+        };
+        clip.InsertEvent(event(3.0f, "Late"));
+        EXPECT_FLOAT_EQ(3.0f, state.GetLength()) << legacy;
+        EXPECT_EQ(1, state.TakeDirtyMask()) << legacy;
+        EXPECT_NE(0, state.GetFlags() & AnimationState::kHasEvents) << legacy;
+        clip.InsertEvent(event(1.0f, "First"));
+        EXPECT_EQ(legacy ? 1 : 0, state.TakeDirtyMask()) << legacy;
+        clip.InsertEvent(event(1.0f, "Second"));
+        clip.InsertEvent(event(std::numeric_limits<float>::infinity(), "Never"));
+        EXPECT_EQ(std::make_pair(0.0f, 3.0f), clip.ComputeRange()) << legacy;
+        std::vector<std::string> names;
+        for (const AnimationEvent& e : clip.GetEvents())
+            names.push_back(e.functionName.c_str());
+        EXPECT_EQ((std::vector<std::string> {"Second", "First", "Late", "Never"}), names) << legacy;
+    }
+}
+
+// A compressed clip tells once per write that its negative key times are not kept, however many
+// of its rotation curves start before 0.
+TEST_F(AnimationTests, ACompressedClipWithNegativeKeyTimesSaysSoOncePerWrite)
+{
+    AnimationClip& clip = MakeClip("Early");
+    clip.SetCompressed(true);
+    for (float start : {-0.5f, -0.25f})
+    {
+        QuaternionCurve curve;
+        const KeyframeTpl<Quaternionf> keys[] = {KeyframeTpl<Quaternionf>(start, Quaternionf::identity()), KeyframeTpl<Quaternionf>(1.0f, Quaternionf::identity())};
+        curve.curve.Assign(keys, keys + 2);
+        clip.GetRotationCurves().push_back(curve);
+    }
+    const std::string message = "Animation Clip Early contains negative time keys. This may cause your animation to look wrong, as negative time keys are not "
+                                "supported in compressed animation clips!";
+    for (int write = 0; write < 2; ++write)
+    {
+        ScopedLogCapture logs;
+        Write(clip);
+        EXPECT_EQ(std::vector<std::string> {message}, logs.Messages()) << write;
+    }
+    for (QuaternionCurve& curve : clip.GetRotationCurves())
+    {
+        curve.curve.GetKey(0).time = 0.0f;
+        curve.curve.InvalidateCache();
+    }
+    ScopedLogCapture logs;
+    Write(clip);
+    EXPECT_TRUE(logs.Messages().empty());
 }
 
 TEST_F(AnimationTests, AClipCollectsItselfAsTheOnlyClipItPlays)
