@@ -6,11 +6,15 @@
 // lamp's colour pulses through its renderer's material property, and a clip added to it slides its
 // texture by the material's scale and offset; the signal's sprite steps
 // through its lights on an object-reference curve; the panel's script API raises for wrappers with
-// nothing behind them and for states out of range, and its other calls reach the component. Runs
-// in a process of its own (the engine starts once).
+// nothing behind them and for states out of range, and its other calls reach the component; the
+// panel's script hears the events an animator's clip records pass; the marker animates in the
+// fixed steps while it animates physics and blends a clip in and out; the lamp, culled by its
+// renderer, waits out of sight and catches up in view. Runs in a process of its own (the engine
+// starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/engine/Animation.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -743,6 +747,87 @@ void ProbeClipRecordEvents(const GarageProbe& p)
     DestroySingleObject(clip);
 }
 
+// Animating physics, the marker moves only in the fixed steps: its bob advances by what the
+// fixed clock advanced over each frame, nothing in a frame without a step. Blending a clip in
+// leaves the others of its layer playing, and blending it out keeps it playing at weight 0.
+void ProbeFixedStepAndBlend(const GarageProbe& p, AnimationState* bob)
+{
+    p.markerAnimation->Stop();
+    p.markerAnimation->Play(A::kMarkerBob, Animation::kStopAll);
+    p.markerAnimation->SetAnimatePhysics(true);
+    ASSERT_TRUE(p.harness.Frames(1));
+    int stillFrames = 0, steppedFrames = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        const double bobBefore = bob->GetTime(), fixedBefore = GetTimeManager().GetFixedTime();
+        ASSERT_TRUE(p.harness.Frames(1, 1.0 / 120.0));
+        const double fixedStep = GetTimeManager().GetFixedTime() - fixedBefore;
+        EXPECT_NEAR(fixedStep, bob->GetTime() - bobBefore, 1e-5) << frame;
+        (fixedStep == 0.0 ? stillFrames : steppedFrames) += 1;
+        ASSERT_NEAR(A::kMarkerPosition[1] + BobHeightAt(bob->GetWrappedTime()), p.markerTransform.GetLocalPosition().y, kTolerance) << frame;
+    }
+    EXPECT_GT(stillFrames, 0);
+    EXPECT_GT(steppedFrames, 0);
+    p.markerAnimation->SetAnimatePhysics(false);
+
+    AnimationState* spin = p.markerAnimation->GetState(A::kMarkerSpin);
+    ASSERT_NE(nullptr, spin);
+    spin->SetLayer(0);
+    p.markerAnimation->Blend(A::kMarkerSpin, 0.5f, 0.0f);
+    EXPECT_TRUE(bob->GetEnabled());
+    EXPECT_TRUE(spin->GetEnabled());
+    EXPECT_FLOAT_EQ(0.5f, spin->GetWeight());
+    p.markerAnimation->Blend(A::kMarkerSpin, 0.0f, 0.2f);
+    ASSERT_TRUE(p.harness.Frames(6));
+    EXPECT_GT(spin->GetWeight(), 0.0f);
+    EXPECT_LT(spin->GetWeight(), 0.5f);
+    ASSERT_TRUE(p.harness.Frames(12));
+    EXPECT_TRUE(spin->GetEnabled());
+    EXPECT_EQ(0.0f, spin->GetWeight());
+    EXPECT_TRUE(bob->GetEnabled());
+    p.markerAnimation->Stop(A::kMarkerSpin);
+}
+
+// Culled by its renderer, the lamp's pulse waits while the lamp is out of the camera's sight
+// (where it stands) and, brought into view beside the badge, plays on from where the time gone
+// by puts it.
+void ProbeCulledLamp(const GarageProbe& p)
+{
+    GameObject* lamp = FindRoot(A::kLamp);
+    ASSERT_NE(nullptr, lamp);
+    Animation* lampAnimation = lamp->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, lampAnimation);
+    AnimationState* pulse = lampAnimation->GetState(A::kLampPulse);
+    ASSERT_NE(nullptr, pulse);
+    ASSERT_TRUE(pulse->GetEnabled());
+    // The pulse was last advanced in the frame just run.
+    const double hiddenFrom = Now();
+    lampAnimation->SetCullingType(Animation::kBasedOnRenderers);
+    ASSERT_TRUE(p.harness.Frames(2));
+    EXPECT_FALSE(lampAnimation->IsVisible());
+    EXPECT_FALSE(lampAnimation->IsInUpdateList());
+    const double culledAt = pulse->GetTime();
+    ASSERT_TRUE(p.harness.Frames(20));
+    EXPECT_EQ(culledAt, pulse->GetTime());
+    Transform& transform = lamp->GetTransform();
+    namespace G = Manifest::Garage;
+    transform.SetLocalPosition(Vector3f(G::kBadgePosition[0] + 1.0f, G::kBadgePosition[1], G::kBadgePosition[2]));
+    bool seen = false;
+    for (int frame = 0; frame < 5 && !seen; ++frame)
+    {
+        ASSERT_TRUE(p.harness.Frames(1));
+        seen = lampAnimation->IsVisible();
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(lampAnimation->IsInUpdateList());
+    // It caught up with the frames it was hidden for.
+    EXPECT_NEAR(Now() - hiddenFrom, pulse->GetTime() - culledAt, 1e-4);
+    transform.SetLocalPosition(At(A::kLampPosition));
+    lampAnimation->SetCullingType(Animation::kAlwaysAnimate);
+    ASSERT_TRUE(p.harness.Frames(1));
+    EXPECT_TRUE(lampAnimation->IsInUpdateList());
+}
+
 TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -824,6 +909,8 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeHeldLayer(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeClipRecordEvents(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeFixedStepAndBlend(probe, bob));
+    ASSERT_NO_FATAL_FAILURE(ProbeCulledLamp(probe));
 }
 }
 }
