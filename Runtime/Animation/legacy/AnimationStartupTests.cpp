@@ -7,7 +7,8 @@
 // texture by the material's scale and offset; the signal's sprite steps
 // through its lights on an object-reference curve; the panel's script API raises for wrappers with
 // nothing behind them and for states out of range, and its other calls reach the component; the
-// panel's script hears the events an animator's clip records pass; the marker animates in the
+// panel's script hears a state's events played backward, looping and back and forth, and the
+// events an animator's clip records pass; the marker animates in the
 // fixed steps while it animates physics and blends a clip in and out; the lamp, culled by its
 // renderer, waits out of sight and catches up in view. Runs in a process of its own (the engine
 // starts once).
@@ -747,6 +748,69 @@ void ProbeClipRecordEvents(const GarageProbe& p)
     DestroySingleObject(clip);
 }
 
+// A state's events reach the panel's script played backward, across the loop point and back and
+// forth: events at the clip's ends fire once where the state turns or wraps.
+void ProbeStateEventsEveryWay(const GarageProbe& p)
+{
+    AnimationClip* beats = CreateObjectOfType<AnimationClip>();
+    beats->SetLegacy(true);
+    {
+        Vector3Curve hold;
+        const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)), KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 1, 1))};
+        hold.curve.Assign(keys, keys + 2);
+        beats->GetScaleCurves().push_back(hold);
+    }
+    const float times[] = {0.0f, 0.5f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        ::AnimationEvent event;
+        event.time = times[i];
+        event.functionName = EngineString(A::kEventMethod);
+        event.floatParameter = 10.0f + float(i);
+        beats->InsertEvent(event);
+    }
+    p.panelAnimation->AddClip(beats, "PanelBeats", INT32_MIN, INT32_MAX, false);
+    AnimationState* state = p.panelAnimation->GetState("PanelBeats");
+    ASSERT_NE(nullptr, state);
+    ASSERT_FLOAT_EQ(1.0f, state->GetLength());
+    struct Step
+    {
+        double after;
+        std::vector<float> heard;
+    };
+    struct Case
+    {
+        const char* what;
+        int mode;
+        float speed, start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"backward once", AnimationState::kWrapOnce, -1.0f, 1.0f, {{0.6, {12.0f, 11.0f}}, {1.2, {10.0f}}}},
+        {"looping over the loop point", AnimationState::kWrapLoop, 1.0f, 0.8f, {{0.4, {12.0f, 10.0f}}, {0.9, {11.0f}}}},
+        {"back and forth", AnimationState::kWrapPingPong, 1.0f, 0.8f, {{0.4, {12.0f}}, {0.8, {11.0f}}, {1.3, {10.0f}}, {1.5, {}}, {1.8, {11.0f}}}},
+    };
+    for (const Case& c : cases)
+    {
+        state->Stop();
+        state->SetWrapMode(c.mode);
+        state->SetSpeed(c.speed);
+        state->SetTime(c.start);
+        state->SetEnabled(true);
+        const double from = Now();
+        for (const Step& step : c.steps)
+        {
+            p.journal.clear();
+            state->UpdateTime(from + step.after, *p.panelAnimation);
+            EXPECT_EQ(step.heard, p.journal) << c.what << " after " << step.after;
+        }
+    }
+    state->Stop();
+    state->SetSpeed(1.0f);
+    p.panelAnimation->RemoveClip(p.panelAnimation->GetState("PanelBeats")->GetClip());
+    DestroySingleObject(beats);
+}
+
 // Animating physics, the marker moves only in the fixed steps: its bob advances by what the
 // fixed clock advanced over each frame, nothing in a frame without a step. Blending a clip in
 // leaves the others of its layer playing, and blending it out keeps it playing at weight 0.
@@ -909,6 +973,7 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeHeldLayer(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeClipRecordEvents(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeStateEventsEveryWay(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeFixedStepAndBlend(probe, bob));
     ASSERT_NO_FATAL_FAILURE(ProbeCulledLamp(probe));
 }
