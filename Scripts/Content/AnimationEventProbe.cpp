@@ -69,6 +69,18 @@ void AnimationEventProbe::OnPanelEvent(float value)
     GetAnimationEventJournal().push_back(value);
 }
 
+void AnimationEventProbe::OnPanelTurn(ZizavEngine::AnimationEvent* event)
+{
+    GetAnimationEventJournal().push_back(event->get_floatParameter());
+    plat::do2rur::Ref<ZizavEngine::AnimationState>(event->get_animationState())->set_speed(float(event->get_intParameter()));
+}
+
+void AnimationEventProbe::OnPanelJump(ZizavEngine::AnimationEvent* event)
+{
+    GetAnimationEventJournal().push_back(event->get_floatParameter());
+    plat::do2rur::Ref<ZizavEngine::AnimationState>(event->get_animationState())->set_time(float(event->get_intParameter()) * 0.01f);
+}
+
 void AnimationEventProbe::PlayPanel(System::String* clip, float speed)
 {
     PanelPlayNote& note = GetPanelPlayNote();

@@ -8,6 +8,7 @@
 
 namespace ZizavEngine
 {
+class AnimationEvent;
 class Sprite;
 class SpriteRenderer;
 } // namespace ZizavEngine
@@ -49,6 +50,14 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Sprite*, shown)
     void OnPanelEvent(float value);
     DO2RUR_METHOD(OnPanelEvent)
+    // Notes the float parameter, then plays the state that fired the event at the event's int
+    // parameter as its speed.
+    void OnPanelTurn(ZizavEngine::AnimationEvent* event);
+    DO2RUR_METHOD(OnPanelTurn)
+    // Notes the float parameter, then moves the state that fired the event to the event's int
+    // parameter in hundredths of a second.
+    void OnPanelJump(ZizavEngine::AnimationEvent* event);
+    DO2RUR_METHOD(OnPanelJump)
     // Plays the named clip of the panel at the given speed from its start.
     void PlayPanel(System::String* clip, float speed);
     DO2RUR_METHOD(PlayPanel)

@@ -7,8 +7,9 @@
 // texture by the material's scale and offset; the signal's sprite steps
 // through its lights on an object-reference curve; the panel's script API raises for wrappers with
 // nothing behind them and for states out of range, and its other calls reach the component; the
-// panel's script hears a state's events played backward, looping and back and forth, and the
-// events an animator's clip records pass; the marker animates in the
+// panel's script hears a state's events played backward, looping and back and forth, its
+// handlers that jump or turn the state steer it from the event on, and it hears the events an
+// animator's clip records pass; the marker animates in the
 // fixed steps while it animates physics and blends a clip in and out; the lamp, culled by its
 // renderer, waits out of sight and catches up in view. Runs in a process of its own (the engine
 // starts once).
@@ -811,6 +812,84 @@ void ProbeStateEventsEveryWay(const GarageProbe& p)
     DestroySingleObject(beats);
 }
 
+// Event handlers that steer the state firing them: one that moves its time ends that update's
+// firing there; one that turns it backward, also in an update that crossed the loop point,
+// leaves it at the event's place in that cycle, going on backward without firing that event
+// again.
+void ProbeHandlersSteeringTheirState(const GarageProbe& p)
+{
+    struct Beat
+    {
+        float time;
+        const char* method;
+        float value;
+        int32_t argument;
+    };
+    struct Step
+    {
+        double after;
+        std::vector<float> heard;
+        double time;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Beat> beats;
+        int mode;
+        float start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a jump", {{0.2f, "OnPanelJump", 10.0f, 90}, {0.4f, A::kEventMethod, 11.0f, 0}}, AnimationState::kWrapOnce, 0.0f, {{0.5, {10.0f}, 0.9}}},
+        {"a turn",
+            {{0.2f, A::kEventMethod, 10.0f, 0}, {0.5f, "OnPanelTurn", 11.0f, -1}, {0.8f, A::kEventMethod, 12.0f, 0}},
+            AnimationState::kWrapLoop,
+            0.1f,
+            {{0.5, {10.0f, 11.0f}, 0.5}, {0.7, {}, 0.3}, {0.9, {10.0f}, 0.1}}},
+        {"a turn past the loop point",
+            {{0.2f, A::kEventMethod, 10.0f, 0}, {0.5f, "OnPanelTurn", 11.0f, -1}, {0.8f, A::kEventMethod, 12.0f, 0}},
+            AnimationState::kWrapLoop,
+            0.9f,
+            {{0.7, {10.0f, 11.0f}, 1.5}, {0.9, {}, 1.3}}},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetLegacy(true);
+        clip->SetName("PanelSteer");
+        Vector3Curve hold;
+        const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)), KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 1, 1))};
+        hold.curve.Assign(keys, keys + 2);
+        clip->GetScaleCurves().push_back(hold);
+        for (const Beat& beat : c.beats)
+        {
+            ::AnimationEvent event;
+            event.time = beat.time;
+            event.functionName = EngineString(beat.method);
+            event.floatParameter = beat.value;
+            event.intParameter = beat.argument;
+            clip->InsertEvent(event);
+        }
+        p.panelAnimation->AddClip(clip, "PanelSteer", INT32_MIN, INT32_MAX, false);
+        AnimationState* state = p.panelAnimation->GetState("PanelSteer");
+        ASSERT_NE(nullptr, state);
+        state->SetWrapMode(c.mode);
+        state->SetTime(c.start);
+        state->SetEnabled(true);
+        const double from = Now();
+        for (const Step& step : c.steps)
+        {
+            p.journal.clear();
+            state->UpdateTime(from + step.after, *p.panelAnimation);
+            EXPECT_EQ(step.heard, p.journal) << c.what << " after " << step.after;
+            EXPECT_NEAR(step.time, state->GetTime(), 1e-5) << c.what << " after " << step.after;
+        }
+        state->Stop();
+        p.panelAnimation->RemoveClip(clip);
+        DestroySingleObject(clip);
+    }
+}
+
 // Animating physics, the marker moves only in the fixed steps: its bob advances by what the
 // fixed clock advanced over each frame, nothing in a frame without a step. Blending a clip in
 // leaves the others of its layer playing, and blending it out keeps it playing at weight 0.
@@ -974,6 +1053,7 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeClipRecordEvents(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeStateEventsEveryWay(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeHandlersSteeringTheirState(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeFixedStepAndBlend(probe, bob));
     ASSERT_NO_FATAL_FAILURE(ProbeCulledLamp(probe));
 }
