@@ -81,6 +81,11 @@ void AnimationEventProbe::OnPanelJump(ZizavEngine::AnimationEvent* event)
     plat::do2rur::Ref<ZizavEngine::AnimationState>(event->get_animationState())->set_time(float(event->get_intParameter()) * 0.01f);
 }
 
+void AnimationEventProbe::OnPanelState(ZizavEngine::AnimationState*)
+{
+    GetAnimationEventJournal().push_back(-1.0f);
+}
+
 void AnimationEventProbe::PlayPanel(System::String* clip, float speed)
 {
     PanelPlayNote& note = GetPanelPlayNote();

@@ -9,6 +9,7 @@
 namespace ZizavEngine
 {
 class AnimationEvent;
+class AnimationState;
 class Sprite;
 class SpriteRenderer;
 } // namespace ZizavEngine
@@ -58,6 +59,9 @@ public:
     // parameter in hundredths of a second.
     void OnPanelJump(ZizavEngine::AnimationEvent* event);
     DO2RUR_METHOD(OnPanelJump)
+    // A parameter no event can fill: naming it in an event is an error.
+    void OnPanelState(ZizavEngine::AnimationState* state);
+    DO2RUR_METHOD(OnPanelState)
     // Plays the named clip of the panel at the given speed from its start.
     void PlayPanel(System::String* clip, float speed);
     DO2RUR_METHOD(PlayPanel)

@@ -740,12 +740,19 @@ void ProbeClipRecordEvents(const GarageProbe& p)
     EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
     EXPECT_EQ(std::vector<float> {11.0f}, p.journal);
 
-    event.functionName = EngineString("PlayPanel");
-    ScopedLogCapture logs;
-    EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
-    EXPECT_EQ((std::vector<std::string> {"Failed to call AnimationEvent PlayPanel of class AnimationEventProbe.\nThe function must have either 0 or 1 "
-                                         "parameters and the parameter can only be: string, float, int, enum, Object and AnimationEvent."}),
-        logs.Errors());
+    // Two parameters, or one that no event fills: the method is not called.
+    p.journal.clear();
+    for (const char* method : {"PlayPanel", "OnPanelState"})
+    {
+        event.functionName = EngineString(method);
+        ScopedLogCapture logs;
+        EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+        EXPECT_EQ(std::vector<std::string> {std::string("Failed to call AnimationEvent ") + method +
+                                            " of class AnimationEventProbe.\nThe function must have either 0 or 1 parameters and the parameter can only be: "
+                                            "string, float, int, enum, Object and AnimationEvent."},
+            logs.Errors());
+    }
+    EXPECT_TRUE(p.journal.empty());
     DestroySingleObject(clip);
 }
 
