@@ -26,6 +26,7 @@
 #include "Runtime/Animation/legacy/AnimationEvents.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -739,6 +740,18 @@ void ProbeClipRecordEvents(const GarageProbe& p)
     EXPECT_TRUE(p.journal.empty());
     EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
     EXPECT_EQ(std::vector<float> {11.0f}, p.journal);
+    // A second script with the method hears the event too.
+    NuboBehaviour* second = nullptr;
+    ASSERT_TRUE(p.harness.Step([&] {
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(p.panel));
+        ZizavEngine::Component* added = wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(Garage::AnimationEventProbe::StaticClass()));
+        second = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(added))));
+    }));
+    ASSERT_NE(nullptr, second);
+    p.journal.clear();
+    EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    EXPECT_EQ((std::vector<float> {11.0f, 11.0f}), p.journal);
+    DestroyObjectImmediate(second);
 
     // Two parameters, or one that no event fills: the method is not called.
     p.journal.clear();
