@@ -700,6 +700,7 @@ void ProbeClipRecordEvents(const GarageProbe& p)
         float before, now, speed;
         bool looping, fireAtZero;
         std::vector<float> heard;
+        float length = 1.0f;
     };
     const Case cases[] = {
         {0.2f, 0.6f, 1.0f, false, false, {11.0f}},
@@ -715,6 +716,9 @@ void ProbeClipRecordEvents(const GarageProbe& p)
         {1.5f, 1.0f, -1.0f, true, false, {12.0f}},
         {0.2f, 0.6f, -1.0f, false, false, {}},
         {0.5f, 0.5f, 1.0f, false, false, {}},
+        // An event past the clip's length fires in the cycle it lies in.
+        {0.9f, 1.1f, 1.0f, true, false, {12.0f}, 0.8f},
+        {0.9f, 1.7f, 1.0f, true, false, {12.0f, 11.0f}, 0.8f},
     };
     for (const Case& c : cases)
     {
@@ -724,7 +728,7 @@ void ProbeClipRecordEvents(const GarageProbe& p)
         record.previousTime = c.before;
         record.time = c.now;
         record.speed = c.speed;
-        record.length = 1.0f;
+        record.length = c.length;
         record.looping = c.looping;
         record.fireAtZero = c.fireAtZero;
         p.journal.clear();
