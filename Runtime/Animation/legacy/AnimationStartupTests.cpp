@@ -955,6 +955,20 @@ void ProbeFixedStepAndBlend(const GarageProbe& p, AnimationState* bob)
     p.markerAnimation->Stop(A::kMarkerSpin);
 }
 
+// A state enabled again after a while goes on from where it was disabled: the time it spent
+// disabled is not played.
+void ProbeReenabledState(const GarageProbe& p, AnimationState* bob)
+{
+    ASSERT_TRUE(bob->GetEnabled());
+    bob->SetEnabled(false);
+    ASSERT_TRUE(p.harness.Frames(30));
+    const double disabledAt = bob->GetTime();
+    bob->SetEnabled(true);
+    const double enabledAt = Now();
+    ASSERT_TRUE(p.harness.Frames(1));
+    EXPECT_NEAR(Now() - enabledAt, bob->GetTime() - disabledAt, 1e-5);
+}
+
 // Culled by its renderer, the lamp's pulse waits while the lamp is out of the camera's sight
 // (where it stands) and, brought into view beside the badge, plays on from where the time gone
 // by puts it.
@@ -1079,6 +1093,7 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeStateEventsEveryWay(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeHandlersSteeringTheirState(probe));
     ASSERT_NO_FATAL_FAILURE(ProbeFixedStepAndBlend(probe, bob));
+    ASSERT_NO_FATAL_FAILURE(ProbeReenabledState(probe, bob));
     ASSERT_NO_FATAL_FAILURE(ProbeCulledLamp(probe));
 }
 }
