@@ -680,6 +680,44 @@ TEST_F(UIControlsStartup, AToggleGroupKeepsOneToggleOnUnlessSwitchingOffIsAllowe
     }));
 }
 
+// An animation that hid the checkmark of a toggle that is on, or showed that of one that is off,
+// has the toggle take its state back through its group and report it; an alpha that is not
+// approximately 0 still shows the checkmark.
+TEST_F(UIControlsStartup, AToggleWhoseCheckmarkAnAnimationHidOrShowedTakesItsStateBack)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Toggle* a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        Toggle* b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ASSERT_TRUE(a->get_graphic() != nullptr && b->get_graphic() != nullptr);
+        a->set_isOn(true);
+        ASSERT_FALSE(b->get_isOn());
+        s_ToggleLog.clear();
+        a->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+        auto animateAlpha = [](Toggle* toggle, float alpha) {
+            ZizavEngine::CanvasRenderer* renderer = toggle->get_graphic()->get_canvasRenderer();
+            ZizavEngine::Color color = renderer->GetColor();
+            color.a = alpha;
+            renderer->SetColor(color);
+            toggle->OnDidApplyAnimationProperties();
+        };
+        animateAlpha(a, 1e-7f);
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_TRUE(s_ToggleLog.empty());
+        animateAlpha(a, 0.0f);
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"A on"}), s_ToggleLog);
+        s_ToggleLog.clear();
+        animateAlpha(b, 1.0f);
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"B off"}), s_ToggleLog);
+        a->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+}
+
 TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
 {
     Slider* slider = nullptr;
