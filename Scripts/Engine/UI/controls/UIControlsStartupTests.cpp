@@ -718,6 +718,48 @@ TEST_F(UIControlsStartup, AToggleWhoseCheckmarkAnAnimationHidOrShowedTakesItsSta
     }));
 }
 
+// A submit flips a toggle, a right-button click does nothing; without the fade effect the
+// checkmark's alpha follows at once, with it over a tenth of a second of real time.
+TEST_F(UIControlsStartup, ASubmitFlipsAToggleAndItsCheckmarkFadesByItsEffect)
+{
+    Toggle* b = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        ASSERT_NE(nullptr, b);
+        ASSERT_NE(nullptr, b->get_group());
+        b->get_group()->set_allowSwitchOff(true);
+        b->set_isOn(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(10));
+    auto alpha = [&] { return b->get_graphic()->get_canvasRenderer()->GetColor().a; };
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, alpha());
+        auto* right = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        right->button = ZizavEngine::EventSystems::PointerButton::Right;
+        b->OnPointerClick(right);
+        EXPECT_FALSE(b->get_isOn());
+        b->set_toggleTransition(ToggleEffect::None);
+        b->OnSubmit(nullptr);
+        EXPECT_TRUE(b->get_isOn());
+        EXPECT_EQ(1.0f, alpha());
+        b->set_toggleTransition(ToggleEffect::Fade);
+        b->OnSubmit(nullptr);
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_GT(alpha(), 0.5f);
+    }));
+    // Halfway through the fade, then past it.
+    ASSERT_TRUE(Harness().Frames(3, 0.05 / 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_GT(alpha(), 0.1f);
+        EXPECT_LT(alpha(), 0.9f);
+    }));
+    ASSERT_TRUE(Harness().Frames(6, 0.05 / 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, alpha());
+        b->get_group()->set_allowSwitchOff(false);
+    }));
+}
+
 TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
 {
     Slider* slider = nullptr;
