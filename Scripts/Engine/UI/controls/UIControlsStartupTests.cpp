@@ -760,6 +760,42 @@ TEST_F(UIControlsStartup, ASubmitFlipsAToggleAndItsCheckmarkFadesByItsEffect)
     }));
 }
 
+// A toggle that is on moved into another group leaves its old group and switches the new
+// group's other toggles off.
+TEST_F(UIControlsStartup, AToggleThatIsOnMovedToAnotherGroupSwitchesThatGroupsTogglesOff)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Toggle* a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        Toggle* b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ToggleGroup* first = a->get_group();
+        ASSERT_NE(nullptr, first);
+        ASSERT_EQ(first, b->get_group());
+        GameObject& holder = CreateGameObjectWithComponents("SecondToggleGroup", "Transform", nullptr);
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&holder));
+        wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(ToggleGroup::StaticClass()));
+        ToggleGroup* second = ScriptComponent<ToggleGroup>(holder);
+        ASSERT_NE(nullptr, second);
+        b->set_group(second);
+        b->set_isOn(true);
+        a->set_isOn(true);
+        EXPECT_EQ(1, first->ToggleCount());
+        EXPECT_TRUE(b->get_isOn());
+        a->set_group(second);
+        EXPECT_EQ(0, first->ToggleCount());
+        EXPECT_EQ(2, second->ToggleCount());
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_FALSE(b->get_isOn());
+        // Back as they were.
+        a->set_group(first);
+        b->set_group(first);
+        EXPECT_EQ(2, first->ToggleCount());
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_FALSE(b->get_isOn());
+        ZizavEngine::Object::DestroyImmediate(wrapper);
+    }));
+}
+
 TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
 {
     Slider* slider = nullptr;
