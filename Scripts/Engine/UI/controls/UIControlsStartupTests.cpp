@@ -406,6 +406,38 @@ TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsIts
     }));
 }
 
+// Only the left button clicks, each click raises the event, also two in one frame; a button that
+// is not interactable takes no submit.
+TEST_F(UIControlsStartup, AButtonClicksByTheLeftButtonOnlyAndTakesNoSubmitWhileNotInteractable)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Button* button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        s_Clicks = 0;
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        auto click = [&](ZizavEngine::EventSystems::PointerButton which) {
+            auto* info = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+            info->button = which;
+            button->OnPointerClick(info);
+        };
+        click(ZizavEngine::EventSystems::PointerButton::Right);
+        click(ZizavEngine::EventSystems::PointerButton::Middle);
+        EXPECT_EQ(0, s_Clicks);
+        click(ZizavEngine::EventSystems::PointerButton::Left);
+        click(ZizavEngine::EventSystems::PointerButton::Left);
+        EXPECT_EQ(2, s_Clicks);
+        button->set_interactable(false);
+        const SelectionState before = button->get_currentSelectionState();
+        button->OnSubmit(nullptr);
+        EXPECT_EQ(2, s_Clicks);
+        EXPECT_EQ(before, button->get_currentSelectionState());
+        click(ZizavEngine::EventSystems::PointerButton::Left);
+        EXPECT_EQ(2, s_Clicks);
+        button->set_interactable(true);
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+    }));
+}
+
 TEST_F(UIControlsStartup, AnAnimationTransitionSetsTheStatesTriggerAndTheAnimatorReachesThatState)
 {
     Button* button = nullptr;
