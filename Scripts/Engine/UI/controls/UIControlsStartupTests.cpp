@@ -438,6 +438,42 @@ TEST_F(UIControlsStartup, AButtonClicksByTheLeftButtonOnlyAndTakesNoSubmitWhileN
     }));
 }
 
+namespace
+{
+Button* s_SwitchedOffByItsClick = nullptr;
+void SwitchOffTheClickedButton()
+{
+    s_SwitchedOffByItsClick->set_interactable(false);
+}
+}
+
+// A click listener that makes the button not interactable during a submit: the click was raised,
+// but the button shows its disabled tint, not the pressed look.
+TEST_F(UIControlsStartup, AButtonSwitchedOffByItsSubmitsClickShowsNoPressedLook)
+{
+    Button* button = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        s_SwitchedOffByItsClick = button;
+        s_Clicks = 0;
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&SwitchOffTheClickedButton>());
+        button->OnSubmit(nullptr);
+        EXPECT_EQ(1, s_Clicks);
+        EXPECT_FALSE(button->IsInteractable());
+    }));
+    ASSERT_TRUE(Harness().Frames(6));
+    ASSERT_TRUE(Harness().Step([&] {
+        const float alpha = plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(button->get_targetGraphic()->get_canvasRenderer())->GetColor().a;
+        EXPECT_NEAR(128.0f / 255.0f, alpha, 1e-3f);
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&SwitchOffTheClickedButton>());
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        button->set_interactable(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+}
+
 TEST_F(UIControlsStartup, AnAnimationTransitionSetsTheStatesTriggerAndTheAnimatorReachesThatState)
 {
     Button* button = nullptr;
