@@ -59,6 +59,9 @@ public:
     // parameter in hundredths of a second.
     void OnPanelJump(ZizavEngine::AnimationEvent* event);
     DO2RUR_METHOD(OnPanelJump)
+    // Notes the value, then raises.
+    void OnPanelFault(float value);
+    DO2RUR_METHOD(OnPanelFault)
     // A parameter no event can fill: naming it in an event is an error.
     void OnPanelState(ZizavEngine::AnimationState* state);
     DO2RUR_METHOD(OnPanelState)

@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -865,6 +866,8 @@ void ProbeHandlersSteeringTheirState(const GarageProbe& p)
     };
     const Case cases[] = {
         {"a jump", {{0.2f, "OnPanelJump", 10.0f, 90}, {0.4f, A::kEventMethod, 11.0f, 0}}, AnimationState::kWrapOnce, 0.0f, {{0.5, {10.0f}, 0.9}}},
+        // A handler that raises is reported and the events after it still fire.
+        {"a fault", {{0.2f, "OnPanelFault", 10.0f, 0}, {0.4f, A::kEventMethod, 11.0f, 0}}, AnimationState::kWrapOnce, 0.0f, {{0.5, {10.0f, 11.0f}, 0.5}}},
         {"a turn",
             {{0.2f, A::kEventMethod, 10.0f, 0}, {0.5f, "OnPanelTurn", 11.0f, -1}, {0.8f, A::kEventMethod, 12.0f, 0}},
             AnimationState::kWrapLoop,
@@ -904,9 +907,18 @@ void ProbeHandlersSteeringTheirState(const GarageProbe& p)
         for (const Step& step : c.steps)
         {
             p.journal.clear();
+            ScopedLogCapture logs;
             state->UpdateTime(from + step.after, *p.panelAnimation);
             EXPECT_EQ(step.heard, p.journal) << c.what << " after " << step.after;
             EXPECT_NEAR(step.time, state->GetTime(), 1e-5) << c.what << " after " << step.after;
+            const std::vector<std::string> messages = logs.Messages();
+            const bool faulted = std::any_of(c.beats.begin(), c.beats.end(), [](const Beat& beat) { return std::strcmp(beat.method, "OnPanelFault") == 0; });
+            ASSERT_EQ(faulted ? 1u : 0u, messages.size()) << c.what;
+            if (faulted)
+            {
+                EXPECT_NE(std::string::npos, messages[0].find("InvalidOperationException: The panel's event handler failed")) << messages[0];
+                EXPECT_EQ(p.panel->QueryComponent<NuboBehaviour>()->GetInstanceID(), logs.Logs()[0].instanceID);
+            }
         }
         state->Stop();
         p.panelAnimation->RemoveClip(clip);
