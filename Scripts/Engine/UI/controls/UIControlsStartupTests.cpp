@@ -438,6 +438,33 @@ TEST_F(UIControlsStartup, AButtonClicksByTheLeftButtonOnlyAndTakesNoSubmitWhileN
     }));
 }
 
+// With a fade of no length, a submit's pressed look ends at once: the button shows its current
+// state's tint again right after the click.
+TEST_F(UIControlsStartup, ASubmitWithoutAFadeLeavesTheButtonInItsCurrentStatesTint)
+{
+    Button* button = nullptr;
+    TransitionColors kept;
+    ASSERT_TRUE(Harness().Step([&] {
+        button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        kept = button->get_colors();
+        TransitionColors instant = kept;
+        instant.set_fadeDuration(0.0f);
+        button->set_colors(instant);
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        auto color = [&] { return plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(button->get_targetGraphic()->get_canvasRenderer())->GetColor(); };
+        const ZizavEngine::Color before = color();
+        ASSERT_NE(before.r, kept.get_pressedColor().r * kept.get_colorMultiplier());
+        button->OnSubmit(nullptr);
+        const ZizavEngine::Color after = color();
+        EXPECT_EQ(before.r, after.r);
+        EXPECT_EQ(before.a, after.a);
+        button->set_colors(kept);
+    }));
+}
+
 namespace
 {
 Button* s_SwitchedOffByItsClick = nullptr;
