@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 
 namespace Garage
@@ -67,6 +68,29 @@ void AnimationEventProbe::CutPanelClip(System::String* clip, System::String* new
 void AnimationEventProbe::OnPanelEvent(float value)
 {
     GetAnimationEventJournal().push_back(value);
+}
+
+void AnimationEventProbe::OnPanelTurn(ZizavEngine::AnimationEvent* event)
+{
+    GetAnimationEventJournal().push_back(event->get_floatParameter());
+    plat::do2rur::Ref<ZizavEngine::AnimationState>(event->get_animationState())->set_speed(float(event->get_intParameter()));
+}
+
+void AnimationEventProbe::OnPanelJump(ZizavEngine::AnimationEvent* event)
+{
+    GetAnimationEventJournal().push_back(event->get_floatParameter());
+    plat::do2rur::Ref<ZizavEngine::AnimationState>(event->get_animationState())->set_time(float(event->get_intParameter()) * 0.01f);
+}
+
+void AnimationEventProbe::OnPanelFault(float value)
+{
+    GetAnimationEventJournal().push_back(value);
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "The panel's event handler failed"));
+}
+
+void AnimationEventProbe::OnPanelState(ZizavEngine::AnimationState*)
+{
+    GetAnimationEventJournal().push_back(-1.0f);
 }
 
 void AnimationEventProbe::PlayPanel(System::String* clip, float speed)

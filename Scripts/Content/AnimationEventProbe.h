@@ -8,6 +8,8 @@
 
 namespace ZizavEngine
 {
+class AnimationEvent;
+class AnimationState;
 class Sprite;
 class SpriteRenderer;
 } // namespace ZizavEngine
@@ -49,6 +51,20 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Sprite*, shown)
     void OnPanelEvent(float value);
     DO2RUR_METHOD(OnPanelEvent)
+    // Notes the float parameter, then plays the state that fired the event at the event's int
+    // parameter as its speed.
+    void OnPanelTurn(ZizavEngine::AnimationEvent* event);
+    DO2RUR_METHOD(OnPanelTurn)
+    // Notes the float parameter, then moves the state that fired the event to the event's int
+    // parameter in hundredths of a second.
+    void OnPanelJump(ZizavEngine::AnimationEvent* event);
+    DO2RUR_METHOD(OnPanelJump)
+    // Notes the value, then raises.
+    void OnPanelFault(float value);
+    DO2RUR_METHOD(OnPanelFault)
+    // A parameter no event can fill: naming it in an event is an error.
+    void OnPanelState(ZizavEngine::AnimationState* state);
+    DO2RUR_METHOD(OnPanelState)
     // Plays the named clip of the panel at the given speed from its start.
     void PlayPanel(System::String* clip, float speed);
     DO2RUR_METHOD(PlayPanel)

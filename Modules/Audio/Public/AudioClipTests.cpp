@@ -222,3 +222,28 @@ TEST_F(AudioClipLoadingTests, AClipOfABankPlaysItsOwnSubSoundLoadedAtOnceOrInThe
         manager->Update();
     }
 }
+
+// Unloading a clip whose sound is still loading in the background warns, with the clip as the
+// message's object, and unloads it all the same; a loaded one unloads without a word.
+TEST_F(AudioClipLoadingTests, UnloadingAClipWhoseSoundIsStillLoadingWarnsAndUnloadsIt)
+{
+    const std::string warning = "Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some scripts may be doing "
+                                "too many dynamic load/unload operations which will negatively affect performance.";
+    for (bool background : {true, false})
+    {
+        AudioClip& clip = MakeClip(plat::audiokit::MakeToneWav(440.0f, 0.5f, kRate, kRate), kRate, 1.0f, [background](AudioClip& c) { c.m_LoadInBackground = background; });
+        ASSERT_EQ(background ? SoundHandle::kLoadingFile : SoundHandle::kLoaded, clip.GetLoadState());
+        ScopedLogCapture log;
+        EXPECT_TRUE(clip.UnloadAudioData());
+        EXPECT_EQ(0, clip.GetLoadState()) << background;
+        if (background)
+        {
+            ASSERT_EQ(1u, log.Count());
+            EXPECT_EQ(warning, log.Logs()[0].message);
+            EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+            EXPECT_EQ(clip.GetInstanceID(), log.Logs()[0].instanceID);
+        }
+        else
+            EXPECT_EQ(0u, log.Count());
+    }
+}

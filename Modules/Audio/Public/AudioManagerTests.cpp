@@ -263,6 +263,40 @@ TEST_F(AudioManagerTests, ClipModesFollowTheirLoadTypes)
     }
 }
 
+// A clip loading in the background asks the kit not to block, except tracker music, which the
+// kit can only load blocking: that is reported at every mode computation.
+TEST_F(AudioManagerTests, TrackerMusicLoadsBlockingAndSaysSoWhenAskedToLoadInTheBackground)
+{
+    const std::string blocking = "At present background loading of tracked music files is not supported and will therefore block the system. Consider "
+                                 "changing the load type of the AudioClip such that it is loaded when the scene is initialized.";
+    struct Case
+    {
+        bool tracker;
+        bool background;
+        unsigned mode;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {false, true, 0x10152, 0},
+        {true, false, 0x4152, 0},
+        {true, true, 0x4152, 2},
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip* clip = CreateObjectOfType<AudioClip>();
+        clip->m_Channels = 2;
+        clip->m_LoadType = SampleClip::kDecompressOnLoad;
+        clip->m_Length = 2.0f;
+        clip->m_IsTrackerFormat = c.tracker;
+        clip->m_LoadInBackground = c.background;
+        ScopedLogCapture log;
+        EXPECT_EQ(c.mode, clip->GetSoundMode()) << c.tracker << " " << c.background;
+        EXPECT_EQ(c.mode, clip->GetSoundMode()) << c.tracker << " " << c.background;
+        EXPECT_EQ(std::vector<std::string>(c.errors, blocking), log.Errors()) << c.tracker << " " << c.background;
+        DestroySingleObject(clip);
+    }
+}
+
 TEST_F(AudioManagerTests, AClipWhoseBytesAreNotASoundStaysSilentWithoutASound)
 {
     std::vector<uint8_t> garbage(200, 0x42);

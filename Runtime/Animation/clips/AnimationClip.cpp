@@ -321,13 +321,20 @@ std::pair<float, float> AnimationClip::ComputeRange()
         start = std::min(start, curve.curve.front().time);
         stop = std::max(stop, curve.curve.back().time + 1.0f / m_SampleRate);
     }
-    if (!m_Events.empty())
-    {
-        if (std::isfinite(m_Events.front().time))
-            start = std::min(start, m_Events.front().time);
-        if (std::isfinite(m_Events.back().time))
-            stop = std::max(stop, m_Events.back().time);
-    }
+    // The events are in time order: the first and last finite ones bound them, so an event at an
+    // infinite time leaves the range as the others make it.
+    for (const AnimationEvent& event : m_Events)
+        if (std::isfinite(event.time))
+        {
+            start = std::min(start, event.time);
+            break;
+        }
+    for (size_t i = m_Events.size(); i-- > 0;)
+        if (std::isfinite(m_Events[i].time))
+        {
+            stop = std::max(stop, m_Events[i].time);
+            break;
+        }
     if (start == kClipInfinity && stop == -kClipInfinity)
         start = 0.0f, stop = 1.0f;
     cachedRange = {start, stop};

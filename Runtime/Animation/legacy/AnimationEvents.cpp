@@ -14,6 +14,7 @@
 
 #include "Platform/ScriptRuntime/Metadata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -210,8 +211,13 @@ void FireClipEvents(AnimationClip& clip, const AnimatorClipEventRecord& record, 
         float count = 1;
         if (t1 >= length && length != 0 && record.looping)
             count = std::floor(t1 / length) + 1;
-        // Cycles that end before the range starts fire nothing.
-        const float first = length > 0 && record.looping && t0 > 0 ? std::min(std::floor(t0 / length), count - 1) : 0;
+        // Cycles whose latest event lies at or before the range's start fire nothing; an event
+        // may lie past the clip's length, so its earlier cycles can still reach into the range.
+        float latest = 0;
+        for (const AnimationEvent& event : events)
+            if (std::isfinite(event.time))
+                latest = std::max(latest, event.time);
+        const float first = length > 0 && record.looping ? std::clamp(std::floor((t0 - latest) / length), 0.0f, count - 1) : 0;
         for (float c = first; c < count; ++c)
             for (const AnimationEvent& event : events)
             {
@@ -233,10 +239,13 @@ void FireClipEvents(AnimationClip& clip, const AnimatorClipEventRecord& record, 
             for (size_t i = events.size(); i-- > 0;)
             {
                 const float f = events[i].time - length * c;
-                if (f <= t1)
+                if (f < t1)
                     break;
+                // An event at the time reached fires, and ends the cycle.
                 if (f < t0 && !fire(events[i]))
                     return;
+                if (f == t1)
+                    break;
             }
     }
 }

@@ -6,19 +6,27 @@
 // lamp's colour pulses through its renderer's material property, and a clip added to it slides its
 // texture by the material's scale and offset; the signal's sprite steps
 // through its lights on an object-reference curve; the panel's script API raises for wrappers with
-// nothing behind them and for states out of range, and its other calls reach the component. Runs
-// in a process of its own (the engine starts once).
+// nothing behind them and for states out of range, and its other calls reach the component; the
+// panel's script hears a state's events played backward, looping and back and forth, its
+// handlers that jump or turn the state steer it from the event on, and it hears the events an
+// animator's clip records pass; the marker animates in the
+// fixed steps while it animates physics and blends a clip in and out; the lamp, culled by its
+// renderer, waits out of sight and catches up in view. Runs in a process of its own (the engine
+// starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/engine/Animation.h"
+#include "Content/Manifest/engine/Garage.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/Animation/legacy/AnimationState.h"
+#include "Runtime/Animation/legacy/AnimationEvents.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -43,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -368,6 +377,16 @@ void ProbeLampTextureSlides(const GarageProbe& p)
         curve.curve.Assign(keys, keys + 2);
         slide->GetFloatCurves().push_back(curve);
     }
+    // The lamp has one material: a curve naming a second one is left unbound and writes nothing.
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString("[1]._MainTex.offset.y");
+        curve.classID.Set(TypeOf<Renderer>());
+        const Keyframe keys[] = {Keyframe(0.0f, 9.0f), Keyframe(1.0f, 9.0f)};
+        curve.curve.Assign(keys, keys + 2);
+        slide->GetFloatCurves().push_back(curve);
+    }
+    ASSERT_EQ(1, lampRenderer->GetMaterialCount());
     lampAnimation->AddClip(slide, "LampSlide", INT32_MIN, INT32_MAX, false);
     AnimationState* state = lampAnimation->GetState("LampSlide");
     ASSERT_NE(nullptr, state);
@@ -661,6 +680,347 @@ void ProbeScriptApi(const GarageProbe& p)
     }));
 }
 
+// The panel's script hears the events an animator's record of one clip passes: forward after
+// the time before up to the time now, cycle by cycle for a looping clip (an event at 0 in the
+// last cycle only when the record lets it), backward from before the time before down to the
+// time now; nothing for an inactive object, and a method that takes two parameters is an error.
+void ProbeClipRecordEvents(const GarageProbe& p)
+{
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    const float times[] = {0.0f, 0.5f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        ::AnimationEvent event;
+        event.time = times[i];
+        event.functionName = EngineString("OnPanelEvent");
+        event.floatParameter = 10.0f + float(i);
+        clip->InsertEvent(event);
+    }
+    struct Case
+    {
+        float before, now, speed;
+        bool looping, fireAtZero;
+        std::vector<float> heard;
+        float length = 1.0f;
+    };
+    const Case cases[] = {
+        {0.2f, 0.6f, 1.0f, false, false, {11.0f}},
+        {0.2f, 0.5f, 1.0f, false, false, {11.0f}},
+        {0.5f, 0.7f, 1.0f, false, false, {}},
+        {0.6f, 1.2f, 1.0f, true, false, {12.0f}},
+        {0.6f, 1.2f, 1.0f, true, true, {12.0f, 10.0f}},
+        {0.6f, 1.2f, 1.0f, false, false, {12.0f}},
+        {0.4f, 2.6f, 1.0f, true, false, {11.0f, 12.0f, 10.0f, 11.0f, 12.0f, 11.0f}},
+        {0.8f, 0.2f, -1.0f, false, false, {11.0f}},
+        {0.8f, 0.5f, -1.0f, false, false, {11.0f}},
+        {0.5f, 0.0f, -1.0f, false, false, {10.0f}},
+        {1.5f, 1.0f, -1.0f, true, false, {12.0f}},
+        {0.2f, 0.6f, -1.0f, false, false, {}},
+        {0.5f, 0.5f, 1.0f, false, false, {}},
+        // An event past the clip's length fires in the cycle it lies in.
+        {0.9f, 1.1f, 1.0f, true, false, {12.0f}, 0.8f},
+        {0.9f, 1.7f, 1.0f, true, false, {12.0f, 11.0f}, 0.8f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimatorClipEventRecord record;
+        record.clip = clip;
+        record.clipInstanceID = clip->GetInstanceID();
+        record.previousTime = c.before;
+        record.time = c.now;
+        record.speed = c.speed;
+        record.length = c.length;
+        record.looping = c.looping;
+        record.fireAtZero = c.fireAtZero;
+        p.journal.clear();
+        FireClipEvents(*clip, record, *p.panelAnimation);
+        EXPECT_EQ(c.heard, p.journal) << c.before << " to " << c.now << " at speed " << c.speed << (c.looping ? ", looping" : "");
+    }
+
+    ::AnimationEvent event = clip->GetEvents()[1];
+    p.journal.clear();
+    p.panel->SetActive(false);
+    EXPECT_FALSE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    p.panel->SetActive(true);
+    EXPECT_TRUE(p.journal.empty());
+    EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    EXPECT_EQ(std::vector<float> {11.0f}, p.journal);
+    // A second script with the method hears the event too.
+    NuboBehaviour* second = nullptr;
+    ASSERT_TRUE(p.harness.Step([&] {
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(p.panel));
+        ZizavEngine::Component* added = wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(Garage::AnimationEventProbe::StaticClass()));
+        second = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(Scripting::GetInstanceIDFromScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(added))));
+    }));
+    ASSERT_NE(nullptr, second);
+    p.journal.clear();
+    EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+    EXPECT_EQ((std::vector<float> {11.0f, 11.0f}), p.journal);
+    DestroyObjectImmediate(second);
+
+    // Two parameters, or one that no event fills: the method is not called.
+    p.journal.clear();
+    for (const char* method : {"PlayPanel", "OnPanelState"})
+    {
+        event.functionName = EngineString(method);
+        ScopedLogCapture logs;
+        EXPECT_TRUE(SendAnimationEvent(event, *p.panelAnimation, nullptr, nullptr));
+        EXPECT_EQ(std::vector<std::string> {std::string("Failed to call AnimationEvent ") + method +
+                                            " of class AnimationEventProbe.\nThe function must have either 0 or 1 parameters and the parameter can only be: "
+                                            "string, float, int, enum, Object and AnimationEvent."},
+            logs.Errors());
+    }
+    EXPECT_TRUE(p.journal.empty());
+    DestroySingleObject(clip);
+}
+
+// A state's events reach the panel's script played backward, across the loop point and back and
+// forth: events at the clip's ends fire once where the state turns or wraps.
+void ProbeStateEventsEveryWay(const GarageProbe& p)
+{
+    AnimationClip* beats = CreateObjectOfType<AnimationClip>();
+    beats->SetLegacy(true);
+    {
+        Vector3Curve hold;
+        const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)), KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 1, 1))};
+        hold.curve.Assign(keys, keys + 2);
+        beats->GetScaleCurves().push_back(hold);
+    }
+    const float times[] = {0.0f, 0.5f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        ::AnimationEvent event;
+        event.time = times[i];
+        event.functionName = EngineString(A::kEventMethod);
+        event.floatParameter = 10.0f + float(i);
+        beats->InsertEvent(event);
+    }
+    p.panelAnimation->AddClip(beats, "PanelBeats", INT32_MIN, INT32_MAX, false);
+    AnimationState* state = p.panelAnimation->GetState("PanelBeats");
+    ASSERT_NE(nullptr, state);
+    ASSERT_FLOAT_EQ(1.0f, state->GetLength());
+    struct Step
+    {
+        double after;
+        std::vector<float> heard;
+    };
+    struct Case
+    {
+        const char* what;
+        int mode;
+        float speed, start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"backward once", AnimationState::kWrapOnce, -1.0f, 1.0f, {{0.6, {12.0f, 11.0f}}, {1.2, {10.0f}}}},
+        {"looping over the loop point", AnimationState::kWrapLoop, 1.0f, 0.8f, {{0.4, {12.0f, 10.0f}}, {0.9, {11.0f}}}},
+        {"back and forth", AnimationState::kWrapPingPong, 1.0f, 0.8f, {{0.4, {12.0f}}, {0.8, {11.0f}}, {1.3, {10.0f}}, {1.5, {}}, {1.8, {11.0f}}}},
+    };
+    for (const Case& c : cases)
+    {
+        state->Stop();
+        state->SetWrapMode(c.mode);
+        state->SetSpeed(c.speed);
+        state->SetTime(c.start);
+        state->SetEnabled(true);
+        const double from = Now();
+        for (const Step& step : c.steps)
+        {
+            p.journal.clear();
+            state->UpdateTime(from + step.after, *p.panelAnimation);
+            EXPECT_EQ(step.heard, p.journal) << c.what << " after " << step.after;
+        }
+    }
+    state->Stop();
+    state->SetSpeed(1.0f);
+    p.panelAnimation->RemoveClip(p.panelAnimation->GetState("PanelBeats")->GetClip());
+    DestroySingleObject(beats);
+}
+
+// Event handlers that steer the state firing them: one that moves its time ends that update's
+// firing there; one that turns it backward, also in an update that crossed the loop point,
+// leaves it at the event's place in that cycle, going on backward without firing that event
+// again.
+void ProbeHandlersSteeringTheirState(const GarageProbe& p)
+{
+    struct Beat
+    {
+        float time;
+        const char* method;
+        float value;
+        int32_t argument;
+    };
+    struct Step
+    {
+        double after;
+        std::vector<float> heard;
+        double time;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Beat> beats;
+        int mode;
+        float start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a jump", {{0.2f, "OnPanelJump", 10.0f, 90}, {0.4f, A::kEventMethod, 11.0f, 0}}, AnimationState::kWrapOnce, 0.0f, {{0.5, {10.0f}, 0.9}}},
+        // A handler that raises is reported and the events after it still fire.
+        {"a fault", {{0.2f, "OnPanelFault", 10.0f, 0}, {0.4f, A::kEventMethod, 11.0f, 0}}, AnimationState::kWrapOnce, 0.0f, {{0.5, {10.0f, 11.0f}, 0.5}}},
+        {"a turn",
+            {{0.2f, A::kEventMethod, 10.0f, 0}, {0.5f, "OnPanelTurn", 11.0f, -1}, {0.8f, A::kEventMethod, 12.0f, 0}},
+            AnimationState::kWrapLoop,
+            0.1f,
+            {{0.5, {10.0f, 11.0f}, 0.5}, {0.7, {}, 0.3}, {0.9, {10.0f}, 0.1}}},
+        {"a turn past the loop point",
+            {{0.2f, A::kEventMethod, 10.0f, 0}, {0.5f, "OnPanelTurn", 11.0f, -1}, {0.8f, A::kEventMethod, 12.0f, 0}},
+            AnimationState::kWrapLoop,
+            0.9f,
+            {{0.7, {10.0f, 11.0f}, 1.5}, {0.9, {}, 1.3}}},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetLegacy(true);
+        clip->SetName("PanelSteer");
+        Vector3Curve hold;
+        const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)), KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 1, 1))};
+        hold.curve.Assign(keys, keys + 2);
+        clip->GetScaleCurves().push_back(hold);
+        for (const Beat& beat : c.beats)
+        {
+            ::AnimationEvent event;
+            event.time = beat.time;
+            event.functionName = EngineString(beat.method);
+            event.floatParameter = beat.value;
+            event.intParameter = beat.argument;
+            clip->InsertEvent(event);
+        }
+        p.panelAnimation->AddClip(clip, "PanelSteer", INT32_MIN, INT32_MAX, false);
+        AnimationState* state = p.panelAnimation->GetState("PanelSteer");
+        ASSERT_NE(nullptr, state);
+        state->SetWrapMode(c.mode);
+        state->SetTime(c.start);
+        state->SetEnabled(true);
+        const double from = Now();
+        for (const Step& step : c.steps)
+        {
+            p.journal.clear();
+            ScopedLogCapture logs;
+            state->UpdateTime(from + step.after, *p.panelAnimation);
+            EXPECT_EQ(step.heard, p.journal) << c.what << " after " << step.after;
+            EXPECT_NEAR(step.time, state->GetTime(), 1e-5) << c.what << " after " << step.after;
+            const std::vector<std::string> messages = logs.Messages();
+            const bool faulted = std::any_of(c.beats.begin(), c.beats.end(), [](const Beat& beat) { return std::strcmp(beat.method, "OnPanelFault") == 0; });
+            ASSERT_EQ(faulted ? 1u : 0u, messages.size()) << c.what;
+            if (faulted)
+            {
+                EXPECT_NE(std::string::npos, messages[0].find("InvalidOperationException: The panel's event handler failed")) << messages[0];
+                EXPECT_EQ(p.panel->QueryComponent<NuboBehaviour>()->GetInstanceID(), logs.Logs()[0].instanceID);
+            }
+        }
+        state->Stop();
+        p.panelAnimation->RemoveClip(clip);
+        DestroySingleObject(clip);
+    }
+}
+
+// Animating physics, the marker moves only in the fixed steps: its bob advances by what the
+// fixed clock advanced over each frame, nothing in a frame without a step. Blending a clip in
+// leaves the others of its layer playing, and blending it out keeps it playing at weight 0.
+void ProbeFixedStepAndBlend(const GarageProbe& p, AnimationState* bob)
+{
+    p.markerAnimation->Stop();
+    p.markerAnimation->Play(A::kMarkerBob, Animation::kStopAll);
+    p.markerAnimation->SetAnimatePhysics(true);
+    ASSERT_TRUE(p.harness.Frames(1));
+    int stillFrames = 0, steppedFrames = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        const double bobBefore = bob->GetTime(), fixedBefore = GetTimeManager().GetFixedTime();
+        ASSERT_TRUE(p.harness.Frames(1, 1.0 / 120.0));
+        const double fixedStep = GetTimeManager().GetFixedTime() - fixedBefore;
+        EXPECT_NEAR(fixedStep, bob->GetTime() - bobBefore, 1e-5) << frame;
+        (fixedStep == 0.0 ? stillFrames : steppedFrames) += 1;
+        ASSERT_NEAR(A::kMarkerPosition[1] + BobHeightAt(bob->GetWrappedTime()), p.markerTransform.GetLocalPosition().y, kTolerance) << frame;
+    }
+    EXPECT_GT(stillFrames, 0);
+    EXPECT_GT(steppedFrames, 0);
+    p.markerAnimation->SetAnimatePhysics(false);
+
+    AnimationState* spin = p.markerAnimation->GetState(A::kMarkerSpin);
+    ASSERT_NE(nullptr, spin);
+    spin->SetLayer(0);
+    p.markerAnimation->Blend(A::kMarkerSpin, 0.5f, 0.0f);
+    EXPECT_TRUE(bob->GetEnabled());
+    EXPECT_TRUE(spin->GetEnabled());
+    EXPECT_FLOAT_EQ(0.5f, spin->GetWeight());
+    p.markerAnimation->Blend(A::kMarkerSpin, 0.0f, 0.2f);
+    ASSERT_TRUE(p.harness.Frames(6));
+    EXPECT_GT(spin->GetWeight(), 0.0f);
+    EXPECT_LT(spin->GetWeight(), 0.5f);
+    ASSERT_TRUE(p.harness.Frames(12));
+    EXPECT_TRUE(spin->GetEnabled());
+    EXPECT_EQ(0.0f, spin->GetWeight());
+    EXPECT_TRUE(bob->GetEnabled());
+    p.markerAnimation->Stop(A::kMarkerSpin);
+}
+
+// A state enabled again after a while goes on from where it was disabled: the time it spent
+// disabled is not played.
+void ProbeReenabledState(const GarageProbe& p, AnimationState* bob)
+{
+    ASSERT_TRUE(bob->GetEnabled());
+    bob->SetEnabled(false);
+    ASSERT_TRUE(p.harness.Frames(30));
+    const double disabledAt = bob->GetTime();
+    bob->SetEnabled(true);
+    const double enabledAt = Now();
+    ASSERT_TRUE(p.harness.Frames(1));
+    EXPECT_NEAR(Now() - enabledAt, bob->GetTime() - disabledAt, 1e-5);
+}
+
+// Culled by its renderer, the lamp's pulse waits while the lamp is out of the camera's sight
+// (where it stands) and, brought into view beside the badge, plays on from where the time gone
+// by puts it.
+void ProbeCulledLamp(const GarageProbe& p)
+{
+    GameObject* lamp = FindRoot(A::kLamp);
+    ASSERT_NE(nullptr, lamp);
+    Animation* lampAnimation = lamp->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, lampAnimation);
+    AnimationState* pulse = lampAnimation->GetState(A::kLampPulse);
+    ASSERT_NE(nullptr, pulse);
+    ASSERT_TRUE(pulse->GetEnabled());
+    // The pulse was last advanced in the frame just run.
+    const double hiddenFrom = Now();
+    lampAnimation->SetCullingType(Animation::kBasedOnRenderers);
+    ASSERT_TRUE(p.harness.Frames(2));
+    EXPECT_FALSE(lampAnimation->IsVisible());
+    EXPECT_FALSE(lampAnimation->IsInUpdateList());
+    const double culledAt = pulse->GetTime();
+    ASSERT_TRUE(p.harness.Frames(20));
+    EXPECT_EQ(culledAt, pulse->GetTime());
+    Transform& transform = lamp->GetTransform();
+    namespace G = Manifest::Garage;
+    transform.SetLocalPosition(Vector3f(G::kBadgePosition[0] + 1.0f, G::kBadgePosition[1], G::kBadgePosition[2]));
+    bool seen = false;
+    for (int frame = 0; frame < 5 && !seen; ++frame)
+    {
+        ASSERT_TRUE(p.harness.Frames(1));
+        seen = lampAnimation->IsVisible();
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(lampAnimation->IsInUpdateList());
+    // It caught up with the frames it was hidden for.
+    EXPECT_NEAR(Now() - hiddenFrom, pulse->GetTime() - culledAt, 1e-4);
+    transform.SetLocalPosition(At(A::kLampPosition));
+    lampAnimation->SetCullingType(Animation::kAlwaysAnimate);
+    ASSERT_TRUE(p.harness.Frames(1));
+    EXPECT_TRUE(lampAnimation->IsInUpdateList());
+}
+
 TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -741,6 +1101,12 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeScriptSpriteField(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeHeldLayer(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeClipRecordEvents(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeStateEventsEveryWay(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeHandlersSteeringTheirState(probe));
+    ASSERT_NO_FATAL_FAILURE(ProbeFixedStepAndBlend(probe, bob));
+    ASSERT_NO_FATAL_FAILURE(ProbeReenabledState(probe, bob));
+    ASSERT_NO_FATAL_FAILURE(ProbeCulledLamp(probe));
 }
 }
 }

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -273,6 +275,74 @@ TEST_F(AnimationTests, RangesSpanCurvesReferenceKeysAndFiniteEvents)
     EXPECT_FLOAT_EQ(-1.0f, clip.GetEvents()[0].time);
 }
 
+// An event goes before the events of its time; one that moves the clip's end, or any event of a
+// legacy clip, tells the clip's legacy states of the change, while an event within the range of a
+// clip for the animator only tells its users of new events. An event at an infinite time leaves
+// the range alone.
+TEST_F(AnimationTests, InsertedEventsKeepTheirOrderAndTellTheStatesWhenTheRangeMoves)
+{
+    for (bool legacy : {false, true})
+    {
+        AnimationClip& clip = MakeClip("Clip");
+        clip.SetLegacy(legacy);
+        clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 2.0f));
+        clip.MarkRangeStale();
+        AnimationState state;
+        state.Init(EngineString("s"), &clip, 0.0, 0, false);
+        state.TakeDirtyMask();
+        auto event = [](float time, const char* name) {
+            AnimationEvent e;
+            e.time = time;
+            e.functionName = EngineString(name);
+            return e;
+        };
+        clip.InsertEvent(event(3.0f, "Late"));
+        EXPECT_FLOAT_EQ(3.0f, state.GetLength()) << legacy;
+        EXPECT_EQ(1, state.TakeDirtyMask()) << legacy;
+        EXPECT_NE(0, state.GetFlags() & AnimationState::kHasEvents) << legacy;
+        clip.InsertEvent(event(1.0f, "First"));
+        EXPECT_EQ(legacy ? 1 : 0, state.TakeDirtyMask()) << legacy;
+        clip.InsertEvent(event(1.0f, "Second"));
+        clip.InsertEvent(event(std::numeric_limits<float>::infinity(), "Never"));
+        EXPECT_EQ(std::make_pair(0.0f, 3.0f), clip.ComputeRange()) << legacy;
+        std::vector<std::string> names;
+        for (const AnimationEvent& e : clip.GetEvents())
+            names.push_back(e.functionName.c_str());
+        EXPECT_EQ((std::vector<std::string> {"Second", "First", "Late", "Never"}), names) << legacy;
+    }
+}
+
+// A compressed clip tells once per write that its negative key times are not kept, however many
+// of its rotation curves start before 0.
+TEST_F(AnimationTests, ACompressedClipWithNegativeKeyTimesSaysSoOncePerWrite)
+{
+    AnimationClip& clip = MakeClip("Early");
+    clip.SetCompressed(true);
+    for (float start : {-0.5f, -0.25f})
+    {
+        QuaternionCurve curve;
+        const KeyframeTpl<Quaternionf> keys[] = {KeyframeTpl<Quaternionf>(start, Quaternionf::identity()), KeyframeTpl<Quaternionf>(1.0f, Quaternionf::identity())};
+        curve.curve.Assign(keys, keys + 2);
+        clip.GetRotationCurves().push_back(curve);
+    }
+    const std::string message = "Animation Clip Early contains negative time keys. This may cause your animation to look wrong, as negative time keys are not "
+                                "supported in compressed animation clips!";
+    for (int write = 0; write < 2; ++write)
+    {
+        ScopedLogCapture logs;
+        Write(clip);
+        EXPECT_EQ(std::vector<std::string> {message}, logs.Messages()) << write;
+    }
+    for (QuaternionCurve& curve : clip.GetRotationCurves())
+    {
+        curve.curve.GetKey(0).time = 0.0f;
+        curve.curve.InvalidateCache();
+    }
+    ScopedLogCapture logs;
+    Write(clip);
+    EXPECT_TRUE(logs.Messages().empty());
+}
+
 TEST_F(AnimationTests, AClipCollectsItselfAsTheOnlyClipItPlays)
 {
     AnimationClip& clip = MakeClip("Clip");
@@ -338,6 +408,226 @@ TEST_F(AnimationTests, FadesKeepTheFasterOneAndStopWhenAsked)
     EXPECT_FLOAT_EQ(0.4f, state.GetWeight());
 }
 
+// States end by their wrap mode: default and once stop when their time passes the end in their
+// direction of play, fading out over their last fade-out length first (the frame that starts the
+// fade advances it by the time past its start and then by the frame); the others never stop.
+TEST_F(AnimationTests, StatesEndByTheirWrapModeAndFadeOutBeforeTheirEnd)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& clip = MakeClip("Clip");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 2.0f));
+    clip.MarkRangeStale();
+    Animation& owner = MakeAnimated(root, {});
+    struct Step
+    {
+        double now;
+        bool stopped;
+        float weight;
+    };
+    struct Case
+    {
+        const char* what;
+        int mode;
+        float speed;
+        float fadeOut;
+        float start;
+        std::vector<Step> steps;
+    };
+    const float third = 1.0f - (0.05f + 0.15f) / 0.3f;
+    const Case cases[] = {
+        {"once", AnimationState::kWrapOnce, 1.0f, 0.0f, 0.0f, {{1.9, false, 1.0f}, {2.05, true, 0.0f}}},
+        {"default", AnimationState::kWrapDefault, 1.0f, 0.0f, 0.0f, {{1.9, false, 1.0f}, {2.05, true, 0.0f}}},
+        {"once fading", AnimationState::kWrapOnce, 1.0f, 0.3f, 0.0f, {{1.6, false, 1.0f}, {1.75, false, third}, {1.9, true, 0.0f}}},
+        {"once backwards", AnimationState::kWrapOnce, -1.0f, 0.3f, 2.0f, {{1.6, false, 1.0f}, {1.75, false, third}, {1.9, true, 0.0f}}},
+        {"loop", AnimationState::kWrapLoop, 1.0f, 0.3f, 0.0f, {{1.9, false, 1.0f}, {2.05, false, 1.0f}, {7.3, false, 1.0f}}},
+        {"ping-pong", AnimationState::kWrapPingPong, 1.0f, 0.3f, 0.0f, {{1.9, false, 1.0f}, {2.05, false, 1.0f}, {7.3, false, 1.0f}}},
+        {"clamp forever", AnimationState::kWrapClampForever, 1.0f, 0.3f, 0.0f, {{1.9, false, 1.0f}, {2.05, false, 1.0f}, {7.3, false, 1.0f}}},
+        {"clamp forever backwards", AnimationState::kWrapClampForever, -1.0f, 0.3f, 2.0f, {{1.9, false, 1.0f}, {7.3, false, 1.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationState state;
+        state.Init(EngineString("s"), &clip, 0.0, c.mode, false);
+        state.SetSpeed(c.speed);
+        state.SetTime(c.start);
+        state.SetEnabled(true);
+        state.SetWeight(1.0f, false);
+        state.SetFadeOutLength(c.fadeOut);
+        for (const Step& step : c.steps)
+        {
+            EXPECT_EQ(step.stopped, state.UpdateTime(step.now, owner)) << c.what << " at " << step.now;
+            EXPECT_EQ(!step.stopped, state.GetEnabled()) << c.what << " at " << step.now;
+            EXPECT_NEAR(step.weight, state.GetWeight(), 1e-4f) << c.what << " at " << step.now;
+        }
+    }
+
+    // A wrap mode outside the list is reported at every update that moves the state, which
+    // keeps its time unwrapped.
+    AnimationState odd;
+    odd.Init(EngineString("odd"), &clip, 0.0, 3, false);
+    odd.SetEnabled(true);
+    ScopedLogCapture logs;
+    EXPECT_FALSE(odd.UpdateTime(2.5, owner));
+    EXPECT_FLOAT_EQ(2.5f, odd.GetWrappedTime());
+    EXPECT_FALSE(odd.UpdateTime(2.5, owner));
+    EXPECT_FALSE(odd.UpdateTime(3.0, owner));
+    EXPECT_FLOAT_EQ(3.0f, odd.GetWrappedTime());
+    EXPECT_EQ((std::vector<std::string> {"Unknown wrapMode", "Unknown wrapMode"}), logs.Errors());
+}
+
+// A cross-fade acts on its target's layer, or on every layer with mode 4: at once when it is
+// 0.001 s or shorter (the others stopped at weight 0), else fading the others out until they
+// stop; its length is also the target's fade-out before its end.
+TEST_F(AnimationTests, CrossFadesActOnTheTargetsLayerOrOnEveryLayer)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& a = MakeClip("A");
+    AnimationClip& b = MakeClip("B");
+    AnimationClip& c = MakeClip("C");
+    for (AnimationClip* clip : {&a, &b, &c})
+    {
+        clip->GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 4.0f));
+        clip->MarkRangeStale();
+    }
+    Animation& animation = MakeAnimated(root, {&a, &b, &c});
+    AnimationState* sa = animation.GetState("A");
+    AnimationState* sb = animation.GetState("B");
+    AnimationState* sc = animation.GetState("C");
+    ASSERT_TRUE(sa != nullptr && sb != nullptr && sc != nullptr);
+    sc->SetLayer(1);
+    animation.Play("A", Animation::kStopSameLayer);
+    animation.Play("C", Animation::kStopSameLayer);
+    EXPECT_TRUE(sa->GetEnabled() && sc->GetEnabled());
+
+    animation.CrossFade("B", 0.001f, Animation::kStopSameLayer);
+    EXPECT_FALSE(sa->GetEnabled());
+    EXPECT_EQ(0.0f, sa->GetWeight());
+    EXPECT_TRUE(sb->GetEnabled());
+    EXPECT_EQ(1.0f, sb->GetWeight());
+    EXPECT_TRUE(sc->GetEnabled());
+    EXPECT_EQ(1.0f, sc->GetWeight());
+
+    animation.CrossFade("A", 0.5f, Animation::kStopSameLayer);
+    animation.UpdateAnimation(0.25);
+    EXPECT_NEAR(0.5f, sa->GetWeight(), 1e-5f);
+    EXPECT_NEAR(0.5f, sb->GetWeight(), 1e-5f);
+    animation.UpdateAnimation(0.6);
+    EXPECT_TRUE(sa->GetEnabled());
+    EXPECT_EQ(1.0f, sa->GetWeight());
+    EXPECT_FALSE(sb->GetEnabled());
+    EXPECT_EQ(0.0f, sb->GetWeight());
+    EXPECT_TRUE(sc->GetEnabled());
+    // The once-played target fades itself out over the last half second of its four.
+    animation.UpdateAnimation(3.4);
+    EXPECT_EQ(1.0f, sa->GetWeight());
+    animation.UpdateAnimation(3.6);
+    EXPECT_NEAR(1.0f - (0.1f + 0.2f) / 0.5f, sa->GetWeight(), 1e-4f);
+    animation.UpdateAnimation(3.85);
+    EXPECT_FALSE(sa->GetEnabled());
+
+    animation.CrossFade("B", 0.0f, Animation::kStopAll);
+    EXPECT_TRUE(sb->GetEnabled());
+    EXPECT_FALSE(sc->GetEnabled());
+    EXPECT_EQ(0.0f, sc->GetWeight());
+
+    // Stopping keeps the weight; playing again sets it whole.
+    sb->SetWeightDirect(0.3f);
+    animation.Stop();
+    EXPECT_FALSE(animation.IsPlaying());
+    EXPECT_FLOAT_EQ(0.3f, sb->GetWeight());
+    animation.Play("B", Animation::kStopSameLayer);
+    EXPECT_EQ(1.0f, sb->GetWeight());
+
+    // A state of another component does not play here; this one's states of its layer stop.
+    GameObject& other = MakeObject("Other");
+    AnimationClip& foreign = MakeClip("Foreign");
+    Animation& otherAnimation = MakeAnimated(other, {&foreign});
+    AnimationState* stranger = otherAnimation.GetState("Foreign");
+    ASSERT_NE(nullptr, stranger);
+    ScopedLogCapture logs;
+    animation.CrossFade(*stranger, 0.0f, Animation::kStopSameLayer, true);
+    EXPECT_EQ((std::vector<std::string> {"The animation state Foreign could not be played because it is not attached to the animation component!\nYou have to "
+                                         "provide an animation state that is attached to the same animation component."}),
+        logs.Errors());
+    EXPECT_FALSE(stranger->GetEnabled());
+    EXPECT_FALSE(sb->GetEnabled());
+}
+
+// A queued play waits as a clone of its state until the others of its layer have no time left;
+// a clone stopped from outside goes at the next update, one that runs out in that same update.
+TEST_F(AnimationTests, QueuedClonesStartWhenTheLayerRunsOutAndGoWhenTheyStop)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& a = MakeClip("A");
+    AnimationClip& b = MakeClip("B");
+    for (AnimationClip* clip : {&a, &b})
+    {
+        clip->GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 1.0f));
+        clip->MarkRangeStale();
+    }
+    Animation& animation = MakeAnimated(root, {&a, &b});
+    AnimationState* sa = animation.GetState("A");
+    ASSERT_NE(nullptr, sa);
+    for (bool stopFromOutside : {true, false})
+    {
+        sa->SetTime(0.0f);
+        animation.Play("A", Animation::kStopSameLayer);
+        animation.UpdateAnimation(0.0);
+        EXPECT_TRUE(animation.Play("B", Animation::kPlayQueued));
+        ASSERT_EQ(3, animation.GetStateCount());
+        AnimationState* clone = animation.GetStateAtIndex(2);
+        EXPECT_STREQ("B - Queued Clone", clone->GetName().c_str());
+        EXPECT_STREQ("B", clone->GetParentName().c_str());
+        EXPECT_TRUE(clone->SharesCurveTableWith(*animation.GetState("B")));
+        animation.UpdateAnimation(0.5);
+        EXPECT_FALSE(clone->GetEnabled());
+        EXPECT_FALSE(animation.IsPlaying("B"));
+        animation.UpdateAnimation(1.05);
+        EXPECT_FALSE(sa->GetEnabled());
+        EXPECT_TRUE(clone->GetEnabled());
+        EXPECT_TRUE(animation.IsPlaying("B"));
+        EXPECT_FALSE(animation.GetState("B")->GetEnabled());
+        if (stopFromOutside)
+        {
+            clone->Stop();
+            EXPECT_EQ(3, animation.GetStateCount());
+            animation.UpdateAnimation(1.1);
+        }
+        else
+        {
+            // Its first update runs it past its end.
+            animation.UpdateAnimation(2.5);
+        }
+        EXPECT_EQ(2, animation.GetStateCount()) << stopFromOutside;
+        EXPECT_FALSE(animation.IsPlaying("B"));
+    }
+}
+
+// Without clips, or culled by renderers it does not have, a component never joins an update
+// list; a sampling still writes its pose.
+TEST_F(AnimationTests, ComponentsWithoutClipsOrSeenRenderersAreNeverUpdated)
+{
+    GameObject& empty = MakeObject("Empty");
+    Animation& none = MakeAnimated(empty, {});
+    EXPECT_TRUE(none.GetEnabled());
+    EXPECT_EQ(0, none.GetStateCount());
+    none.AddToManager();
+    EXPECT_FALSE(none.IsInUpdateList());
+
+    GameObject& root = MakeObject("Unseen");
+    AnimationClip& clip = MakeClip("Hold");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 4, 0)));
+    Animation& culled = MakeAnimated(root, {&clip});
+    ASSERT_EQ(1, culled.GetStateCount());
+    EXPECT_TRUE(culled.IsInUpdateList());
+    culled.SetCullingType(Animation::kBasedOnRenderers);
+    culled.Play("Hold", Animation::kStopSameLayer);
+    EXPECT_FALSE(culled.IsInUpdateList());
+    EXPECT_FALSE(culled.IsVisible());
+    culled.Sample();
+    EXPECT_EQ(Vector3f(0, 4, 0), root.GetTransform().GetLocalPosition());
+}
+
 TEST_F(AnimationTests, LayersAndWeightsShareAProperty)
 {
     GameObject& root = MakeObject("Root");
@@ -377,6 +667,39 @@ TEST_F(AnimationTests, LayersAndWeightsShareAProperty)
     root.GetTransform().SetLocalPosition(Vector3f(9, 9, 9));
     animation.Sample();
     EXPECT_EQ(Vector3f(9, 9, 9), root.GetTransform().GetLocalPosition());
+}
+
+// Among the playing states A (layer 2), B and C (layer 1), B animating another property: for
+// the property of A and C, B's layer still counts as the one before C, so C joins A's group;
+// without B playing, C opens a group of its own and takes what A leaves.
+TEST_F(AnimationTests, AStatePlayingBetweenTwoOfAPropertyPutsThemInOneGroup)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& a = MakeClip("A");
+    a.GetPositionCurves().push_back(Constant("", Vector3f(1, 0, 0)));
+    AnimationClip& b = MakeClip("B");
+    b.GetScaleCurves().push_back(Constant("", Vector3f(2, 2, 2)));
+    AnimationClip& c = MakeClip("C");
+    c.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0)));
+    Animation& animation = MakeAnimated(root, {&c, &b, &a});
+    AnimationState* sa = animation.GetState("A");
+    AnimationState* sb = animation.GetState("B");
+    AnimationState* sc = animation.GetState("C");
+    ASSERT_TRUE(sa != nullptr && sb != nullptr && sc != nullptr);
+    sa->SetLayer(2);
+    sb->SetLayer(1);
+    sc->SetLayer(1);
+    for (bool bPlaying : {true, false})
+    {
+        for (AnimationState* state : {sa, sb, sc})
+            state->SetEnabled(state != sb || bPlaying);
+        sa->SetWeightDirect(0.7f);
+        sb->SetWeightDirect(1.0f);
+        sc->SetWeightDirect(1.0f);
+        root.GetTransform().SetLocalPosition(Vector3f(9, 9, 9));
+        animation.Sample();
+        EXPECT_NEAR(bPlaying ? 0.7f / 1.7f : 0.7f, root.GetTransform().GetLocalPosition().x, 1e-5f) << bPlaying;
+    }
 }
 
 TEST_F(AnimationTests, AStateAfterThirtyTwoPlayingOnesGroupsThePropertiesWeightsOverEveryState)
@@ -479,6 +802,51 @@ TEST_F(AnimationTests, AClipReachesTheStatesStillPlayingItAndLeavesThemWhenItGoe
     DestroyObjectImmediate(&swing);
     EXPECT_EQ(nullptr, state->GetClip());
     EXPECT_EQ(3.0f, state->GetRangeStop());
+}
+
+// Rotations blend along the short way whatever hemisphere each clip stores its quaternion in,
+// and an Euler curve in degrees turns as the quaternion curve of the same rotation.
+TEST_F(AnimationTests, RotationsBlendTheShortWayAndEulerCurvesTurnAsQuaternions)
+{
+    auto aboutY = [](float degrees) {
+        const float half = degrees * 0.5f * 0.0174532924f;
+        return Quaternionf(0, std::sin(half), 0, std::cos(half));
+    };
+    auto turning = [](const Quaternionf& q) {
+        QuaternionCurve curve;
+        const KeyframeTpl<Quaternionf> keys[] = {KeyframeTpl<Quaternionf>(0.0f, q), KeyframeTpl<Quaternionf>(1.0f, q)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    };
+    GameObject& root = MakeObject("Root");
+    AnimationClip& first = MakeClip("First");
+    first.GetRotationCurves().push_back(turning(aboutY(30.0f)));
+    AnimationClip& second = MakeClip("Second");
+    second.GetRotationCurves().push_back(turning(-aboutY(50.0f)));
+    AnimationClip& euler = MakeClip("Euler");
+    euler.GetEulerCurves().push_back(Constant("", Vector3f(0, 90, 0)));
+    Animation& animation = MakeAnimated(root, {&first, &second, &euler});
+    struct Case
+    {
+        bool first, second, euler;
+        float degrees;
+    };
+    const Case cases[] = {{true, true, false, 40.0f}, {false, true, false, 50.0f}, {false, false, true, 90.0f}};
+    for (const Case& c : cases)
+    {
+        const bool playing[] = {c.first, c.second, c.euler};
+        const char* names[] = {"First", "Second", "Euler"};
+        for (int i = 0; i < 3; ++i)
+        {
+            AnimationState* state = animation.GetState(names[i]);
+            ASSERT_NE(nullptr, state);
+            state->SetEnabled(playing[i]);
+            state->SetWeightDirect(1.0f);
+        }
+        root.GetTransform().SetLocalRotation(Quaternionf::identity());
+        animation.Sample();
+        EXPECT_GT(std::fabs(Dot(aboutY(c.degrees), root.GetTransform().GetLocalRotation())), 1.0f - 1e-6f) << c.degrees;
+    }
 }
 
 TEST_F(AnimationTests, AdditiveStatesAddTheirChangeFromTheFirstKey)

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/controls/ControlHelpers.h"
-#include <cmath>
+#include "Scripts/Engine/math/Mathf.h"
 #include <string>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -120,7 +120,7 @@ void Toggle::OnDidApplyAnimationProperties()
     if (Alive(m_Checkmark))
     {
         const float alpha = plat::do2rur::Ref<CanvasRenderer>(m_Checkmark->get_canvasRenderer())->GetColor().a;
-        const bool shown = !(std::abs(alpha) < 1e-6f);
+        const bool shown = !Mathf::Approximately(alpha, 0.0f);
         if (m_IsOn != shown)
         {
             m_IsOn = shown;

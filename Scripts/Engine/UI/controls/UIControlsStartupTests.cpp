@@ -406,6 +406,101 @@ TEST_F(UIControlsStartup, AButtonClicksOncePerPressAndReleaseInsideItAndShowsIts
     }));
 }
 
+// Only the left button clicks, each click raises the event, also two in one frame; a button that
+// is not interactable takes no submit.
+TEST_F(UIControlsStartup, AButtonClicksByTheLeftButtonOnlyAndTakesNoSubmitWhileNotInteractable)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Button* button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        s_Clicks = 0;
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        auto click = [&](ZizavEngine::EventSystems::PointerButton which) {
+            auto* info = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+            info->button = which;
+            button->OnPointerClick(info);
+        };
+        click(ZizavEngine::EventSystems::PointerButton::Right);
+        click(ZizavEngine::EventSystems::PointerButton::Middle);
+        EXPECT_EQ(0, s_Clicks);
+        click(ZizavEngine::EventSystems::PointerButton::Left);
+        click(ZizavEngine::EventSystems::PointerButton::Left);
+        EXPECT_EQ(2, s_Clicks);
+        button->set_interactable(false);
+        const SelectionState before = button->get_currentSelectionState();
+        button->OnSubmit(nullptr);
+        EXPECT_EQ(2, s_Clicks);
+        EXPECT_EQ(before, button->get_currentSelectionState());
+        click(ZizavEngine::EventSystems::PointerButton::Left);
+        EXPECT_EQ(2, s_Clicks);
+        button->set_interactable(true);
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+    }));
+}
+
+// With a fade of no length, a submit's pressed look ends at once: the button shows its current
+// state's tint again right after the click.
+TEST_F(UIControlsStartup, ASubmitWithoutAFadeLeavesTheButtonInItsCurrentStatesTint)
+{
+    Button* button = nullptr;
+    TransitionColors kept;
+    ASSERT_TRUE(Harness().Step([&] {
+        button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        kept = button->get_colors();
+        TransitionColors instant = kept;
+        instant.set_fadeDuration(0.0f);
+        button->set_colors(instant);
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        auto color = [&] { return plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(button->get_targetGraphic()->get_canvasRenderer())->GetColor(); };
+        const ZizavEngine::Color before = color();
+        ASSERT_NE(before.r, kept.get_pressedColor().r * kept.get_colorMultiplier());
+        button->OnSubmit(nullptr);
+        const ZizavEngine::Color after = color();
+        EXPECT_EQ(before.r, after.r);
+        EXPECT_EQ(before.a, after.a);
+        button->set_colors(kept);
+    }));
+}
+
+namespace
+{
+Button* s_SwitchedOffByItsClick = nullptr;
+void SwitchOffTheClickedButton()
+{
+    s_SwitchedOffByItsClick->set_interactable(false);
+}
+}
+
+// A click listener that makes the button not interactable during a submit: the click was raised,
+// but the button shows its disabled tint, not the pressed look.
+TEST_F(UIControlsStartup, AButtonSwitchedOffByItsSubmitsClickShowsNoPressedLook)
+{
+    Button* button = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        s_SwitchedOffByItsClick = button;
+        s_Clicks = 0;
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        button->get_onClick()->AddListener(ZizavEngine::Events::ZizavAction<>::Bind<&SwitchOffTheClickedButton>());
+        button->OnSubmit(nullptr);
+        EXPECT_EQ(1, s_Clicks);
+        EXPECT_FALSE(button->IsInteractable());
+    }));
+    ASSERT_TRUE(Harness().Frames(6));
+    ASSERT_TRUE(Harness().Step([&] {
+        const float alpha = plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(button->get_targetGraphic()->get_canvasRenderer())->GetColor().a;
+        EXPECT_NEAR(128.0f / 255.0f, alpha, 1e-3f);
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&SwitchOffTheClickedButton>());
+        button->get_onClick()->RemoveListener(ZizavEngine::Events::ZizavAction<>::Bind<&CountClick>());
+        button->set_interactable(true);
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+}
+
 TEST_F(UIControlsStartup, AnAnimationTransitionSetsTheStatesTriggerAndTheAnimatorReachesThatState)
 {
     Button* button = nullptr;
@@ -677,6 +772,122 @@ TEST_F(UIControlsStartup, AToggleGroupKeepsOneToggleOnUnlessSwitchingOffIsAllowe
         EXPECT_THROW(group->NotifyToggleOn(nullptr), plat::do2rur::ManagedException);
         a->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
         b->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+}
+
+// An animation that hid the checkmark of a toggle that is on, or showed that of one that is off,
+// has the toggle take its state back through its group and report it; an alpha that is not
+// approximately 0 still shows the checkmark.
+TEST_F(UIControlsStartup, AToggleWhoseCheckmarkAnAnimationHidOrShowedTakesItsStateBack)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Toggle* a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        Toggle* b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ASSERT_TRUE(a->get_graphic() != nullptr && b->get_graphic() != nullptr);
+        a->set_isOn(true);
+        ASSERT_FALSE(b->get_isOn());
+        s_ToggleLog.clear();
+        a->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+        auto animateAlpha = [](Toggle* toggle, float alpha) {
+            ZizavEngine::CanvasRenderer* renderer = toggle->get_graphic()->get_canvasRenderer();
+            ZizavEngine::Color color = renderer->GetColor();
+            color.a = alpha;
+            renderer->SetColor(color);
+            toggle->OnDidApplyAnimationProperties();
+        };
+        animateAlpha(a, 1e-7f);
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_TRUE(s_ToggleLog.empty());
+        animateAlpha(a, 0.0f);
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"A on"}), s_ToggleLog);
+        s_ToggleLog.clear();
+        animateAlpha(b, 1.0f);
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_EQ((std::vector<std::string> {"B off"}), s_ToggleLog);
+        a->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleA>());
+        b->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<bool>::Bind<&LogToggleB>());
+    }));
+}
+
+// A submit flips a toggle, a right-button click does nothing; without the fade effect the
+// checkmark's alpha follows at once, with it over a tenth of a second of real time.
+TEST_F(UIControlsStartup, ASubmitFlipsAToggleAndItsCheckmarkFadesByItsEffect)
+{
+    Toggle* b = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        ASSERT_NE(nullptr, b);
+        ASSERT_NE(nullptr, b->get_group());
+        b->get_group()->set_allowSwitchOff(true);
+        b->set_isOn(false);
+    }));
+    ASSERT_TRUE(Harness().Frames(10));
+    auto alpha = [&] { return b->get_graphic()->get_canvasRenderer()->GetColor().a; };
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, alpha());
+        auto* right = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        right->button = ZizavEngine::EventSystems::PointerButton::Right;
+        b->OnPointerClick(right);
+        EXPECT_FALSE(b->get_isOn());
+        b->set_toggleTransition(ToggleEffect::None);
+        b->OnSubmit(nullptr);
+        EXPECT_TRUE(b->get_isOn());
+        EXPECT_EQ(1.0f, alpha());
+        b->set_toggleTransition(ToggleEffect::Fade);
+        b->OnSubmit(nullptr);
+        EXPECT_FALSE(b->get_isOn());
+        EXPECT_GT(alpha(), 0.5f);
+    }));
+    // Halfway through the fade, then past it.
+    ASSERT_TRUE(Harness().Frames(3, 0.05 / 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_GT(alpha(), 0.1f);
+        EXPECT_LT(alpha(), 0.9f);
+    }));
+    ASSERT_TRUE(Harness().Frames(6, 0.05 / 3));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, alpha());
+        b->get_group()->set_allowSwitchOff(false);
+    }));
+}
+
+// A toggle that is on moved into another group leaves its old group and switches the new
+// group's other toggles off.
+TEST_F(UIControlsStartup, AToggleThatIsOnMovedToAnotherGroupSwitchesThatGroupsTogglesOff)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Toggle* a = ScriptComponent<Toggle>(Object(C::kToggleA));
+        Toggle* b = ScriptComponent<Toggle>(Object(C::kToggleB));
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ToggleGroup* first = a->get_group();
+        ASSERT_NE(nullptr, first);
+        ASSERT_EQ(first, b->get_group());
+        GameObject& holder = CreateGameObjectWithComponents("SecondToggleGroup", "Transform", nullptr);
+        auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&holder));
+        wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(ToggleGroup::StaticClass()));
+        ToggleGroup* second = ScriptComponent<ToggleGroup>(holder);
+        ASSERT_NE(nullptr, second);
+        b->set_group(second);
+        b->set_isOn(true);
+        a->set_isOn(true);
+        EXPECT_EQ(1, first->ToggleCount());
+        EXPECT_TRUE(b->get_isOn());
+        a->set_group(second);
+        EXPECT_EQ(0, first->ToggleCount());
+        EXPECT_EQ(2, second->ToggleCount());
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_FALSE(b->get_isOn());
+        // Back as they were.
+        a->set_group(first);
+        b->set_group(first);
+        EXPECT_EQ(2, first->ToggleCount());
+        EXPECT_TRUE(a->get_isOn());
+        EXPECT_FALSE(b->get_isOn());
+        ZizavEngine::Object::DestroyImmediate(wrapper);
     }));
 }
 
