@@ -132,6 +132,16 @@ TEST_F(ErasureTests, AnErasureIsFiledReadAndWithdrawnWhileScheduled)
     eraser.cancelErasure([&] { cancelled = true; }, fail);
     ASSERT_TRUE(PumpUntil([&] { return cancelled; }));
     EXPECT_EQ("", backend.ErasureState(PlayerId()));
+    // Both writes name their path alone: no query, an empty body, JSON content.
+    const auto cancel = backend.RequestsTo("erasure/1/apps/" + backend.ClientId() + "/player/cancel");
+    ASSERT_EQ(1u, cancel.size());
+    for (const auto& sent : {put[0], cancel[0]})
+    {
+        EXPECT_EQ("PUT", sent.method);
+        EXPECT_EQ(sent.path, sent.target);
+        EXPECT_EQ("", sent.body);
+        EXPECT_NE(std::string::npos, sent.Header("Content-Type").find("application/json"));
+    }
 
     backend.SetErasure(PlayerId(), "IN_PROGRESS", 0);
     std::optional<std::pair<Eraser::ErrorCode, std::string>> refused;
