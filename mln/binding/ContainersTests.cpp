@@ -93,10 +93,10 @@ TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOr
 {
     void* texts = _Mln_new_StringDict_0();
     EXPECT_EQ(1u, _Mln_StringDict_empty(texts));
-    for (const char* key : {"b", "\xff", "ab", "a", "B"})
+    for (const char* key : {"b", "\xff", "ab", "", "a", "B"})
         _Mln_StringDict_Add(texts, key, key);
     EXPECT_EQ(0u, _Mln_StringDict_empty(texts));
-    EXPECT_EQ((std::vector<std::string> {"B=B", "a=a", "ab=ab", "b=b", "\xff=\xff"}), TextEntries(texts));
+    EXPECT_EQ((std::vector<std::string> {"=", "B=B", "a=a", "ab=ab", "b=b", "\xff=\xff"}), TextEntries(texts));
     _Mln_delete_StringDict(texts);
 
     void* providers = _Mln_new_NetworkProviderDict_0();
@@ -109,7 +109,19 @@ TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOr
     _Mln_NetworkProviderDict_destroy_iterator(providers, cell);
     EXPECT_EQ((std::vector<int> {-3, 0, 2, 7}), keys);
     EXPECT_EQ("-3", taken(_Mln_NetworkProviderDict_getitem(providers, -3)));
+    // Provider keys are numbers: 0 and negative keys are keys like any other, never null ones.
+    EXPECT_EQ(1u, _Mln_NetworkProviderDict_ContainsKey(providers, 0));
+    EXPECT_EQ(1u, _Mln_NetworkProviderDict_Remove(providers, -3));
+    EXPECT_EQ(0u, _Mln_NetworkProviderDict_Remove(providers, -3));
+    EXPECT_EQ(3u, _Mln_NetworkProviderDict_size(providers));
     _Mln_delete_NetworkProviderDict(providers);
+
+    // A stored 0 is a value: it is read back without a report.
+    void* items = _Mln_new_ItemsDict_0();
+    _Mln_ItemsDict_setitem(items, "none", 0u);
+    EXPECT_EQ(1u, _Mln_ItemsDict_size(items));
+    EXPECT_EQ(0u, _Mln_ItemsDict_getitem(items, "none"));
+    _Mln_delete_ItemsDict(items);
     _Mln_delete_StringDict(nullptr);
     _Mln_StringDict_destroy_iterator(nullptr, nullptr);
     EXPECT_TRUE(s_Reports.empty());
@@ -168,6 +180,7 @@ TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
     void* items = _Mln_new_ItemsDict_0();
     _Mln_ItemsDict_Add(items, "k", 5);
     void* permissions = _Mln_new_MessagingActorPermissionsDict_0();
+    void* players = _Mln_new_OtherPlayerDict_0();
     const char* const textMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
     const Case cases[] = {
         {"text copy of null", [] { return _Mln_new_StringDict_1(nullptr) == nullptr; }, textMap},
@@ -187,6 +200,9 @@ TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
             "null|std::map< std::string,mln::Variant >::mapped_type const & type is null|-"},
         {"add null info", [&] { return _Mln_AssetsInfoDict_Add(assets, "n", nullptr), true; },
             "null|std::map< std::string,mln::Assets::Info >::mapped_type const & type is null|-"},
+        {"add null key before null player", [&] { return _Mln_OtherPlayerDict_Add(players, nullptr, nullptr), true; }, "null|null string|-"},
+        {"add null player to a new key", [&] { return _Mln_OtherPlayerDict_Add(players, "new", nullptr), true; },
+            "null|std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null|-"},
         {"add present text", [&] { return _Mln_StringDict_Add(texts, "k", "other"), true; }, "range|-|key already exists"},
         {"add present variant", [&] { return _Mln_VariantDict_Add(variants, "k", &seven), true; }, "range|-|key already exists"},
         {"add present item", [&] { return _Mln_ItemsDict_Add(items, "k", 9), true; }, "range|-|key already exists"},
@@ -206,6 +222,8 @@ TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
     EXPECT_EQ(1u, _Mln_AssetsInfoDict_empty(assets));
     EXPECT_EQ(5u, _Mln_ItemsDict_getitem(items, "k"));
     EXPECT_EQ(0u, _Mln_MessagingActorPermissionsDict_size(permissions));
+    EXPECT_EQ(1u, _Mln_OtherPlayerDict_empty(players));
+    _Mln_delete_OtherPlayerDict(players);
     _Mln_delete_StringDict(texts);
     _Mln_delete_VariantDict(variants);
     _Mln_delete_AssetsInfoDict(assets);
