@@ -464,6 +464,51 @@ void* TextList(std::initializer_list<const char*> texts)
     return list;
 }
 
+// A full list doubles its capacity, a byte list keeps 0 and 255, an empty text is an element, an
+// element written onto itself stays, and a copied list changes apart from its source.
+TEST_F(Containers, ListsGrowByDoublingAndKeepEveryValueTheyAreGiven)
+{
+    void* none = _Mln_new_ByteList_2(0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, _Mln_ByteList_capacity(none));
+    EXPECT_EQ(0u, _Mln_ByteList_size(none));
+    _Mln_delete_ByteList(none);
+
+    void* bytes = _Mln_new_ByteList_2(4);
+    for (unsigned char value : {0, 255, 1, 2})
+        _Mln_ByteList_Add(bytes, value);
+    EXPECT_EQ(4u, _Mln_ByteList_capacity(bytes));
+    _Mln_ByteList_Add(bytes, 3);
+    EXPECT_EQ(8u, _Mln_ByteList_capacity(bytes));
+    EXPECT_EQ(5u, _Mln_ByteList_size(bytes));
+    EXPECT_EQ(0, _Mln_ByteList_getitem(bytes, 0));
+    EXPECT_EQ(0, _Mln_ByteList_getitemcopy(bytes, 0));
+    EXPECT_EQ(255, _Mln_ByteList_getitem(bytes, 1));
+    EXPECT_EQ(255, _Mln_ByteList_getitemcopy(bytes, 1));
+
+    void* texts = TextList({"x", ""});
+    EXPECT_EQ(2u, _Mln_StringList_size(texts));
+    EXPECT_EQ("", taken(_Mln_StringList_getitem(texts, 1)));
+    void* copy = _Mln_new_StringList_1(texts);
+    _Mln_StringList_Add(copy, "added");
+    _Mln_StringList_setitem(copy, 0, "overwritten");
+    EXPECT_EQ((std::vector<std::string> {"x", ""}), Texts(texts));
+    EXPECT_EQ((std::vector<std::string> {"overwritten", "", "added"}), Texts(copy));
+
+    const mln::Consents::Section section("kept", "text", "en", "https://example.test");
+    void* sections = _Mln_new_ConsentSections_0();
+    _Mln_ConsentSections_Add(sections, const_cast<mln::Consents::Section*>(&section));
+    _Mln_ConsentSections_setitem(sections, 0, _Mln_ConsentSections_getitem(sections, 0));
+    const auto* kept = static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 0));
+    EXPECT_EQ("kept", kept->id);
+    EXPECT_EQ("https://example.test", kept->url);
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_ConsentSections(sections);
+    _Mln_delete_StringList(copy);
+    _Mln_delete_StringList(texts);
+    _Mln_delete_ByteList(bytes);
+}
+
 // Each range operation on the list a b c d e, with the list it leaves and what it reports.
 TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
 {
