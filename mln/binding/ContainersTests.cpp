@@ -578,6 +578,70 @@ TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
     }
 }
 
+// The edges of short lists: an empty list has no index to remove, takes an insertion at 0 and a
+// set of nothing at its end; one-element reversals change nothing; a null text is refused by
+// every search with the result 0.
+TEST_F(Containers, ShortListsAndNullSearchesKeepToTheirEdges)
+{
+    using Strings = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<const char*> start;
+        std::function<void(void* list, void* empty)> call;
+        Strings after;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"remove at 0 of empty", {}, [](void* l, void*) { _Mln_StringList_RemoveAt(l, 0); }, {}, {"range|-|index"}},
+        {"remove at -1 of empty", {}, [](void* l, void*) { _Mln_StringList_RemoveAt(l, -1); }, {}, {"range|-|index"}},
+        {"insert at 0 of empty", {}, [](void* l, void*) { _Mln_StringList_Insert(l, 0, "only"); }, {"only"}, {}},
+        {"set nothing at the end", {"a", "b"}, [](void* l, void* e) { _Mln_StringList_SetRange(l, 2, e); }, {"a", "b"}, {}},
+        {"set nothing past the end", {"a", "b"}, [](void* l, void* e) { _Mln_StringList_SetRange(l, 3, e); }, {"a", "b"},
+            {"range|-|index"}},
+        {"reverse one of many", {"a", "b", "c"}, [](void* l, void*) { _Mln_StringList_Reverse_1(l, 1, 1); }, {"a", "b", "c"}, {}},
+        {"reverse the only", {"a"}, [](void* l, void*) { _Mln_StringList_Reverse_0(l); }, {"a"}, {}},
+        {"reverse empty", {}, [](void* l, void*) { _Mln_StringList_Reverse_0(l); }, {}, {}},
+        {"get range index first", {"a"}, [](void* l, void*) { EXPECT_EQ(nullptr, _Mln_StringList_GetRange(l, -1, -1)); }, {"a"},
+            {"range|-|index"}},
+        {"get range count", {"a"}, [](void* l, void*) { EXPECT_EQ(nullptr, _Mln_StringList_GetRange(l, 0, -1)); }, {"a"},
+            {"range|-|count"}},
+        {"remove the first of two", {"x", "abc", "abc"}, [](void* l, void*) { EXPECT_EQ(1u, _Mln_StringList_Remove(l, "abc")); },
+            {"x", "abc"}, {}},
+        {"searches with null", {"x"},
+            [](void* l, void*) {
+                EXPECT_EQ(0u, _Mln_StringList_Contains(l, nullptr));
+                EXPECT_EQ(0, _Mln_StringList_IndexOf(l, nullptr));
+                EXPECT_EQ(0, _Mln_StringList_LastIndexOf(l, nullptr));
+                EXPECT_EQ(0u, _Mln_StringList_Remove(l, nullptr));
+            },
+            {"x"}, {"null|null string|-", "null|null string|-", "null|null string|-", "null|null string|-"}},
+    };
+    for (const Case& c : cases)
+    {
+        void* list = TextList(c.start);
+        void* empty = _Mln_new_StringList_0();
+        s_Reports.clear();
+        c.call(list, empty);
+        EXPECT_EQ(c.after, Texts(list)) << c.what;
+        EXPECT_EQ(c.reports, s_Reports) << c.what;
+        _Mln_delete_StringList(list);
+        _Mln_delete_StringList(empty);
+    }
+
+    s_Reports.clear();
+    void* bytes = _Mln_new_ByteList_0();
+    EXPECT_EQ(-1, _Mln_ByteList_IndexOf(bytes, 0));
+    EXPECT_EQ(-1, _Mln_ByteList_LastIndexOf(bytes, 255));
+    EXPECT_EQ(0u, _Mln_ByteList_Contains(bytes, 0));
+    void* none = _Mln_ByteList_Repeat(7, 0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, _Mln_ByteList_size(none));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_ByteList(none);
+    _Mln_delete_ByteList(bytes);
+}
+
 TEST_F(Containers, NewListsFromRangesAndRepeatsAndSearchesFromBothEnds)
 {
     void* list = TextList({"x", "abc", "abc", ""});
