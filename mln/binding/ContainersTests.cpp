@@ -5,6 +5,7 @@
 #include "mln/assets/Assets.h"
 #include "mln/consents/Consents.h"
 #include "mln/core/Variant.h"
+#include "mln/gamelogs/GameLogs.h"
 #include "mln/leaderboard/Leaderboard.h"
 #include "mln/session/PlayerFactory.h"
 
@@ -640,6 +641,28 @@ TEST_F(Containers, ShortListsAndNullSearchesKeepToTheirEdges)
     EXPECT_TRUE(s_Reports.empty());
     _Mln_delete_ByteList(none);
     _Mln_delete_ByteList(bytes);
+}
+
+// Game log items share their data with every copy: the copies a list hands out and the items of a
+// list made from its range hold the very content of the list's own item.
+TEST_F(Containers, GameLogItemsHandedOutShareTheirDataWithTheList)
+{
+    const unsigned char data[] = {'l', 'o', 'g'};
+    const mln::GameLogs::Item item("crash", "log.txt", "text/plain", data, sizeof(data));
+    void* items = _Mln_new_GameLogItems_0();
+    _Mln_GameLogItems_Add(items, const_cast<mln::GameLogs::Item*>(&item));
+    const auto* own = static_cast<mln::GameLogs::Item*>(_Mln_GameLogItems_getitem(items, 0));
+    auto* copy = static_cast<mln::GameLogs::Item*>(_Mln_GameLogItems_getitemcopy(items, 0));
+    void* range = _Mln_GameLogItems_GetRange(items, 0, 1);
+    ASSERT_NE(nullptr, range);
+    const auto* ranged = static_cast<mln::GameLogs::Item*>(_Mln_GameLogItems_getitem(range, 0));
+    EXPECT_EQ(item.content(), own->content());
+    EXPECT_EQ(&own->content(), &copy->content());
+    EXPECT_EQ(&own->content(), &ranged->content());
+    EXPECT_TRUE(s_Reports.empty());
+    delete copy;
+    _Mln_delete_GameLogItems(range);
+    _Mln_delete_GameLogItems(items);
 }
 
 TEST_F(Containers, NewListsFromRangesAndRepeatsAndSearchesFromBothEnds)
