@@ -5,6 +5,7 @@
 #include "mln/assets/Assets.h"
 #include "mln/consents/Consents.h"
 #include "mln/core/Variant.h"
+#include "mln/gamelogs/GameLogs.h"
 #include "mln/leaderboard/Leaderboard.h"
 #include "mln/session/PlayerFactory.h"
 
@@ -93,10 +94,10 @@ TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOr
 {
     void* texts = _Mln_new_StringDict_0();
     EXPECT_EQ(1u, _Mln_StringDict_empty(texts));
-    for (const char* key : {"b", "\xff", "ab", "a", "B"})
+    for (const char* key : {"b", "\xff", "ab", "", "a", "B"})
         _Mln_StringDict_Add(texts, key, key);
     EXPECT_EQ(0u, _Mln_StringDict_empty(texts));
-    EXPECT_EQ((std::vector<std::string> {"B=B", "a=a", "ab=ab", "b=b", "\xff=\xff"}), TextEntries(texts));
+    EXPECT_EQ((std::vector<std::string> {"=", "B=B", "a=a", "ab=ab", "b=b", "\xff=\xff"}), TextEntries(texts));
     _Mln_delete_StringDict(texts);
 
     void* providers = _Mln_new_NetworkProviderDict_0();
@@ -109,7 +110,19 @@ TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOr
     _Mln_NetworkProviderDict_destroy_iterator(providers, cell);
     EXPECT_EQ((std::vector<int> {-3, 0, 2, 7}), keys);
     EXPECT_EQ("-3", taken(_Mln_NetworkProviderDict_getitem(providers, -3)));
+    // Provider keys are numbers: 0 and negative keys are keys like any other, never null ones.
+    EXPECT_EQ(1u, _Mln_NetworkProviderDict_ContainsKey(providers, 0));
+    EXPECT_EQ(1u, _Mln_NetworkProviderDict_Remove(providers, -3));
+    EXPECT_EQ(0u, _Mln_NetworkProviderDict_Remove(providers, -3));
+    EXPECT_EQ(3u, _Mln_NetworkProviderDict_size(providers));
     _Mln_delete_NetworkProviderDict(providers);
+
+    // A stored 0 is a value: it is read back without a report.
+    void* items = _Mln_new_ItemsDict_0();
+    _Mln_ItemsDict_setitem(items, "none", 0u);
+    EXPECT_EQ(1u, _Mln_ItemsDict_size(items));
+    EXPECT_EQ(0u, _Mln_ItemsDict_getitem(items, "none"));
+    _Mln_delete_ItemsDict(items);
     _Mln_delete_StringDict(nullptr);
     _Mln_StringDict_destroy_iterator(nullptr, nullptr);
     EXPECT_TRUE(s_Reports.empty());
@@ -168,6 +181,7 @@ TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
     void* items = _Mln_new_ItemsDict_0();
     _Mln_ItemsDict_Add(items, "k", 5);
     void* permissions = _Mln_new_MessagingActorPermissionsDict_0();
+    void* players = _Mln_new_OtherPlayerDict_0();
     const char* const textMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
     const Case cases[] = {
         {"text copy of null", [] { return _Mln_new_StringDict_1(nullptr) == nullptr; }, textMap},
@@ -187,6 +201,9 @@ TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
             "null|std::map< std::string,mln::Variant >::mapped_type const & type is null|-"},
         {"add null info", [&] { return _Mln_AssetsInfoDict_Add(assets, "n", nullptr), true; },
             "null|std::map< std::string,mln::Assets::Info >::mapped_type const & type is null|-"},
+        {"add null key before null player", [&] { return _Mln_OtherPlayerDict_Add(players, nullptr, nullptr), true; }, "null|null string|-"},
+        {"add null player to a new key", [&] { return _Mln_OtherPlayerDict_Add(players, "new", nullptr), true; },
+            "null|std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null|-"},
         {"add present text", [&] { return _Mln_StringDict_Add(texts, "k", "other"), true; }, "range|-|key already exists"},
         {"add present variant", [&] { return _Mln_VariantDict_Add(variants, "k", &seven), true; }, "range|-|key already exists"},
         {"add present item", [&] { return _Mln_ItemsDict_Add(items, "k", 9), true; }, "range|-|key already exists"},
@@ -206,6 +223,8 @@ TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
     EXPECT_EQ(1u, _Mln_AssetsInfoDict_empty(assets));
     EXPECT_EQ(5u, _Mln_ItemsDict_getitem(items, "k"));
     EXPECT_EQ(0u, _Mln_MessagingActorPermissionsDict_size(permissions));
+    EXPECT_EQ(1u, _Mln_OtherPlayerDict_empty(players));
+    _Mln_delete_OtherPlayerDict(players);
     _Mln_delete_StringDict(texts);
     _Mln_delete_VariantDict(variants);
     _Mln_delete_AssetsInfoDict(assets);
@@ -446,6 +465,51 @@ void* TextList(std::initializer_list<const char*> texts)
     return list;
 }
 
+// A full list doubles its capacity, a byte list keeps 0 and 255, an empty text is an element, an
+// element written onto itself stays, and a copied list changes apart from its source.
+TEST_F(Containers, ListsGrowByDoublingAndKeepEveryValueTheyAreGiven)
+{
+    void* none = _Mln_new_ByteList_2(0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, _Mln_ByteList_capacity(none));
+    EXPECT_EQ(0u, _Mln_ByteList_size(none));
+    _Mln_delete_ByteList(none);
+
+    void* bytes = _Mln_new_ByteList_2(4);
+    for (unsigned char value : {0, 255, 1, 2})
+        _Mln_ByteList_Add(bytes, value);
+    EXPECT_EQ(4u, _Mln_ByteList_capacity(bytes));
+    _Mln_ByteList_Add(bytes, 3);
+    EXPECT_EQ(8u, _Mln_ByteList_capacity(bytes));
+    EXPECT_EQ(5u, _Mln_ByteList_size(bytes));
+    EXPECT_EQ(0, _Mln_ByteList_getitem(bytes, 0));
+    EXPECT_EQ(0, _Mln_ByteList_getitemcopy(bytes, 0));
+    EXPECT_EQ(255, _Mln_ByteList_getitem(bytes, 1));
+    EXPECT_EQ(255, _Mln_ByteList_getitemcopy(bytes, 1));
+
+    void* texts = TextList({"x", ""});
+    EXPECT_EQ(2u, _Mln_StringList_size(texts));
+    EXPECT_EQ("", taken(_Mln_StringList_getitem(texts, 1)));
+    void* copy = _Mln_new_StringList_1(texts);
+    _Mln_StringList_Add(copy, "added");
+    _Mln_StringList_setitem(copy, 0, "overwritten");
+    EXPECT_EQ((std::vector<std::string> {"x", ""}), Texts(texts));
+    EXPECT_EQ((std::vector<std::string> {"overwritten", "", "added"}), Texts(copy));
+
+    const mln::Consents::Section section("kept", "text", "en", "https://example.test");
+    void* sections = _Mln_new_ConsentSections_0();
+    _Mln_ConsentSections_Add(sections, const_cast<mln::Consents::Section*>(&section));
+    _Mln_ConsentSections_setitem(sections, 0, _Mln_ConsentSections_getitem(sections, 0));
+    const auto* kept = static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 0));
+    EXPECT_EQ("kept", kept->id);
+    EXPECT_EQ("https://example.test", kept->url);
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_ConsentSections(sections);
+    _Mln_delete_StringList(copy);
+    _Mln_delete_StringList(texts);
+    _Mln_delete_ByteList(bytes);
+}
+
 // Each range operation on the list a b c d e, with the list it leaves and what it reports.
 TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
 {
@@ -513,6 +577,92 @@ TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
         _Mln_delete_StringList(list);
         _Mln_delete_StringList(other);
     }
+}
+
+// The edges of short lists: an empty list has no index to remove, takes an insertion at 0 and a
+// set of nothing at its end; one-element reversals change nothing; a null text is refused by
+// every search with the result 0.
+TEST_F(Containers, ShortListsAndNullSearchesKeepToTheirEdges)
+{
+    using Strings = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<const char*> start;
+        std::function<void(void* list, void* empty)> call;
+        Strings after;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"remove at 0 of empty", {}, [](void* l, void*) { _Mln_StringList_RemoveAt(l, 0); }, {}, {"range|-|index"}},
+        {"remove at -1 of empty", {}, [](void* l, void*) { _Mln_StringList_RemoveAt(l, -1); }, {}, {"range|-|index"}},
+        {"insert at 0 of empty", {}, [](void* l, void*) { _Mln_StringList_Insert(l, 0, "only"); }, {"only"}, {}},
+        {"set nothing at the end", {"a", "b"}, [](void* l, void* e) { _Mln_StringList_SetRange(l, 2, e); }, {"a", "b"}, {}},
+        {"set nothing past the end", {"a", "b"}, [](void* l, void* e) { _Mln_StringList_SetRange(l, 3, e); }, {"a", "b"},
+            {"range|-|index"}},
+        {"reverse one of many", {"a", "b", "c"}, [](void* l, void*) { _Mln_StringList_Reverse_1(l, 1, 1); }, {"a", "b", "c"}, {}},
+        {"reverse the only", {"a"}, [](void* l, void*) { _Mln_StringList_Reverse_0(l); }, {"a"}, {}},
+        {"reverse empty", {}, [](void* l, void*) { _Mln_StringList_Reverse_0(l); }, {}, {}},
+        {"get range index first", {"a"}, [](void* l, void*) { EXPECT_EQ(nullptr, _Mln_StringList_GetRange(l, -1, -1)); }, {"a"},
+            {"range|-|index"}},
+        {"get range count", {"a"}, [](void* l, void*) { EXPECT_EQ(nullptr, _Mln_StringList_GetRange(l, 0, -1)); }, {"a"},
+            {"range|-|count"}},
+        {"remove the first of two", {"x", "abc", "abc"}, [](void* l, void*) { EXPECT_EQ(1u, _Mln_StringList_Remove(l, "abc")); },
+            {"x", "abc"}, {}},
+        {"searches with null", {"x"},
+            [](void* l, void*) {
+                EXPECT_EQ(0u, _Mln_StringList_Contains(l, nullptr));
+                EXPECT_EQ(0, _Mln_StringList_IndexOf(l, nullptr));
+                EXPECT_EQ(0, _Mln_StringList_LastIndexOf(l, nullptr));
+                EXPECT_EQ(0u, _Mln_StringList_Remove(l, nullptr));
+            },
+            {"x"}, {"null|null string|-", "null|null string|-", "null|null string|-", "null|null string|-"}},
+    };
+    for (const Case& c : cases)
+    {
+        void* list = TextList(c.start);
+        void* empty = _Mln_new_StringList_0();
+        s_Reports.clear();
+        c.call(list, empty);
+        EXPECT_EQ(c.after, Texts(list)) << c.what;
+        EXPECT_EQ(c.reports, s_Reports) << c.what;
+        _Mln_delete_StringList(list);
+        _Mln_delete_StringList(empty);
+    }
+
+    s_Reports.clear();
+    void* bytes = _Mln_new_ByteList_0();
+    EXPECT_EQ(-1, _Mln_ByteList_IndexOf(bytes, 0));
+    EXPECT_EQ(-1, _Mln_ByteList_LastIndexOf(bytes, 255));
+    EXPECT_EQ(0u, _Mln_ByteList_Contains(bytes, 0));
+    void* none = _Mln_ByteList_Repeat(7, 0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, _Mln_ByteList_size(none));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_ByteList(none);
+    _Mln_delete_ByteList(bytes);
+}
+
+// Game log items share their data with every copy: the copies a list hands out and the items of a
+// list made from its range hold the very content of the list's own item.
+TEST_F(Containers, GameLogItemsHandedOutShareTheirDataWithTheList)
+{
+    const unsigned char data[] = {'l', 'o', 'g'};
+    const mln::GameLogs::Item item("crash", "log.txt", "text/plain", data, sizeof(data));
+    void* items = _Mln_new_GameLogItems_0();
+    _Mln_GameLogItems_Add(items, const_cast<mln::GameLogs::Item*>(&item));
+    const auto* own = static_cast<mln::GameLogs::Item*>(_Mln_GameLogItems_getitem(items, 0));
+    auto* copy = static_cast<mln::GameLogs::Item*>(_Mln_GameLogItems_getitemcopy(items, 0));
+    void* range = _Mln_GameLogItems_GetRange(items, 0, 1);
+    ASSERT_NE(nullptr, range);
+    const auto* ranged = static_cast<mln::GameLogs::Item*>(_Mln_GameLogItems_getitem(range, 0));
+    EXPECT_EQ(item.content(), own->content());
+    EXPECT_EQ(&own->content(), &copy->content());
+    EXPECT_EQ(&own->content(), &ranged->content());
+    EXPECT_TRUE(s_Reports.empty());
+    delete copy;
+    _Mln_delete_GameLogItems(range);
+    _Mln_delete_GameLogItems(items);
 }
 
 TEST_F(Containers, NewListsFromRangesAndRepeatsAndSearchesFromBothEnds)

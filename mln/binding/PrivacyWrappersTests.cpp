@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,22 @@ TEST_F(PrivacyWrappers, ServicesMadeForScriptsAnswerThroughTheirConnectedHooks)
     _Mln_TosDialog_director_connect(tosDialog, onState, onState, onError);
     fire();
     EXPECT_EQ((std::vector<std::string> {"done", "error 1 gone", "error 2 ", "done", "state 1"}), s_Calls);
+    // A second connect replaces every function, the ones it passes as null included.
+    s_Calls.clear();
+    _Mln_Consents_director_connect(consents, nullptr, nullptr, onError);
+    _Mln_ErasureDialog_director_connect(erasureDialog, onDone, nullptr, onError);
+    _Mln_TosDialog_director_connect(tosDialog, nullptr, onState, onError);
+    fire();
+    EXPECT_EQ((std::vector<std::string> {"error 1 gone", "error 2 "}), s_Calls);
+    // Connecting nothing, or a service the SDK made itself, changes nothing.
+    s_Calls.clear();
+    auto plain = std::make_unique<mln::Consents>(m_Session);
+    _Mln_Consents_director_connect(plain.get(), onDone, nullptr, onError);
+    _Mln_Consents_director_connect(nullptr, onDone, nullptr, onError);
+    _Mln_TosDialog_director_connect(nullptr, onState, onState, onError);
+    plain->onUpdateAnswerSuccessCallback(nullptr);
+    EXPECT_TRUE(s_Calls.empty());
+    plain.reset();
     EXPECT_TRUE(s_NullReports.empty());
     _Mln_delete_TosDialog(tosDialog);
     _Mln_delete_ErasureDialog(erasureDialog);

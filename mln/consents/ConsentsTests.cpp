@@ -432,6 +432,66 @@ TEST_F(ConsentsTests, TheTermsDialogComesBackUntilAcceptedAndRecordsTheAcceptanc
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+// The first terms consent of the list is the one shown; the terms page leaves any answer but YES
+// unaccepted, and each step of the dialog is logged for privacy analytics.
+TEST_F(ConsentsTests, TheTermsPageLeavesTheTermsUnacceptedAndEachStepIsLoggedForPrivacy)
+{
+    // The player's answer before the dialog: none, YES to the earlier version 3 (obsolete), NO.
+    const std::pair<const char*, Consents::Answer> recorded[] = {{nullptr, Consents::NOT_ANSWERED}, {"3", Consents::YES}, {"4", Consents::NO}};
+    for (const auto& [version, answer] : recorded)
+    {
+        SCOPED_TRACE(answer);
+        if (version != nullptr)
+        {
+            backend.SetConsents(std::string(R"([{"consentId": "tos", "version": ")") + version + R"(", "consent": {"sections": []}}])");
+            Consents service(session);
+            bool done = false;
+            service.updateAnswer(
+                "tos", version, answer, [&] { done = true; }, [&](Consents::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+            ASSERT_TRUE(PumpUntil([&] { return done; }));
+        }
+        backend.SetConsents(R"([{"consentId": "tos", "version": "4", "consent": {"sections": [
+            {"id": "title", "text": "First"}, {"id": "button-accept", "text": "Accept"},
+            {"id": "button-tos", "text": "Read", "url": "https://terms.example/first"}]}},
+            {"consentId": "tos", "version": "5", "consent": {"sections": [{"id": "title", "text": "Second"}]}}])");
+        g_Opened.clear();
+        TosDialog dialog(session, "fr_FR");
+        std::optional<TosDialog::TosState> loaded;
+        dialog.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+        ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+        EXPECT_EQ(TosDialog::NOT_ACCEPTED, *loaded);
+
+        events.heard.clear();
+        std::optional<TosDialog::TosState> dismissed;
+        dialog.show([&](TosDialog::TosState state) { dismissed = state; });
+        ASSERT_NE(nullptr, ShownAlert());
+        EXPECT_EQ("First", ShownAlert()->Title());
+        ASSERT_TRUE(ShownAlert()->TapButton(1));
+        ASSERT_TRUE(PumpUntil([&] { return dismissed.has_value(); }));
+        EXPECT_EQ(TosDialog::NOT_ACCEPTED, *dismissed);
+        EXPECT_EQ((std::vector<std::string> {"https://terms.example/first"}), g_Opened);
+        const std::vector<std::map<std::string, std::string>> shownAndOpened {
+            {{"gdpr_event", "tos_dialog_shown"}, {"locale", "fr_FR"}}, {{"gdpr_event", "tos_dialog_url_opened"}}};
+        EXPECT_EQ(shownAndOpened, events.heard);
+    }
+
+    TosDialog dialog(session, "");
+    std::optional<TosDialog::TosState> loaded;
+    dialog.initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string&) {});
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    events.heard.clear();
+    std::optional<TosDialog::TosState> dismissed;
+    dialog.show([&](TosDialog::TosState state) { dismissed = state; });
+    ASSERT_NE(nullptr, ShownAlert());
+    ASSERT_TRUE(ShownAlert()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return dismissed.has_value(); }));
+    EXPECT_EQ(TosDialog::ACCEPTED, *dismissed);
+    ASSERT_LE(2u, events.heard.size());
+    EXPECT_EQ((std::map<std::string, std::string> {{"gdpr_event", "tos_dialog_shown"}, {"locale", ""}}), events.heard[0]);
+    EXPECT_EQ((std::map<std::string, std::string> {{"gdpr_event", "tos_dialog_accepted"}}), events.heard[1]);
+    EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
+}
+
 // The player's acceptance stands for the game even when the service does not record it.
 TEST_F(ConsentsTests, AnAcceptanceTheServiceRefusesIsStillReportedAccepted)
 {

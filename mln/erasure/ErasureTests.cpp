@@ -20,8 +20,13 @@ struct ErasureEvents : lang::analytics::Listener
     void onAnalyticsEvent(const lang::analytics::Event& event) override
     {
         if (event.name == "gdpr_api")
+        {
             heard.push_back(event.parameters.at("gdpr_event"));
+            const auto locale = event.parameters.find("locale");
+            locales.push_back(locale == event.parameters.end() ? std::nullopt : std::optional<std::string>(locale->second));
+        }
     }
+    std::vector<std::optional<std::string>> locales;
 };
 
 class ErasureTests : public testing::CloudFixture
@@ -127,6 +132,16 @@ TEST_F(ErasureTests, AnErasureIsFiledReadAndWithdrawnWhileScheduled)
     eraser.cancelErasure([&] { cancelled = true; }, fail);
     ASSERT_TRUE(PumpUntil([&] { return cancelled; }));
     EXPECT_EQ("", backend.ErasureState(PlayerId()));
+    // Both writes name their path alone: no query, an empty body, JSON content.
+    const auto cancel = backend.RequestsTo("erasure/1/apps/" + backend.ClientId() + "/player/cancel");
+    ASSERT_EQ(1u, cancel.size());
+    for (const auto& sent : {put[0], cancel[0]})
+    {
+        EXPECT_EQ("PUT", sent.method);
+        EXPECT_EQ(sent.path, sent.target);
+        EXPECT_EQ("", sent.body);
+        EXPECT_NE(std::string::npos, sent.Header("Content-Type").find("application/json"));
+    }
 
     backend.SetErasure(PlayerId(), "IN_PROGRESS", 0);
     std::optional<std::pair<Eraser::ErrorCode, std::string>> refused;
@@ -341,6 +356,51 @@ TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancels
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_FALSE(heard);
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// Only the exact words "Erasure can not be cancelled", anywhere in the refusal, mark the erasure
+// completed; the showing is logged with the matched localisation, empty when none matched.
+TEST_F(ErasureTests, ARefusedCancellationMarksTheErasureCompletedOnlyForItsExactWords)
+{
+    const struct
+    {
+        const char* refusal;
+        bool completed;
+    } cases[] = {{"Sorry: Erasure can not be cancelled now", true}, {"erasure can not be cancelled", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.refusal);
+        backend.ClearOverrides();
+        backend.SetErasure(PlayerId(), "SCHEDULED", 1925114400000LL);
+        ErasureDialog dialog(session, "EN");
+        bool ready = false;
+        dialog.initialize([&] { ready = true; }, [](ErasureDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+        ASSERT_TRUE(PumpUntil([&] { return ready; }));
+        // Ready already: no second read of the state.
+        const size_t reads = backend.RequestsTo("erasure/1/apps/" + backend.ClientId() + "/player").size();
+        ready = false;
+        dialog.initialize([&] { ready = true; }, [](ErasureDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+        EXPECT_FALSE(ready);
+        ASSERT_TRUE(PumpUntil([&] { return ready; }));
+        EXPECT_EQ(reads, backend.RequestsTo("erasure/1/apps/" + backend.ClientId() + "/player").size());
+
+        events.heard.clear();
+        events.locales.clear();
+        int dismissed = 0;
+        dialog.show([&] { ++dismissed; });
+        EXPECT_EQ((std::vector<std::string> {"erasure_dialog_shown"}), events.heard);
+        EXPECT_EQ((std::vector<std::optional<std::string>> {std::string()}), events.locales);
+        backend.Override("PUT", "player/cancel", 409, c.refusal);
+        ASSERT_NE(nullptr, ShownAlert());
+        ASSERT_TRUE(ShownAlert()->TapButton(0));
+        ASSERT_TRUE(PumpUntil([&] { return dismissed == 1; }));
+        PumpFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(1, dismissed);
+        EXPECT_EQ(c.completed, dialog.getErasureCompleted());
+        EXPECT_TRUE(Logged("Failed to cancel erasure"));
+        LiftRateLimits();
+    }
+    backend.ClearOverrides();
 }
 
 // A second showing replaces the first silently; the callback of the last one may drop the dialog.
