@@ -49,16 +49,9 @@ void DeleteClientStates(std::map<std::string, Record*>& cache)
 std::atomic<uint64_t> s_BlockedTicks {0};
 uint64_t s_BlockedSince = 0;
 
-uint64_t MonotonicTicks()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
-}
-
 void OnMainRingStall(bool stallBegins)
 {
-    const uint64_t now = MonotonicTicks();
+    const uint64_t now = PlatformAbsoluteTicks();
     if (!stallBegins)
         s_BlockedTicks.fetch_add(now - s_BlockedSince);
     s_BlockedSince = now;

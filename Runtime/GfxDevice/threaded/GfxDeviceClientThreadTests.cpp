@@ -3,6 +3,9 @@
 // device and the frame statistics.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTesting.h"
 
+#include <chrono>
+#include <thread>
+
 namespace gfx_client_tests
 {
 TEST(GfxDeviceClientTests, CommandsReplayOnTheRenderThreadWhichTakesTheDevice)
@@ -276,6 +279,23 @@ TEST(GfxDeviceClientTests, FrameStatisticsReachTheRealDeviceAndSynchronisingRead
         got.push_back("FinishRenderingAndWait");
         EXPECT_EQ(expected, got) << threaded;
     }
+}
+
+TEST(GfxDeviceClientTests, TheRenderThreadsFrameTimeLeavesOutItsWaitForCommands)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    client.FinishRenderingAndWait();
+    client.BeginFrameStats();
+    client.SubmitCommands();
+    // The render thread has nothing to replay meanwhile: it sleeps waiting for commands.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client.EndFrameStats();
+    client.FinishRenderingAndWait();
+    const double frameTime = device.GetFrameStats().accumulatedTime;
+    EXPECT_LT(frameTime, 0.1);
+    EXPECT_GT(frameTime, -0.01);
 }
 
 TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)
