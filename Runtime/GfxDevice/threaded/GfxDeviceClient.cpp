@@ -76,6 +76,7 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t 
     backDepth->color = false;
     if (realDevice != nullptr)
     {
+        m_StereoValue = realDevice->GetStereoValue();
         backColor->realSurface = realDevice->GetBackBufferColorSurface();
         backDepth->realSurface = realDevice->GetBackBufferDepthSurface();
         if (backColor->realSurface != nullptr)
@@ -381,15 +382,20 @@ void GfxDeviceClient::BeginFrame()
 {
     GfxDevice::BeginFrame();
     if (!RecordsToRing())
-        return m_RealDevice->BeginFrame();
-    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
-    // The main thread runs at most one frame ahead of the render thread.
-    if (!m_FramePresented && m_Worker->HasThread())
+        m_RealDevice->BeginFrame();
+    else
     {
-        m_Worker->WaitForPresent();
-        m_FramePresented = true;
+        ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+        // The main thread runs at most one frame ahead of the render thread.
+        if (!m_FramePresented && m_Worker->HasThread())
+        {
+            m_Worker->WaitForPresent();
+            m_FramePresented = true;
+        }
+        WriteCommand(kGfxCmd_BeginFrame);
     }
-    WriteCommand(kGfxCmd_BeginFrame);
+    if (m_RealDevice != nullptr)
+        m_StereoValue = m_RealDevice->GetStereoValue();
 }
 
 void GfxDeviceClient::EndFrame()

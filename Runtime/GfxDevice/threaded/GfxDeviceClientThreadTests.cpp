@@ -298,6 +298,29 @@ TEST(GfxDeviceClientTests, TheRenderThreadsFrameTimeLeavesOutItsWaitForCommands)
     EXPECT_GT(frameTime, -0.01);
 }
 
+TEST(GfxDeviceClientTests, TheStereoValueIsTheRealDevicesAsOfTheLastBeginFrame)
+{
+    class StereoDevice : public RecordingDevice
+    {
+    public:
+        int GetStereoValue() const override { return value.load(); }
+        std::atomic<int> value {3};
+    };
+    for (const bool threaded : {false, true})
+    {
+        StereoDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        EXPECT_EQ(3, client.GetStereoValue()) << threaded;
+        device.value = 5;
+        EXPECT_EQ(3, client.GetStereoValue()) << threaded;
+        client.BeginFrame();
+        EXPECT_EQ(5, client.GetStereoValue()) << threaded;
+        client.EndFrame();
+        client.FinishRenderingAndWait();
+    }
+}
+
 TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)
 {
     for (const bool threaded : {false, true})
