@@ -321,6 +321,49 @@ TEST(GfxDeviceClientTests, TheStereoValueIsTheRealDevicesAsOfTheLastBeginFrame)
     }
 }
 
+TEST(GfxDeviceClientTests, TheWorkerReleasesReadSpaceEvery64CommandsAndAtAListsEnd)
+{
+    class PeekedStream : public ThreadedStreamBuffer
+    {
+    public:
+        using ThreadedStreamBuffer::ThreadedStreamBuffer;
+        uint32_t Published() const { return m_PublishedReadPosition.load(); }
+    };
+    const auto deviceWords = [](int count) {
+        std::vector<int32_t> words;
+        for (int i = 0; i < count; ++i)
+            words.insert(words.end(), {kGfxCmd_SetDeviceWord, i});
+        return words;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> words;
+        uint32_t published;
+        size_t replayed;
+    };
+    std::vector<Case> cases = {
+        {"a stop alone", {kGfxCmd_StopStream}, 0, 0},
+        {"an empty list's end", {kGfxCmd_DisplayListEnd}, 4, 0},
+        {"a null nested stream", {kGfxCmd_NestedStream, 0, 0, kGfxCmd_StopStream}, 0, 0},
+        {"63 commands", deviceWords(62), 0, 62},
+        {"64 commands", deviceWords(63), 63 * 8 + 4, 63},
+        {"65 commands", deviceWords(64), 64 * 8, 64},
+    };
+    for (size_t i = 3; i < cases.size(); ++i)
+        cases[i].words.push_back(kGfxCmd_StopStream);
+    for (const Case& c : cases)
+    {
+        RecordingDevice device;
+        GfxDeviceWorker worker(nullptr);
+        worker.SetRealDevice(&device);
+        PeekedStream stream(c.words.data(), uint32_t(c.words.size() * sizeof(int32_t)));
+        worker.Run(&stream);
+        EXPECT_EQ(c.published, stream.Published()) << c.name;
+        EXPECT_EQ(c.replayed, device.Log().size()) << c.name;
+    }
+}
+
 TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)
 {
     for (const bool threaded : {false, true})
