@@ -364,6 +364,39 @@ TEST(GfxDeviceClientTests, TheWorkerReleasesReadSpaceEvery64CommandsAndAtAListsE
     }
 }
 
+TEST(GfxDeviceClientTests, AProgramAskedForOnTheRenderThreadIsMadeThereAtOnce)
+{
+    class ProgramDevice : public RecordingDevice
+    {
+    public:
+        GpuProgram* CreateGpuProgram(int type, const GpuProgramSource&, CreateGpuProgramOutput&) override
+        {
+            Record("CreateGpuProgram " + std::to_string(type));
+            return nullptr;
+        }
+        void IssuePluginEventCallback(void (*callback)(int), int eventId) override { callback(eventId); }
+    };
+    static GfxDeviceClient* s_Client = nullptr;
+    ProgramDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    s_Client = &client;
+    client.StartWorkerThread();
+    // A plug-in event replayed on the render thread, which owns the device, asks for a program.
+    client.IssuePluginEventCallback(
+        [](int type) {
+            GpuProgramSource source;
+            CreateGpuProgramOutput output;
+            s_Client->CreateGpuProgram(type, source, output);
+        },
+        7);
+    client.FinishRenderingAndWait();
+    const std::vector<std::string> log = device.Log();
+    const auto made = std::find(log.begin(), log.end(), "CreateGpuProgram 7");
+    ASSERT_NE(log.end(), made);
+    EXPECT_EQ(0, pthread_equal(device.Threads()[size_t(made - log.begin())], pthread_self()));
+    s_Client = nullptr;
+}
+
 TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)
 {
     for (const bool threaded : {false, true})

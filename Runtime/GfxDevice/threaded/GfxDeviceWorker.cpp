@@ -75,6 +75,11 @@ void GfxDeviceWorker::StartThread()
     m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, 0, GetThreadAffinity());
 }
 
+bool GfxDeviceWorker::IsRenderThread() const
+{
+    return m_Thread != nullptr && m_Thread->IsCurrentThread();
+}
+
 void* GfxDeviceWorker::ThreadMain(void* data)
 {
     GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
