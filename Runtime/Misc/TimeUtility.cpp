@@ -1,5 +1,7 @@
 #include "Runtime/Misc/TimeUtility.h"
 
+#include <time.h>
+
 namespace
 {
 struct Timebase
@@ -19,4 +21,11 @@ uint64_t TicksToNanoseconds(uint64_t ticks)
 {
     static const Timebase timebase = ReadTimebase();
     return ticks * timebase.numerator / timebase.denominator;
+}
+
+uint64_t PlatformAbsoluteTicks()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
 }

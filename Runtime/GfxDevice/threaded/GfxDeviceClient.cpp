@@ -49,16 +49,9 @@ void DeleteClientStates(std::map<std::string, Record*>& cache)
 std::atomic<uint64_t> s_BlockedTicks {0};
 uint64_t s_BlockedSince = 0;
 
-uint64_t MonotonicTicks()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
-}
-
 void OnMainRingStall(bool stallBegins)
 {
-    const uint64_t now = MonotonicTicks();
+    const uint64_t now = PlatformAbsoluteTicks();
     if (!stallBegins)
         s_BlockedTicks.fetch_add(now - s_BlockedSince);
     s_BlockedSince = now;
@@ -83,6 +76,7 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t 
     backDepth->color = false;
     if (realDevice != nullptr)
     {
+        m_StereoValue = realDevice->GetStereoValue();
         backColor->realSurface = realDevice->GetBackBufferColorSurface();
         backDepth->realSurface = realDevice->GetBackBufferDepthSurface();
         if (backColor->realSurface != nullptr)
@@ -388,15 +382,20 @@ void GfxDeviceClient::BeginFrame()
 {
     GfxDevice::BeginFrame();
     if (!RecordsToRing())
-        return m_RealDevice->BeginFrame();
-    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
-    // The main thread runs at most one frame ahead of the render thread.
-    if (!m_FramePresented && m_Worker->HasThread())
+        m_RealDevice->BeginFrame();
+    else
     {
-        m_Worker->WaitForPresent();
-        m_FramePresented = true;
+        ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+        // The main thread runs at most one frame ahead of the render thread.
+        if (!m_FramePresented && m_Worker->HasThread())
+        {
+            m_Worker->WaitForPresent();
+            m_FramePresented = true;
+        }
+        WriteCommand(kGfxCmd_BeginFrame);
     }
-    WriteCommand(kGfxCmd_BeginFrame);
+    if (m_RealDevice != nullptr)
+        m_StereoValue = m_RealDevice->GetStereoValue();
 }
 
 void GfxDeviceClient::EndFrame()

@@ -84,6 +84,9 @@ public:
     }
     void WriteCommand(GfxCommand code) { WriteValue<int32_t>(code); }
 
+    // The real device's value as of the last BeginFrame: asked every frame, never of the worker.
+    int GetStereoValue() const override { return m_StereoValue; }
+
     // Replayed operations.
     void InvalidateState() override;
     void SetDeviceWord(int value) override;
@@ -328,6 +331,7 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     uint32_t m_CurrentCPUFence = 0;
     int32_t m_FrameId = 0;
+    int m_StereoValue = 0;
     bool m_FramePresented = true;
     // The render thread holds the real device between ReleaseThreadOwnership and AcquireThreadOwnership.
     bool m_WorkerOwnsDevice = false;

@@ -44,8 +44,9 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const GpuProgramSource& source,
     CreateGpuProgramOutput& output)
 {
-    // Until the render thread runs, or while it has handed the device here, this thread owns it.
-    if (!m_Threaded || !m_Worker->HasThread() || m_OwnedHere)
+    // Until the render thread runs, or while it has handed the device here, this thread owns it;
+    // the render thread itself owns it too, and a request from it would wait on its own replay.
+    if (!m_Threaded || !m_Worker->HasThread() || m_OwnedHere || m_Worker->IsRenderThread())
         return m_RealDevice->CreateGpuProgram(programType, source, output);
     GpuProgram* program = nullptr;
     GpuProgramRequest* request = QueueGpuProgramRequest(m_Worker->GetRequestQueue(), programType, source, output, &program);

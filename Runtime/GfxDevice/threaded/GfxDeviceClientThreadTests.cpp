@@ -3,6 +3,9 @@
 // device and the frame statistics.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTesting.h"
 
+#include <chrono>
+#include <thread>
+
 namespace gfx_client_tests
 {
 TEST(GfxDeviceClientTests, CommandsReplayOnTheRenderThreadWhichTakesTheDevice)
@@ -276,6 +279,122 @@ TEST(GfxDeviceClientTests, FrameStatisticsReachTheRealDeviceAndSynchronisingRead
         got.push_back("FinishRenderingAndWait");
         EXPECT_EQ(expected, got) << threaded;
     }
+}
+
+TEST(GfxDeviceClientTests, TheRenderThreadsFrameTimeLeavesOutItsWaitForCommands)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    client.FinishRenderingAndWait();
+    client.BeginFrameStats();
+    client.SubmitCommands();
+    // The render thread has nothing to replay meanwhile: it sleeps waiting for commands.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client.EndFrameStats();
+    client.FinishRenderingAndWait();
+    const double frameTime = device.GetFrameStats().accumulatedTime;
+    EXPECT_LT(frameTime, 0.1);
+    EXPECT_GT(frameTime, -0.01);
+}
+
+TEST(GfxDeviceClientTests, TheStereoValueIsTheRealDevicesAsOfTheLastBeginFrame)
+{
+    class StereoDevice : public RecordingDevice
+    {
+    public:
+        int GetStereoValue() const override { return value.load(); }
+        std::atomic<int> value {3};
+    };
+    for (const bool threaded : {false, true})
+    {
+        StereoDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        EXPECT_EQ(3, client.GetStereoValue()) << threaded;
+        device.value = 5;
+        EXPECT_EQ(3, client.GetStereoValue()) << threaded;
+        client.BeginFrame();
+        EXPECT_EQ(5, client.GetStereoValue()) << threaded;
+        client.EndFrame();
+        client.FinishRenderingAndWait();
+    }
+}
+
+TEST(GfxDeviceClientTests, TheWorkerReleasesReadSpaceEvery64CommandsAndAtAListsEnd)
+{
+    class PeekedStream : public ThreadedStreamBuffer
+    {
+    public:
+        using ThreadedStreamBuffer::ThreadedStreamBuffer;
+        uint32_t Published() const { return m_PublishedReadPosition.load(); }
+    };
+    const auto deviceWords = [](int count) {
+        std::vector<int32_t> words;
+        for (int i = 0; i < count; ++i)
+            words.insert(words.end(), {kGfxCmd_SetDeviceWord, i});
+        return words;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> words;
+        uint32_t published;
+        size_t replayed;
+    };
+    std::vector<Case> cases = {
+        {"a stop alone", {kGfxCmd_StopStream}, 0, 0},
+        {"an empty list's end", {kGfxCmd_DisplayListEnd}, 4, 0},
+        {"a null nested stream", {kGfxCmd_NestedStream, 0, 0, kGfxCmd_StopStream}, 0, 0},
+        {"63 commands", deviceWords(62), 0, 62},
+        {"64 commands", deviceWords(63), 63 * 8 + 4, 63},
+        {"65 commands", deviceWords(64), 64 * 8, 64},
+    };
+    for (size_t i = 3; i < cases.size(); ++i)
+        cases[i].words.push_back(kGfxCmd_StopStream);
+    for (const Case& c : cases)
+    {
+        RecordingDevice device;
+        GfxDeviceWorker worker(nullptr);
+        worker.SetRealDevice(&device);
+        PeekedStream stream(c.words.data(), uint32_t(c.words.size() * sizeof(int32_t)));
+        worker.Run(&stream);
+        EXPECT_EQ(c.published, stream.Published()) << c.name;
+        EXPECT_EQ(c.replayed, device.Log().size()) << c.name;
+    }
+}
+
+TEST(GfxDeviceClientTests, AProgramAskedForOnTheRenderThreadIsMadeThereAtOnce)
+{
+    class ProgramDevice : public RecordingDevice
+    {
+    public:
+        GpuProgram* CreateGpuProgram(int type, const GpuProgramSource&, CreateGpuProgramOutput&) override
+        {
+            Record("CreateGpuProgram " + std::to_string(type));
+            return nullptr;
+        }
+        void IssuePluginEventCallback(void (*callback)(int), int eventId) override { callback(eventId); }
+    };
+    static GfxDeviceClient* s_Client = nullptr;
+    ProgramDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    s_Client = &client;
+    client.StartWorkerThread();
+    // A plug-in event replayed on the render thread, which owns the device, asks for a program.
+    client.IssuePluginEventCallback(
+        [](int type) {
+            GpuProgramSource source;
+            CreateGpuProgramOutput output;
+            s_Client->CreateGpuProgram(type, source, output);
+        },
+        7);
+    client.FinishRenderingAndWait();
+    const std::vector<std::string> log = device.Log();
+    const auto made = std::find(log.begin(), log.end(), "CreateGpuProgram 7");
+    ASSERT_NE(log.end(), made);
+    EXPECT_EQ(0, pthread_equal(device.Threads()[size_t(made - log.begin())], pthread_self()));
+    s_Client = nullptr;
 }
 
 TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)

@@ -10,6 +10,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
+#include "Runtime/Misc/TimeUtility.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
@@ -20,6 +21,18 @@
 namespace
 {
 thread_local GfxDeviceWorker* t_CurrentGfxDeviceWorker = nullptr;
+
+// Clock ticks the render thread spent waiting for commands since the frame's statistics began.
+std::atomic<uint64_t> s_WorkerIdleTicks {0};
+uint64_t s_WorkerIdleSince = 0;
+
+void OnWorkerIdle(bool waitBegins)
+{
+    const uint64_t now = PlatformAbsoluteTicks();
+    if (!waitBegins)
+        s_WorkerIdleTicks.fetch_add(now - s_WorkerIdleSince);
+    s_WorkerIdleSince = now;
+}
 }
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
@@ -62,6 +75,11 @@ void GfxDeviceWorker::StartThread()
     m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, 0, GetThreadAffinity());
 }
 
+bool GfxDeviceWorker::IsRenderThread() const
+{
+    return m_Thread != nullptr && m_Thread->IsCurrentThread();
+}
+
 void* GfxDeviceWorker::ThreadMain(void* data)
 {
     GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
@@ -71,6 +89,8 @@ void* GfxDeviceWorker::ThreadMain(void* data)
     t_CurrentGfxDeviceWorker = worker;
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(worker->m_RealDevice))
         threadable->NotifyCallingThread(true);
+    if (worker->m_MainStream != nullptr)
+        worker->m_MainStream->SetReaderStallCallback(OnWorkerIdle);
     worker->Run(worker->m_MainStream);
     return nullptr;
 }
@@ -196,12 +216,15 @@ template<>
 void GfxDeviceWorker::Replay<kGfxCmd_BeginFrameStats>(GfxDevice& device, ThreadedStreamBuffer&)
 {
     device.BeginFrameStats();
+    s_WorkerIdleTicks.store(0);
 }
 
 template<>
 void GfxDeviceWorker::Replay<kGfxCmd_EndFrameStats>(GfxDevice& device, ThreadedStreamBuffer&)
 {
     device.EndFrameStats();
+    // Waiting for the main thread's commands is not this thread's work.
+    device.GetFrameStats().accumulatedTime += double(TicksToNanoseconds(s_WorkerIdleTicks.load())) * -1e-9;
 }
 
 template<>

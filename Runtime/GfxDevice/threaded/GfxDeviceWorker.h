@@ -47,6 +47,7 @@ public:
     // Starts the render thread, which takes the real device and replays the main stream.
     void StartThread();
     bool HasThread() const { return m_Thread != nullptr; }
+    bool IsRenderThread() const;
 
     // A new frame of the real dynamic vertex buffer: the chunks received before are gone.
     void ForgetReceivedChunks() { m_ReceivedChunks.clear(); }
