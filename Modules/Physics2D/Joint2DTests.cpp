@@ -152,3 +152,37 @@ TEST_F(Joint2DTests, AHingeToAKinematicBodyWhoseScaleChangesEveryStepKeepsItsLim
     EXPECT_NEAR(0.5f, body.GetBody()->GetPosition().y, 0.1f);
 }
 }
+
+namespace
+{
+struct TorqueBreakCase
+{
+    float motorSpeed;
+    bool breaks;
+};
+
+class JointTorqueBreak2DTests : public Joint2DTests, public ::testing::WithParamInterface<TorqueBreakCase>
+{
+};
+
+// A heavy wheel hinged at its centre: the motor's torque, at its limit of 500 in the first step,
+// is the joint's reaction torque, signed by the motor's direction.
+TEST_P(JointTorqueBreak2DTests, JointsBreakWhenTheirSignedTorqueExceedsTheLimit)
+{
+    BoxCollider2D& wheel = Box("Wheel", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    BodyOf(wheel).SetMass(100.0f);
+    HingeJoint2D& hinge = Hinge(wheel);
+    JointMotor2D motor;
+    motor.m_MotorSpeed = GetParam().motorSpeed;
+    motor.m_MaximumMotorForce = 500.0f;
+    hinge.SetMotor(motor);
+    hinge.SetBreakTorque(100.0f);
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(wheel.GetGameObject());
+    const int32_t id = hinge.GetInstanceID();
+    Steps(1);
+    EXPECT_EQ(GetParam().breaks ? 1 : 0, recorder.Count("OnJointBreak2D HingeJoint2D"));
+    EXPECT_EQ(GetParam().breaks, Object::IDToPointer(id) == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, JointTorqueBreak2DTests, ::testing::Values(TorqueBreakCase {90.0f, true}, TorqueBreakCase {-90.0f, false}));
+}
