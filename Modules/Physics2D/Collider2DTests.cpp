@@ -402,3 +402,33 @@ TEST_F(Collider2DTests, OnlyThePolygonHandsItsOutlineOverInIntegerUnits)
     EXPECT_FALSE(AddComponentOf<CircleCollider2D>(object).GetCompositePaths(paths, m));
 }
 }
+
+namespace
+{
+// A friction written straight into the fixture marks it: a rebuild resolves the friction again.
+TEST_F(Collider2DTests, OnlyAChangedOffsetOrTriggerFlagRebuildsTheFixtures)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(BoxCollider2D&);
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"offset within 1e-5", [](BoxCollider2D& box) { box.SetOffset(Vector2f(0.5f + 5e-6f, 0.0f)); }, false},
+        {"offset 1e-4 away", [](BoxCollider2D& box) { box.SetOffset(Vector2f(0.5f + 1e-4f, 0.0f)); }, true},
+        {"same trigger flag", [](BoxCollider2D& box) { box.SetIsTrigger(false); }, false},
+        {"other trigger flag", [](BoxCollider2D& box) { box.SetIsTrigger(true); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        BoxCollider2D& box = Box(c.name, Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+        box.SetOffset(Vector2f(0.5f, 0.0f));
+        ASSERT_EQ(1u, box.GetFixtures().size());
+        box.GetFixtures()[0]->SetFriction(0.9f);
+        c.change(box);
+        ASSERT_EQ(1u, box.GetFixtures().size());
+        EXPECT_EQ(c.rebuilds ? 0.4f : 0.9f, box.GetFixtures()[0]->GetFriction()) << c.name;
+    }
+}
+}
