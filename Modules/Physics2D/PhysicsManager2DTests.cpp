@@ -581,6 +581,24 @@ TEST_F(ContactMessages2DTests, CollisionsSendEnterStayAndExitToBothSidesOnceEach
     EXPECT_EQ(0u, Manager().GetContactPairCount());
 }
 
+TEST_F(ContactMessages2DTests, AStayPairBetweenSleepingOrAbsentBodiesSendsNothingUntilABodyWakes)
+{
+    Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1));
+    BoxCollider2D& crate = Box("Crate", Vector3f(0, 0.6f, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(crate.GetGameObject());
+    Steps(100);
+    ASSERT_TRUE(BodyOf(crate).IsSleeping());
+    ASSERT_EQ(1u, Manager().GetContactPairCount());
+    const int stays = recorder.Count("OnCollisionStay2D Floor");
+    EXPECT_GE(stays, 1);
+    Steps(5);
+    EXPECT_EQ(stays, recorder.Count("OnCollisionStay2D Floor"));
+    EXPECT_EQ(1u, Manager().GetContactPairCount());
+    BodyOf(crate).SetSleeping(false);
+    Steps(1);
+    EXPECT_EQ(stays + 1, recorder.Count("OnCollisionStay2D Floor"));
+}
+
 // A collider destroyed between two steps while it touches another leaves the pair cache at
 // once: the next steps send the other side nothing and read nothing of it.
 TEST_F(ContactMessages2DTests, DestroyingATouchingColliderBetweenStepsLeavesNothingBehind)
