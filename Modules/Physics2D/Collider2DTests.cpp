@@ -5,6 +5,10 @@
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <clipper.hpp>
 
@@ -430,5 +434,53 @@ TEST_F(Collider2DTests, OnlyAChangedOffsetOrTriggerFlagRebuildsTheFixtures)
         ASSERT_EQ(1u, box.GetFixtures().size());
         EXPECT_EQ(c.rebuilds ? 0.4f : 0.9f, box.GetFixtures()[0]->GetFriction()) << c.name;
     }
+}
+}
+
+namespace
+{
+// A collider's centre as a former version wrote it, before it became the offset.
+template<int Version>
+struct FormerCentre2D
+{
+    static const char* GetTypeString() { return "Former"; }
+    Vector2f centre;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(Version);
+        transfer.Transfer(centre, "m_Center");
+    }
+};
+
+template<int Version>
+void ReadCentreInto(const Vector2f& centre, Collider2D& collider)
+{
+    FormerCentre2D<Version> stored {centre};
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    collider.TransferSafeRead(read);
+}
+
+TEST_F(Collider2DTests, AFormerCentreLoadsAsTheOffsetOfBoxesAndCircles)
+{
+    BoxCollider2D& box = Box("Box", Vector3f(0, 0, 0), Vector2f(1, 1));
+    ReadCentreInto<1>(Vector2f(1, 2), box);
+    EXPECT_EQ(Vector2f(1, 2), box.GetOffset());
+    CircleCollider2D& circle = Ball("Circle", Vector3f(0, 0, 0), 0.5f);
+    ReadCentreInto<1>(Vector2f(1, 2), circle);
+    EXPECT_EQ(Vector2f(1, 2), circle.GetOffset());
+    // A centre that is not finite is no offset.
+    ReadCentreInto<1>(Vector2f(NAN, 2), circle);
+    EXPECT_EQ(Vector2f(0, 0), circle.GetOffset());
+    // The current version has no centre.
+    BoxCollider2D& current = Box("Current", Vector3f(0, 0, 0), Vector2f(1, 1));
+    ReadCentreInto<2>(Vector2f(1, 2), current);
+    EXPECT_EQ(Vector2f(0, 0), current.GetOffset());
 }
 }
