@@ -1,4 +1,8 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_revolute_joint.h>
@@ -185,4 +189,48 @@ TEST_P(JointTorqueBreak2DTests, JointsBreakWhenTheirSignedTorqueExceedsTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, JointTorqueBreak2DTests, ::testing::Values(TorqueBreakCase {90.0f, true}, TorqueBreakCase {-90.0f, false}));
+}
+
+namespace
+{
+// A hinge as a former version wrote it: the collision flag under its former name.
+template<int Version>
+struct FormerHinge2D
+{
+    static const char* GetTypeString() { return "HingeJoint2D"; }
+    bool collideConnected;
+    bool autoConfigure;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(Version);
+        transfer.Transfer(collideConnected, "m_CollideConnected");
+        transfer.Transfer(autoConfigure, "m_AutoConfigureConnectedAnchor");
+    }
+};
+
+template<int Version>
+void ReadHingeInto(FormerHinge2D<Version> stored, HingeJoint2D& hinge)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    hinge.TransferSafeRead(read);
+}
+
+TEST_F(Joint2DTests, FormerHingesLoadTheirCollisionFlagAndWithoutAutomaticAnchorsUpToVersionThree)
+{
+    HingeJoint2D& old = Hinge(Box("Old", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    ReadHingeInto(FormerHinge2D<3> {true, true}, old);
+    EXPECT_TRUE(old.GetEnableCollision());
+    EXPECT_FALSE(old.GetAutoConfigureConnectedAnchor());
+    HingeJoint2D& current = Hinge(Box("Current", Vector3f(3, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    ReadHingeInto(FormerHinge2D<4> {false, true}, current);
+    EXPECT_FALSE(current.GetEnableCollision());
+    EXPECT_TRUE(current.GetAutoConfigureConnectedAnchor());
+}
 }
