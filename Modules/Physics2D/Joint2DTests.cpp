@@ -234,3 +234,27 @@ TEST_F(Joint2DTests, FormerHingesLoadTheirCollisionFlagAndWithoutAutomaticAnchor
     EXPECT_TRUE(current.GetAutoConfigureConnectedAnchor());
 }
 }
+
+namespace
+{
+TEST_F(Joint2DTests, AHingeKeepsItsReferenceAngleThroughDisablingButANewConnectedBodyMeasuresItAgain)
+{
+    BoxCollider2D& arm = Box("Arm", Vector3f(0, 0, 0), Vector2f(2, 0.2f), Rigidbody2D::kDynamic);
+    HingeJoint2D& hinge = Hinge(arm);
+    const auto reference = [&hinge] { return static_cast<b2RevoluteJoint*>(hinge.GetBox2DJoint())->GetReferenceAngle(); };
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_EQ(0.0f, reference());
+    // Turned inside the world, as a step would turn it.
+    b2Body& body = *BodyOf(arm).GetBody();
+    body.SetTransform(body.GetPosition(), 0.7f);
+    hinge.SetEnabled(false);
+    EXPECT_EQ(nullptr, hinge.GetBox2DJoint());
+    hinge.SetEnabled(true);
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_EQ(0.0f, reference());
+    // The ground's angle less the arm's, now.
+    hinge.SetConnectedBody(0);
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_NEAR(-0.7f, reference(), 1e-6f);
+}
+}
