@@ -410,10 +410,14 @@ TEST_F(PhysicsStep2DTests, TheFixedSlotStepsOnlyWithAutoSimulationAndTheFrameSlo
     settings->SetAutoSimulation(false);
     CallPlayerLoopEntry(46);
     EXPECT_EQ(10.0f, ball.GetGameObject().GetTransform().GetPosition().y);
+    // A script's own step still runs.
+    EXPECT_TRUE(Manager().Simulate(kStep));
+    const float stepped = ball.GetGameObject().GetTransform().GetPosition().y;
+    EXPECT_LT(stepped, 10.0f);
     settings->SetAutoSimulation(true);
     CallPlayerLoopEntry(46);
     const float afterOne = ball.GetGameObject().GetTransform().GetPosition().y;
-    EXPECT_LT(afterOne, 10.0f);
+    EXPECT_LT(afterOne, stepped);
 
     // Interpolation blends the last two steps by the frame's time since the last step.
     body.SetInterpolation(Rigidbody2D::kInterpolate);
