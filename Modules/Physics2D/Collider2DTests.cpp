@@ -484,3 +484,38 @@ TEST_F(Collider2DTests, AFormerCentreLoadsAsTheOffsetOfBoxesAndCircles)
     EXPECT_EQ(Vector2f(0, 0), current.GetOffset());
 }
 }
+
+namespace
+{
+// A polygon collider as a former version wrote it, its paths under their former name.
+struct FormerPolygonCollider2D
+{
+    static const char* GetTypeString() { return "PolygonCollider2D"; }
+    Polygon2D poly {kMemDefault};
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(poly, "m_Poly");
+    }
+};
+
+TEST_F(Collider2DTests, AFormerPolyLoadsIntoThePolygonsPoints)
+{
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(MakeObject("Polygon"));
+    FormerPolygonCollider2D stored;
+    const Vector2f triangle[] = {{0, 0}, {3, 0}, {0, 3}};
+    stored.poly.SetPathCount(1);
+    stored.poly.SetPath(0, triangle, 3);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    polygon.TransferSafeRead(read);
+    ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
+    ASSERT_EQ(3u, polygon.GetPoints().GetPath(0).size());
+    EXPECT_EQ(Vector2f(3, 0), polygon.GetPoints().GetPath(0)[1]);
+}
+}
