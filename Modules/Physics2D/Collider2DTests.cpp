@@ -5,6 +5,10 @@
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <clipper.hpp>
 
@@ -400,5 +404,118 @@ TEST_F(Collider2DTests, OnlyThePolygonHandsItsOutlineOverInIntegerUnits)
     EXPECT_FALSE(AddComponentOf<BoxCollider2D>(object).GetCompositePaths(paths, m));
     EXPECT_TRUE(paths.empty());
     EXPECT_FALSE(AddComponentOf<CircleCollider2D>(object).GetCompositePaths(paths, m));
+}
+}
+
+namespace
+{
+// A friction written straight into the fixture marks it: a rebuild resolves the friction again.
+TEST_F(Collider2DTests, OnlyAChangedOffsetOrTriggerFlagRebuildsTheFixtures)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(BoxCollider2D&);
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"offset within 1e-5", [](BoxCollider2D& box) { box.SetOffset(Vector2f(0.5f + 5e-6f, 0.0f)); }, false},
+        {"offset 1e-4 away", [](BoxCollider2D& box) { box.SetOffset(Vector2f(0.5f + 1e-4f, 0.0f)); }, true},
+        {"same trigger flag", [](BoxCollider2D& box) { box.SetIsTrigger(false); }, false},
+        {"other trigger flag", [](BoxCollider2D& box) { box.SetIsTrigger(true); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        BoxCollider2D& box = Box(c.name, Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+        box.SetOffset(Vector2f(0.5f, 0.0f));
+        ASSERT_EQ(1u, box.GetFixtures().size());
+        box.GetFixtures()[0]->SetFriction(0.9f);
+        c.change(box);
+        ASSERT_EQ(1u, box.GetFixtures().size());
+        EXPECT_EQ(c.rebuilds ? 0.4f : 0.9f, box.GetFixtures()[0]->GetFriction()) << c.name;
+    }
+}
+}
+
+namespace
+{
+// A collider's centre as a former version wrote it, before it became the offset.
+template<int Version>
+struct FormerCentre2D
+{
+    static const char* GetTypeString() { return "Former"; }
+    Vector2f centre;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(Version);
+        transfer.Transfer(centre, "m_Center");
+    }
+};
+
+template<int Version>
+void ReadCentreInto(const Vector2f& centre, Collider2D& collider)
+{
+    FormerCentre2D<Version> stored {centre};
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    collider.TransferSafeRead(read);
+}
+
+TEST_F(Collider2DTests, AFormerCentreLoadsAsTheOffsetOfBoxesAndCircles)
+{
+    BoxCollider2D& box = Box("Box", Vector3f(0, 0, 0), Vector2f(1, 1));
+    ReadCentreInto<1>(Vector2f(1, 2), box);
+    EXPECT_EQ(Vector2f(1, 2), box.GetOffset());
+    CircleCollider2D& circle = Ball("Circle", Vector3f(0, 0, 0), 0.5f);
+    ReadCentreInto<1>(Vector2f(1, 2), circle);
+    EXPECT_EQ(Vector2f(1, 2), circle.GetOffset());
+    // A centre that is not finite is no offset.
+    ReadCentreInto<1>(Vector2f(NAN, 2), circle);
+    EXPECT_EQ(Vector2f(0, 0), circle.GetOffset());
+    // The current version has no centre.
+    BoxCollider2D& current = Box("Current", Vector3f(0, 0, 0), Vector2f(1, 1));
+    ReadCentreInto<2>(Vector2f(1, 2), current);
+    EXPECT_EQ(Vector2f(0, 0), current.GetOffset());
+}
+}
+
+namespace
+{
+// A polygon collider as a former version wrote it, its paths under their former name.
+struct FormerPolygonCollider2D
+{
+    static const char* GetTypeString() { return "PolygonCollider2D"; }
+    Polygon2D poly {kMemDefault};
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(poly, "m_Poly");
+    }
+};
+
+TEST_F(Collider2DTests, AFormerPolyLoadsIntoThePolygonsPoints)
+{
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(MakeObject("Polygon"));
+    FormerPolygonCollider2D stored;
+    const Vector2f triangle[] = {{0, 0}, {3, 0}, {0, 3}};
+    stored.poly.SetPathCount(1);
+    stored.poly.SetPath(0, triangle, 3);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    polygon.TransferSafeRead(read);
+    ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
+    ASSERT_EQ(3u, polygon.GetPoints().GetPath(0).size());
+    EXPECT_EQ(Vector2f(3, 0), polygon.GetPoints().GetPath(0)[1]);
 }
 }

@@ -1,4 +1,8 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_revolute_joint.h>
@@ -150,5 +154,107 @@ TEST_F(Joint2DTests, AHingeToAKinematicBodyWhoseScaleChangesEveryStepKeepsItsLim
     EXPECT_LE(std::fabs(swung), 34.0f);
     EXPECT_NEAR(0.0f, body.GetBody()->GetPosition().x, 0.1f);
     EXPECT_NEAR(0.5f, body.GetBody()->GetPosition().y, 0.1f);
+}
+}
+
+namespace
+{
+struct TorqueBreakCase
+{
+    float motorSpeed;
+    bool breaks;
+};
+
+class JointTorqueBreak2DTests : public Joint2DTests, public ::testing::WithParamInterface<TorqueBreakCase>
+{
+};
+
+// A heavy wheel hinged at its centre: the motor's torque, at its limit of 500 in the first step,
+// is the joint's reaction torque, signed by the motor's direction.
+TEST_P(JointTorqueBreak2DTests, JointsBreakWhenTheirSignedTorqueExceedsTheLimit)
+{
+    BoxCollider2D& wheel = Box("Wheel", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    BodyOf(wheel).SetMass(100.0f);
+    HingeJoint2D& hinge = Hinge(wheel);
+    JointMotor2D motor;
+    motor.m_MotorSpeed = GetParam().motorSpeed;
+    motor.m_MaximumMotorForce = 500.0f;
+    hinge.SetMotor(motor);
+    hinge.SetBreakTorque(100.0f);
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(wheel.GetGameObject());
+    const int32_t id = hinge.GetInstanceID();
+    Steps(1);
+    EXPECT_EQ(GetParam().breaks ? 1 : 0, recorder.Count("OnJointBreak2D HingeJoint2D"));
+    EXPECT_EQ(GetParam().breaks, Object::IDToPointer(id) == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, JointTorqueBreak2DTests, ::testing::Values(TorqueBreakCase {90.0f, true}, TorqueBreakCase {-90.0f, false}));
+}
+
+namespace
+{
+// A hinge as a former version wrote it: the collision flag under its former name.
+template<int Version>
+struct FormerHinge2D
+{
+    static const char* GetTypeString() { return "HingeJoint2D"; }
+    bool collideConnected;
+    bool autoConfigure;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(Version);
+        transfer.Transfer(collideConnected, "m_CollideConnected");
+        transfer.Transfer(autoConfigure, "m_AutoConfigureConnectedAnchor");
+    }
+};
+
+template<int Version>
+void ReadHingeInto(FormerHinge2D<Version> stored, HingeJoint2D& hinge)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    hinge.TransferSafeRead(read);
+}
+
+TEST_F(Joint2DTests, FormerHingesLoadTheirCollisionFlagAndWithoutAutomaticAnchorsUpToVersionThree)
+{
+    HingeJoint2D& old = Hinge(Box("Old", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    ReadHingeInto(FormerHinge2D<3> {true, true}, old);
+    EXPECT_TRUE(old.GetEnableCollision());
+    EXPECT_FALSE(old.GetAutoConfigureConnectedAnchor());
+    HingeJoint2D& current = Hinge(Box("Current", Vector3f(3, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    ReadHingeInto(FormerHinge2D<4> {false, true}, current);
+    EXPECT_FALSE(current.GetEnableCollision());
+    EXPECT_TRUE(current.GetAutoConfigureConnectedAnchor());
+}
+}
+
+namespace
+{
+TEST_F(Joint2DTests, AHingeKeepsItsReferenceAngleThroughDisablingButANewConnectedBodyMeasuresItAgain)
+{
+    BoxCollider2D& arm = Box("Arm", Vector3f(0, 0, 0), Vector2f(2, 0.2f), Rigidbody2D::kDynamic);
+    HingeJoint2D& hinge = Hinge(arm);
+    const auto reference = [&hinge] { return static_cast<b2RevoluteJoint*>(hinge.GetBox2DJoint())->GetReferenceAngle(); };
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_EQ(0.0f, reference());
+    // Turned inside the world, as a step would turn it.
+    b2Body& body = *BodyOf(arm).GetBody();
+    body.SetTransform(body.GetPosition(), 0.7f);
+    hinge.SetEnabled(false);
+    EXPECT_EQ(nullptr, hinge.GetBox2DJoint());
+    hinge.SetEnabled(true);
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_EQ(0.0f, reference());
+    // The ground's angle less the arm's, now.
+    hinge.SetConnectedBody(0);
+    ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+    EXPECT_NEAR(-0.7f, reference(), 1e-6f);
 }
 }

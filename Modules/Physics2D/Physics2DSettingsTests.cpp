@@ -3,6 +3,9 @@
 
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -144,5 +147,53 @@ TEST_F(Physics2DSettingsTests, TheChecksRepairIterationsRangesNaNAndGravity)
             EXPECT_EQ(c.want, Manager().GetWorld()->GetGravity().y) << c.what;
         }
     }
+}
+}
+
+namespace
+{
+// Settings written by a former version, under the query flag's former name.
+struct FormerPhysics2DSettings
+{
+    static const char* GetTypeString() { return "Physics2DSettings"; }
+    bool raycastsHitTriggers;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(raycastsHitTriggers, "m_RaycastsHitTriggers");
+    }
+};
+
+TEST_F(Physics2DSettingsTests, TheFormerRaycastFlagLoadsIntoTheQueryFlag)
+{
+    ASSERT_TRUE(settings->GetQueriesHitTriggers());
+    FormerPhysics2DSettings stored {false};
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    settings->TransferSafeRead(read);
+    EXPECT_FALSE(settings->GetQueriesHitTriggers());
+}
+
+TEST_F(Physics2DSettingsTests, OnlyAGravityThatPullsWakesSleepingBodies)
+{
+    Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1));
+    Rigidbody2D& crate = BodyOf(Box("Crate", Vector3f(0, 0.6f, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    Rigidbody2D& weightless = BodyOf(Box("Weightless", Vector3f(3, 0.6f, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    weightless.SetGravityScale(0.0f);
+    Steps(100);
+    ASSERT_TRUE(crate.IsSleeping());
+    ASSERT_TRUE(weightless.IsSleeping());
+    settings->SetGravity(Vector2f(0, 0));
+    EXPECT_TRUE(crate.IsSleeping());
+    settings->SetGravity(Vector2f(1, 0));
+    EXPECT_FALSE(crate.IsSleeping());
+    // A body gravity does not pull sleeps on.
+    EXPECT_TRUE(weightless.IsSleeping());
 }
 }

@@ -91,13 +91,47 @@ private:
     DO2RUR_END
 };
 
+// What each side's collision record held at the first touch, as that side sees it.
+struct EnterRecord
+{
+    std::string receiver;
+    std::string other;
+    std::string self;
+    int32_t rigidbody;
+    int32_t otherRigidbody;
+    float relativeVelocityY;
+};
+
+std::vector<EnterRecord>& Entered()
+{
+    static std::vector<EnterRecord> entered;
+    return entered;
+}
+
+class CollisionWitness : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(CollisionWitness, ZizavEngine::NuboBehaviour)
+public:
+    void OnCollisionEnter2D(ZizavEngine::Collision2D* collision)
+    {
+        if (collision == nullptr)
+            return;
+        auto* self = dynamic_cast<Zizav::Component*>(::Object::IDToPointer(GetInstanceID()));
+        Entered().push_back({self != nullptr ? self->GetGameObject().GetName() : std::string("?"), NameOf(collision->m_Collider), NameOf(collision->m_OtherCollider), collision->m_Rigidbody,
+            collision->m_OtherRigidbody, collision->m_RelativeVelocity.y});
+    }
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterContact2DScripts, "Contact2DScripts.dll")
 {
     a.Reg<ContactListener>();
+    a.Reg<CollisionWitness>();
 }
 }
 
 DO2RUR_DEFINE(contact2d::ContactListener, "Contact2DScripts.dll", "Contact2DScripts", "ContactListener")
+DO2RUR_DEFINE(contact2d::CollisionWitness, "Contact2DScripts.dll", "Contact2DScripts", "CollisionWitness")
 
 namespace
 {
@@ -291,6 +325,7 @@ TEST_F(Physics2DStartup, ABallFallsThroughATriggerOntoAPolygonFloorAndItsScriptH
     GameObject* ghost = nullptr;
     PolygonCollider2D* polygon = nullptr;
     contact2d::Heard().clear();
+    contact2d::Entered().clear();
     ASSERT_TRUE(s_Harness->Step([&] {
         contact2d::RegisterContact2DScripts();
         // An L whose foot is the floor: no single convex piece holds it.
@@ -312,6 +347,8 @@ TEST_F(Physics2DStartup, ABallFallsThroughATriggerOntoAPolygonFloorAndItsScriptH
         AddComponent(*ball, TypeOf<Rigidbody2D>());
         static_cast<CircleCollider2D*>(AddComponent(*ball, TypeOf<CircleCollider2D>()))->SetRadius(0.25f);
         AddScript(*ball, "ContactListener");
+        AddScript(*ball, "CollisionWitness");
+        AddScript(*floor, "CollisionWitness");
         // A layer the project's matrix is told to keep apart from the default one.
         ghost = &CreateGameObjectWithComponents("Ghost2D", "Transform", nullptr);
         ghost->SetLayer(13);
@@ -331,6 +368,23 @@ TEST_F(Physics2DStartup, ABallFallsThroughATriggerOntoAPolygonFloorAndItsScriptH
     const std::vector<std::string> landed = {"OnTriggerEnter2D Zone2D", "OnTriggerExit2D Zone2D", "OnCollisionEnter2D PolygonFloor2D",
         "OnCollisionStay2D PolygonFloor2D"};
     EXPECT_EQ(landed, contact2d::Heard());
+    // Each side reads the other collider first and the other side's velocity minus its own:
+    // the falling ball sees the floor coming up, the floor sees the ball coming down.
+    ASSERT_EQ(2u, contact2d::Entered().size());
+    const int32_t ballBody = ball->QueryComponent<Rigidbody2D>()->GetInstanceID();
+    for (const contact2d::EnterRecord& record : contact2d::Entered())
+    {
+        const bool ballSide = record.receiver == "Ball2D";
+        EXPECT_EQ(ballSide ? "PolygonFloor2D" : "Ball2D", record.other);
+        EXPECT_EQ(record.receiver, record.self);
+        EXPECT_EQ(ballSide ? 0 : ballBody, record.rigidbody);
+        EXPECT_EQ(ballSide ? ballBody : 0, record.otherRigidbody);
+        if (ballSide)
+            EXPECT_GT(record.relativeVelocityY, 1.0f);
+        else
+            EXPECT_LT(record.relativeVelocityY, -1.0f);
+    }
+    EXPECT_NEAR(contact2d::Entered()[0].relativeVelocityY, -contact2d::Entered()[1].relativeVelocityY, 1e-5f);
 
     // Disabling the floor ends the touch at once (the settings send callbacks on disable).
     ASSERT_TRUE(s_Harness->Step([&] { polygon->SetEnabled(false); }));

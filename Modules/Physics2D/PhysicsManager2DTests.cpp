@@ -3,6 +3,8 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Platform/Core/queues/Clock.h"
+#include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>
@@ -408,10 +410,14 @@ TEST_F(PhysicsStep2DTests, TheFixedSlotStepsOnlyWithAutoSimulationAndTheFrameSlo
     settings->SetAutoSimulation(false);
     CallPlayerLoopEntry(46);
     EXPECT_EQ(10.0f, ball.GetGameObject().GetTransform().GetPosition().y);
+    // A script's own step still runs.
+    EXPECT_TRUE(Manager().Simulate(kStep));
+    const float stepped = ball.GetGameObject().GetTransform().GetPosition().y;
+    EXPECT_LT(stepped, 10.0f);
     settings->SetAutoSimulation(true);
     CallPlayerLoopEntry(46);
     const float afterOne = ball.GetGameObject().GetTransform().GetPosition().y;
-    EXPECT_LT(afterOne, 10.0f);
+    EXPECT_LT(afterOne, stepped);
 
     // Interpolation blends the last two steps by the frame's time since the last step.
     body.SetInterpolation(Rigidbody2D::kInterpolate);
@@ -435,6 +441,82 @@ TEST_F(PhysicsStep2DTests, TheFixedSlotStepsOnlyWithAutoSimulationAndTheFrameSlo
     EXPECT_EQ(5.0f, body.GetBody()->GetPosition().x);
     EXPECT_FALSE(body.GetPoseHistory().valid);
     SetPlayingThisFrame(false);
+}
+
+// The frame slot on the engine's clock: fixed steps catch up with the frame, then the frame
+// shows the bodies between or past their last two steps.
+class PhysicsClock2DTests : public PhysicsStep2DTests
+{
+protected:
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        ResetTimeSinceStartup();
+        PhysicsStep2DTests::SetUp();
+        time = CreateObjectOfType<TimeManager>();
+        time->Reset();
+        SetGlobalManager(kTimeManagerSlot, time);
+    }
+
+    void TearDown() override
+    {
+        PhysicsStep2DTests::TearDown();
+        plat::SetClock(nullptr);
+        ResetTimeSinceStartup();
+    }
+
+    // One frame; the fixed steps run only when asked, as when a frame outruns them.
+    void Frame(double seconds, bool fixedSteps)
+    {
+        clock.Advance(seconds);
+        time->Update();
+        while (fixedSteps && time->StepFixedTime())
+            Manager().FixedUpdate();
+    }
+
+    plat::ManualClock clock {1000.0};
+    TimeManager* time = nullptr;
+};
+
+TEST_F(PhysicsClock2DTests, FramesBlendTheLastTwoStepsUpToTheCurrentPoseOrRunOnByTheVelocity)
+{
+    CircleCollider2D& ball = Ball("Ball", Vector3f(0, 0, 0), 0.5f, Rigidbody2D::kDynamic);
+    Rigidbody2D& body = BodyOf(ball);
+    body.SetGravityScale(0.0f);
+    body.SetVelocity(Vector2f(1, 0));
+    body.SetInterpolation(Rigidbody2D::kInterpolate);
+    const Transform& transform = ball.GetGameObject().GetTransform();
+    const PoseHistory& history = body.GetPoseHistory();
+    for (int i = 0; i < 4; ++i)
+        Frame(0.02, true);
+    Frame(0.025, true);
+    ASSERT_TRUE(history.valid);
+    ASSERT_GT(history.currentPosition.x, history.previousPosition.x);
+    double elapsed = time->GetCurTime() - time->GetFixedTime();
+    ASSERT_GT(elapsed, 0.001);
+    ASSERT_LT(elapsed, kStep - 0.001) << "the clock did not move as planned";
+    float t = static_cast<float>(elapsed / kStep);
+    Manager().DynamicUpdate();
+    EXPECT_NEAR(history.previousPosition.x * (1.0f - t) + history.currentPosition.x * t, transform.GetPosition().x, 1e-4f);
+
+    // A frame later than a whole step after the last one shows the current pose, no further.
+    Frame(0.03, false);
+    ASSERT_GT(time->GetCurTime() - time->GetFixedTime(), kStep + 0.001) << "the clock did not move as planned";
+    Manager().DynamicUpdate();
+    EXPECT_NEAR(history.currentPosition.x, transform.GetPosition().x, 1e-5f);
+
+    // Extrapolation runs on from the current pose by the velocity for the whole time since the step.
+    body.SetInterpolation(Rigidbody2D::kExtrapolate);
+    Frame(0.02, true);
+    ASSERT_TRUE(history.valid);
+    elapsed = time->GetCurTime() - time->GetFixedTime();
+    Manager().DynamicUpdate();
+    EXPECT_NEAR(history.currentPosition.x + body.GetVelocity().x * elapsed, transform.GetPosition().x, 1e-4f);
+    Frame(0.03, false);
+    elapsed = time->GetCurTime() - time->GetFixedTime();
+    ASSERT_GT(elapsed, kStep + 0.001);
+    Manager().DynamicUpdate();
+    EXPECT_NEAR(history.currentPosition.x + body.GetVelocity().x * elapsed, transform.GetPosition().x, 1e-4f);
 }
 
 TEST_F(PhysicsStep2DTests, ChildBodiesAreWrittenAfterTheirParentsAndBlownUpBodiesComeBackToRest)
@@ -501,6 +583,24 @@ TEST_F(ContactMessages2DTests, CollisionsSendEnterStayAndExitToBothSidesOnceEach
     EXPECT_EQ(1, ballRecorder.Count("OnCollisionExit2D Floor"));
     EXPECT_EQ(1, floorRecorder.Count("OnCollisionExit2D Ball"));
     EXPECT_EQ(0u, Manager().GetContactPairCount());
+}
+
+TEST_F(ContactMessages2DTests, AStayPairBetweenSleepingOrAbsentBodiesSendsNothingUntilABodyWakes)
+{
+    Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1));
+    BoxCollider2D& crate = Box("Crate", Vector3f(0, 0.6f, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    Physics2DRecorder& recorder = AddComponentOf<Physics2DRecorder>(crate.GetGameObject());
+    Steps(100);
+    ASSERT_TRUE(BodyOf(crate).IsSleeping());
+    ASSERT_EQ(1u, Manager().GetContactPairCount());
+    const int stays = recorder.Count("OnCollisionStay2D Floor");
+    EXPECT_GE(stays, 1);
+    Steps(5);
+    EXPECT_EQ(stays, recorder.Count("OnCollisionStay2D Floor"));
+    EXPECT_EQ(1u, Manager().GetContactPairCount());
+    BodyOf(crate).SetSleeping(false);
+    Steps(1);
+    EXPECT_EQ(stays + 1, recorder.Count("OnCollisionStay2D Floor"));
 }
 
 // A collider destroyed between two steps while it touches another leaves the pair cache at

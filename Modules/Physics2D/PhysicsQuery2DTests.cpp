@@ -278,3 +278,32 @@ TEST(ScriptContactFilter2D, DepthsBecomeFiniteAndRangesComeInOrder)
     }
 }
 }
+
+namespace
+{
+TEST_F(PhysicsQuery2DTests, TriggersAreHitOnlyWhenTheFilterAndTheSettingsBothSaySo)
+{
+    RaycastHit2D hits[4];
+    settings->SetQueriesHitTriggers(false);
+    EXPECT_EQ(0, Query().Raycast(Vector2f(0, 10), Vector2f(0, -1), 8.0f, All(), nullptr, false, hits, 4));
+    settings->SetQueriesHitTriggers(true);
+    const int count = Query().Raycast(Vector2f(0, 10), Vector2f(0, -1), 8.0f, All(), nullptr, false, hits, 4);
+    EXPECT_EQ("Trigger", Names(hits, count));
+}
+
+// A ray of no length is a point test: the colliders holding its start, nearest depth first.
+TEST_F(PhysicsQuery2DTests, ARayOfNoLengthFindsTheCollidersHoldingItsStartInDepthOrder)
+{
+    Box("Over", Vector3f(2, 0, -3), Vector2f(1, 1));
+    Box("Under", Vector3f(2.2f, 0, 7), Vector2f(1, 1));
+    RaycastHit2D hits[4];
+    const int count = Query().Raycast(Vector2f(2.1f, 0), Vector2f(1, 0), 0.0f, All(), nullptr, false, hits, 4);
+    EXPECT_EQ("Over Near Under", Names(hits, count));
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(Vector2f(0, 0), hits[i].m_Normal) << i;
+        EXPECT_EQ(Vector2f(2.1f, 0), hits[i].m_Point) << i;
+        EXPECT_EQ(0.0f, hits[i].m_Fraction) << i;
+    }
+}
+}

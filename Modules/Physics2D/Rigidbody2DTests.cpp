@@ -1,4 +1,8 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -94,6 +98,8 @@ TEST_F(Rigidbody2DTests, BodiesSleepAtRestUnlessToldNeverToAndMoveRotationTurnsI
     floating.SetGravityScale(0.0f);
     floating.GetBody()->SetAngularVelocity(1.0f);
     floating.MoveRotation(45.0f);
+    // Until the step has run, scripts read their own angular velocity, not the one that turns the body.
+    EXPECT_NEAR(57.29578f, floating.GetAngularVelocity(), 0.1f);
     Steps(1);
     EXPECT_NEAR(45.0f * 0.017453292f, floating.GetBody()->GetAngle(), 0.01f);
     // The script's own angular velocity is back after the step.
@@ -150,5 +156,66 @@ TEST_F(Rigidbody2DTests, TheBodysMaterialReachesEveryAttachedCollider)
     // No material anywhere: the last resort friction.
     for (BoxCollider2D* collider : {&crate, &lid})
         EXPECT_FLOAT_EQ(0.4f, collider->GetFixtures()[0]->GetFriction());
+}
+}
+
+namespace
+{
+// One field of a former version, written with its type tree and read into a rigid body.
+template<int Version>
+struct FormerRigidbody2D
+{
+    static const char* GetTypeString() { return "Former"; }
+    const char* name;
+    bool value;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(Version);
+        transfer.Transfer(value, name);
+    }
+};
+
+template<int Version>
+void ReadInto(FormerRigidbody2D<Version>& stored, Rigidbody2D& body)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(stored, "Base");
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    body.TransferSafeRead(read);
+}
+
+TEST_F(Rigidbody2DTests, FormerFixedAngleAndKinematicFlagsReadIntoTheConstraintsAndBodyType)
+{
+    struct Case
+    {
+        bool value;
+        int constraintsBefore;
+        int constraintsAfter;
+    };
+    for (const Case c : {Case {true, 0, Rigidbody2D::kFreezeRotation}, Case {false, Rigidbody2D::kFreezeRotation | 1, 1}})
+    {
+        Rigidbody2D& body = BodyOf(Box("Angle", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+        body.SetConstraints(c.constraintsBefore);
+        FormerRigidbody2D<1> fixedAngle {"m_FixedAngle", c.value};
+        ReadInto(fixedAngle, body);
+        EXPECT_EQ(c.constraintsAfter, body.GetConstraints()) << c.value;
+    }
+    for (const bool kinematic : {true, false})
+    {
+        Rigidbody2D& body = BodyOf(Box("Kind", Vector3f(0, 0, 0), Vector2f(1, 1), kinematic ? Rigidbody2D::kDynamic : Rigidbody2D::kKinematic));
+        FormerRigidbody2D<3> flag {"m_IsKinematic", kinematic};
+        ReadInto(flag, body);
+        EXPECT_EQ(kinematic ? Rigidbody2D::kKinematic : Rigidbody2D::kDynamic, body.GetBodyType()) << kinematic;
+    }
+    // The current version keeps neither field.
+    Rigidbody2D& current = BodyOf(Box("Current", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic));
+    FormerRigidbody2D<4> stale {"m_IsKinematic", true};
+    ReadInto(stale, current);
+    EXPECT_EQ(Rigidbody2D::kDynamic, current.GetBodyType());
 }
 }
