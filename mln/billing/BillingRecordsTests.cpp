@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <initializer_list>
 
 namespace mln::billing
 {
@@ -105,7 +106,13 @@ TEST(BillingConversions, PurchaseDetailsAndPeriodsReadMillisecondsAsSeconds)
     EXPECT_EQ(990000u, details.price.priceAmountMicros);
     EXPECT_EQ("", details.receiptId);
     EXPECT_EQ("Failed to convert store type", thrown([] { utils::jsonToPurchaseDetails(util::toJSON(R"({"store": "DEFAULT"})")); }));
-    EXPECT_EQ(Billing::DEFAULT, utils::jsonToPurchaseDetails(util::toJSON(R"({"created": "5999"})")).store);
+    const auto textTimes = utils::jsonToPurchaseDetails(util::toJSON(R"({"created": "5999", "purchased": 1999, "storeId": "S", "storeProductId": "com.x"})"));
+    EXPECT_EQ(Billing::DEFAULT, textTimes.store);
+    EXPECT_EQ(0, textTimes.created);
+    EXPECT_EQ(1, textTimes.purchased);
+    EXPECT_EQ("S", textTimes.storeId);
+    EXPECT_EQ("com.x", textTimes.storeProductId);
+    EXPECT_EQ("", utils::jsonToPurchaseDetails(util::toJSON("[]")).purchaseId);
 
     const auto period = utils::jsonToPeriod(util::toJSON(R"({"period": {"start": 1000, "end": 61000}, "price": {"value": 5}, "start": 9000})"));
     EXPECT_EQ(1, period.start);
@@ -119,11 +126,14 @@ TEST(BillingRecords, WalletEntriesKeepWhatTheyReadBeforeAFault)
 {
     lang::testing::RecordingLogListener log;
     const InternalConsumable consumable(util::toJSON(
-        R"({"productName": "gems", "storeProductName": "com.gems", "id": "p1", "items": [{"name": "gem", "amount": 5, "used": 2}, {"name": "coin", "amount": "3"}]})"));
-    ASSERT_EQ(2u, consumable.getItems().size());
+        R"({"productName": "gems", "storeProductName": "com.gems", "id": "p1", "items": [{"name": "gem", "amount": 5, "used": 2}, {"name": "coin", "amount": "3"}, {"used": 1}]})"));
+    ASSERT_EQ(3u, consumable.getItems().size());
     EXPECT_EQ(5, consumable.getItems()[0].amount);
     EXPECT_EQ(2, consumable.getItems()[0].used);
     EXPECT_EQ(0, consumable.getItems()[1].amount);
+    EXPECT_EQ(0, consumable.getItems()[2].amount);
+    EXPECT_EQ(1, consumable.getItems()[2].used);
+    EXPECT_EQ("", consumable.getItems()[2].name);
     EXPECT_EQ("p1", consumable.getPurchaseDetails().purchaseId);
     EXPECT_EQ("[Consumable:] name: gems store product name: com.gems", consumable.toString());
 
@@ -161,6 +171,25 @@ TEST(BillingRecords, ASubscriptionIsActiveWhenAvailableAndPaidUpToNow)
     EXPECT_FALSE(make(R"("state": "AVAILABLE", )", now - 3600).isActive());
     EXPECT_FALSE(InternalSubscription(util::toJSON(R"({"state": "AVAILABLE"})")).isActive());
     EXPECT_EQ("[Subscription:] name: vip provider name: ", make("", 0).toString());
+
+    // Once the server's time is known it replaces the device clock (here 10 seconds ahead of it);
+    // the latest of the periods counts.
+    Cloud::setServerTime(static_cast<unsigned long long>(std::time(nullptr)) + 10);
+    const long long server = static_cast<long long>(Cloud::getServerTime());
+    const auto endingAt = [](std::initializer_list<long long> ends) {
+        InternalSubscription subscription(util::toJSON(R"({"state": "AVAILABLE"})"));
+        for (long long end : ends)
+            subscription.addSubscriptionPeriod(Billing::Subscription::Period {0, end, {}, {}});
+        return subscription;
+    };
+    EXPECT_FALSE(endingAt({server - 5}).isActive());
+    EXPECT_TRUE(endingAt({server - 5, server + 3600, 1000}).isActive());
+    // Ending exactly now is still paid (checked only when the second did not turn meanwhile).
+    const InternalSubscription endsNow = endingAt({static_cast<long long>(Cloud::getServerTime())});
+    const unsigned long long before = Cloud::getServerTime();
+    const bool activeNow = endsNow.isActive();
+    if (Cloud::getServerTime() == before && endsNow.getSubscriptionPeriods()[0].end == static_cast<long long>(before))
+        EXPECT_TRUE(activeNow);
 }
 
 util::JSON catalogOf(const std::string& products)
