@@ -508,6 +508,44 @@ TEST_F(WalletServiceTests, AMigrationSendsTheReceiptOrNoBodyAndReportsItsRefusal
     }
 }
 
+TEST_F(WalletServiceTests, QueuedRequestsGoOutOneAtATimeInTheOrderOfTheirCalls)
+{
+    // The first two answers are held back, long enough to see what the server meanwhile receives.
+    const auto holdBack = [this](const std::string& path) {
+        backend::Fault slow;
+        slow.kind = backend::Fault::Kind::Slow;
+        slow.path = path;
+        slow.count = 1;
+        slow.milliseconds = 800;
+        server->AddFault(slow);
+    };
+    holdBack("player/wallet");
+    holdBack("player/wallet/consume");
+    Answer("player/wallet/migrate", 200, "{}");
+    std::vector<std::string> finished;
+    const auto onError = [&](Billing::ErrorCode, const std::string&) { finished.push_back("error"); };
+    wallet->fetch([&] { finished.push_back("fetch"); }, onError);
+    wallet->consume(
+        "gem", 1, [&](const std::map<std::string, unsigned int>&) { finished.push_back("consume"); }, onError);
+    wallet->migrate(
+        "UkVD", [&] { finished.push_back("migrate"); }, onError);
+
+    const auto arrivedThenQuiet = [this](const std::string& path, const std::string& next) {
+        ASSERT_TRUE(PumpUntil([&] { return RequestsTo(path).size() == 1; })) << path;
+        const auto arrived = std::chrono::steady_clock::now();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        // Only while the held answer cannot have come yet does the server's silence tell anything.
+        if (std::chrono::steady_clock::now() - arrived < std::chrono::milliseconds(700))
+            EXPECT_TRUE(RequestsTo(next).empty()) << next << " went out while " << path << " was unanswered";
+    };
+    arrivedThenQuiet("player/wallet", "player/wallet/consume");
+    arrivedThenQuiet("player/wallet/consume", "player/wallet/migrate");
+    ASSERT_TRUE(PumpUntil([&] { return finished.size() == 3; }));
+    EXPECT_EQ("fetch", finished[0]);
+    EXPECT_EQ("migrate", finished[2]);
+    EXPECT_EQ(1u, RequestsTo("player/wallet/migrate").size());
+}
+
 TEST_F(WalletServiceTests, WithoutASessionNothingIsSentAndEachCallerHearsWhy)
 {
     WalletService lost(nullptr, *service, false);
