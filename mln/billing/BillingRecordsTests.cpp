@@ -202,14 +202,17 @@ TEST(VirtualProductCatalog, ProductsReadTheirStoresItemsAndProperties)
     lang::testing::RecordingLogListener log;
     util::JSON catalog = catalogOf(R"({"name": "gems", "id": "v1", "type": "CONSUMABLE",
         "properties": [{"type": "ITEM", "name": "gem", "value": "  25xyz"}, {"type": "ITEM", "name": "gem", "value": "7"},
-                       {"type": "CUSTOM", "name": "color", "value": "red"}, {"type": "BADGE", "name": "x", "value": "y"}],
+                       {"type": "ITEM", "name": "coin", "value": "4294967295"},
+                       {"type": "CUSTOM", "name": "color", "value": "red"}, {"type": "CUSTOM", "name": "color", "value": "blue"},
+                       {"type": "BADGE", "name": "x", "value": "y"}],
         "simulatorStoreProduct": {"name": "sim.gems", "id": "s1", "storeProduct": {"defaultPrice": {"currency": "USD", "value": 990000}}},
         "itunesStoreProduct": {"name": "com.gems", "id": "i1", "storeProduct": {"defaultPrice": {"currency": "EUR", "value": 5}}}},
-        {"name": "plain", "type": "NONCONSUMABLE"})");
+        {"name": "plain", "type": "NONCONSUMABLE"}, {"name": "bare", "type": 1}, {"type": "SUBSCRIPTION"})");
     const auto products = parseCatalog(catalog);
-    ASSERT_EQ(2u, products.size());
+    ASSERT_EQ(4u, products.size());
     const VirtualProduct& gems = products[0];
     EXPECT_EQ(25u, gems.items.at("gem"));
+    EXPECT_EQ(4294967295u, gems.items.at("coin"));
     EXPECT_EQ("red", gems.properties.at("color"));
     EXPECT_EQ("sim.gems", gems.storeProductName(Billing::SIMULATOR));
     EXPECT_EQ("i1", gems.storeProductId(Billing::ITUNES));
@@ -218,9 +221,13 @@ TEST(VirtualProductCatalog, ProductsReadTheirStoresItemsAndProperties)
     EXPECT_EQ("USD", gems.referencePrice.currencyCode);
     EXPECT_EQ(Billing::CONSUMABLE, products[1].type);
     EXPECT_TRUE(logged(log, "Unknown type of plain product: NONCONSUMABLE"));
+    // A type that is not a text is no type at all.
+    EXPECT_EQ(Billing::CONSUMABLE, products[2].type);
+    EXPECT_TRUE(logged(log, "Unknown type of bare product: empty"));
+    EXPECT_EQ(Billing::SUBSCRIPTION, products[3].type);
     EXPECT_TRUE(logged(log, "Product uses unknown type of properties: BADGE"));
     EXPECT_EQ("[VirtualProduct]: name: gems; type: CONSUMABLE; reference price (in micro units): 990000 USD; ITUNES store id: com.gems; "
-              "SIMULATOR store id: sim.gems;  Item properties: {gem: 25; } Custom properties: {color: red; }",
+              "SIMULATOR store id: sim.gems;  Item properties: {coin: 4294967295; gem: 25; } Custom properties: {color: red; }",
         gems.toString());
 }
 
@@ -231,6 +238,7 @@ TEST(VirtualProductCatalog, MalformedCatalogsAreRefused)
         R"({"virtualProducts": {}})",
         R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": "many"}]}]})",
         R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": "99999999999999999999"}]}]})",
+        R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": "4294967296"}]}]})",
         R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": 5}]}]})",
         R"({"virtualProducts": [{"properties": [{"name": "gem", "value": "5"}]}]})",
         R"({"virtualProducts": [{"itunesStoreProduct": {"name": 5}}]})",
