@@ -546,6 +546,35 @@ TEST_F(WalletServiceTests, QueuedRequestsGoOutOneAtATimeInTheOrderOfTheirCalls)
     EXPECT_EQ(1u, RequestsTo("player/wallet/migrate").size());
 }
 
+TEST_F(WalletServiceTests, AValidationQueuedBehindAPreparationWaitsForItsAnswerAndReadsTheTransactionThen)
+{
+    backend::Fault slow;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.path = "stores/itunes/prepare";
+    slow.count = 1;
+    slow.milliseconds = 800;
+    server->AddFault(slow);
+    Answer("stores/itunes/purchase", 200, R"({"status": "OK"})");
+    auto transaction = Transaction(Billing::ITUNES, Billing::CONSUMABLE);
+    transaction->setReceiptData({{"receipt-data", "UkVD"}});
+    transaction->setPurchaseId("t1");
+    wallet->prepare(transaction, {}, {});
+    std::optional<WalletService::TransactionStatus> verdict;
+    wallet->validate(transaction, [&](std::shared_ptr<BillingTransaction>, WalletService::TransactionStatus status) { verdict = status; });
+    // The store's id arrives while the validation waits: the request is built only when it starts.
+    transaction->setPurchaseId("t2");
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("stores/itunes/prepare").size() == 1; }));
+    const auto arrived = std::chrono::steady_clock::now();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    if (std::chrono::steady_clock::now() - arrived < std::chrono::milliseconds(700))
+        EXPECT_TRUE(RequestsTo("stores/itunes/purchase").empty());
+    ASSERT_TRUE(PumpUntil([&] { return verdict.has_value(); }));
+    EXPECT_EQ(WalletService::TRANSACTION_VALID, *verdict);
+    const auto sent = RequestsTo("stores/itunes/purchase");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("t2", backend::json::parse(sent[0].body)["transactionId"].get<std::string>());
+}
+
 TEST_F(WalletServiceTests, WithoutASessionNothingIsSentAndEachCallerHearsWhy)
 {
     WalletService lost(nullptr, *service, false);
