@@ -287,6 +287,9 @@ TEST(BillingProduct, StoreDetailsFillThePriceThePeriodAndTheOffer)
     EXPECT_FALSE(badUnit.isEligibleForIntroductoryPrice());
     const InternalProduct badPrice(subscriptionProduct(), {{"unformattedPrice", "free"}});
     EXPECT_EQ(0u, badPrice.getPrice().priceAmountMicros);
+    // A subscription that the store gave no period still has the default one.
+    EXPECT_EQ(Billing::SubscriptionPeriod::DAY, badPrice.getSubscriptionPeriod().timePeriodUnit);
+    EXPECT_EQ(0, badPrice.getSubscriptionPeriod().numberOfUnits);
     EXPECT_TRUE(logged(log, "Failed to convert unformated price to a number"));
 
     VirtualProduct consumable;
@@ -300,6 +303,14 @@ TEST(BillingProduct, StoreDetailsFillThePriceThePeriodAndTheOffer)
 
     const Billing::PurchaseInfo info(Billing::PurchaseInfo::FAILED, gems);
     EXPECT_EQ("", info.getTransactionId());
+    EXPECT_EQ("", info.getPurchaseId());
+    const Billing::PurchaseInfo reported(Billing::PurchaseInfo::WAITING, product, "tx", "p1");
+    const Billing::PurchaseInfo kept(reported);
+    EXPECT_EQ(Billing::PurchaseInfo::WAITING, kept.getStatus());
+    EXPECT_EQ("tx", kept.getTransactionId());
+    EXPECT_EQ("p1", kept.getPurchaseId());
+    EXPECT_EQ("com.vip", kept.getProduct().getStoreProductName());
+    EXPECT_TRUE(kept.getReceiptData().empty());
     EXPECT_TRUE(info.getReceiptData().empty());
     EXPECT_EQ("gems", info.getProduct().getVirtualProductName());
 }
