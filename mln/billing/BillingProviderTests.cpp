@@ -2,6 +2,7 @@
 
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "mln/billing/InternalProduct.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
 
@@ -102,6 +103,49 @@ TEST(BillingProviderBase, StartUpResultsReachOnlyALivingServiceAndOnlyASetCallba
     lang::event::process(0.0f);
     EXPECT_EQ(1u, results.size());
     EXPECT_EQ(0u, provider.catalogSize());
+}
+
+// What the store reported, as the listener saw it during the call.
+struct Heard : BillingProviderListener
+{
+    struct Entry
+    {
+        Billing::PurchaseInfo::PurchaseStatus status;
+        std::string product;
+        std::string purchaseId;
+        std::map<std::string, std::string> receiptData;
+    };
+    std::vector<Entry> entries;
+    void onProviderPurchaseDone(const BillingProvider::ProviderPurchase& purchase) override
+    {
+        entries.push_back({purchase.status, purchase.product.getVirtualProductName(), purchase.purchaseId, purchase.receiptData});
+    }
+};
+
+TEST(BillingProviderBase, StoreReportsReachTheListenerAtOnceAndAreLostWithoutOne)
+{
+    lang::testing::RecordingLogListener log;
+    NamedProvider provider("Simulator");
+    auto heard = std::make_shared<Heard>();
+    provider.setBillingProviderListener(heard);
+    VirtualProduct gems;
+    gems.name = "gems";
+    const InternalProduct product(gems, {});
+    provider.purchaseDone(product, Billing::PurchaseInfo::SUCCEEDED, "p1", {{"receipt", "UkVD"}});
+    provider.purchaseFailed(product, Billing::PurchaseInfo::CANCELED);
+    ASSERT_EQ(2u, heard->entries.size());
+    EXPECT_EQ(Billing::PurchaseInfo::SUCCEEDED, heard->entries[0].status);
+    EXPECT_EQ("gems", heard->entries[0].product);
+    EXPECT_EQ("p1", heard->entries[0].purchaseId);
+    EXPECT_EQ((std::map<std::string, std::string> {{"receipt", "UkVD"}}), heard->entries[0].receiptData);
+    EXPECT_EQ(Billing::PurchaseInfo::CANCELED, heard->entries[1].status);
+    EXPECT_EQ("", heard->entries[1].purchaseId);
+    EXPECT_TRUE(heard->entries[1].receiptData.empty());
+
+    // The provider holds its listener weakly: once it is gone the report is only logged.
+    heard.reset();
+    provider.purchaseDone(product, Billing::PurchaseInfo::SUCCEEDED, "p2", {});
+    EXPECT_TRUE(hasLine(log, "Simulator purchase listener not set"));
 }
 
 TEST(BillingProviderBase, TheOptionalOperationsOfTheBaseRefuseWithTheProvidersName)

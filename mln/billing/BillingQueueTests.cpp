@@ -27,7 +27,11 @@ public:
         if (refuseInside)
             purchaseFailed(transaction->m_product, Billing::PurchaseInfo::FAILED);
     }
-    void finishPurchase(std::shared_ptr<BillingTransaction> transaction) override { finished.push_back(transaction->m_transactionId); }
+    void finishPurchase(std::shared_ptr<BillingTransaction> transaction) override
+    {
+        finished.push_back(transaction->m_transactionId);
+        finishedPurchaseIds.push_back(transaction->m_purchaseId);
+    }
     bool usesDeveloperPayload() override { return developerPayload; }
     void initializeProvider() override {}
 
@@ -35,6 +39,7 @@ public:
     bool developerPayload = false;
     std::vector<std::string> started;
     std::vector<std::string> finished;
+    std::vector<std::string> finishedPurchaseIds;
 };
 
 struct Report
@@ -148,6 +153,9 @@ TEST_F(BillingQueueTests, WithDeveloperPayloadsAnUnmatchedPayloadIsNotMatchedOth
     ASSERT_EQ(1u, reports.received.size());
     EXPECT_EQ(Status::CANCELED, reports.received[0].status);
     EXPECT_NE(bought, reports.received[0].transactionId);
+    // The report goes out before the store's id is taken over; only the finish at the store carries it.
+    EXPECT_EQ("", reports.received[0].purchaseId);
+    EXPECT_EQ("p1", provider->finishedPurchaseIds.back());
     EXPECT_TRUE(Queued(bought));
     // Without an id the report is matched as by any store: here by the product.
     provider->purchaseFailed(gems, Status::FAILED);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <initializer_list>
 
 namespace mln::billing
 {
@@ -105,7 +106,13 @@ TEST(BillingConversions, PurchaseDetailsAndPeriodsReadMillisecondsAsSeconds)
     EXPECT_EQ(990000u, details.price.priceAmountMicros);
     EXPECT_EQ("", details.receiptId);
     EXPECT_EQ("Failed to convert store type", thrown([] { utils::jsonToPurchaseDetails(util::toJSON(R"({"store": "DEFAULT"})")); }));
-    EXPECT_EQ(Billing::DEFAULT, utils::jsonToPurchaseDetails(util::toJSON(R"({"created": "5999"})")).store);
+    const auto textTimes = utils::jsonToPurchaseDetails(util::toJSON(R"({"created": "5999", "purchased": 1999, "storeId": "S", "storeProductId": "com.x"})"));
+    EXPECT_EQ(Billing::DEFAULT, textTimes.store);
+    EXPECT_EQ(0, textTimes.created);
+    EXPECT_EQ(1, textTimes.purchased);
+    EXPECT_EQ("S", textTimes.storeId);
+    EXPECT_EQ("com.x", textTimes.storeProductId);
+    EXPECT_EQ("", utils::jsonToPurchaseDetails(util::toJSON("[]")).purchaseId);
 
     const auto period = utils::jsonToPeriod(util::toJSON(R"({"period": {"start": 1000, "end": 61000}, "price": {"value": 5}, "start": 9000})"));
     EXPECT_EQ(1, period.start);
@@ -119,11 +126,14 @@ TEST(BillingRecords, WalletEntriesKeepWhatTheyReadBeforeAFault)
 {
     lang::testing::RecordingLogListener log;
     const InternalConsumable consumable(util::toJSON(
-        R"({"productName": "gems", "storeProductName": "com.gems", "id": "p1", "items": [{"name": "gem", "amount": 5, "used": 2}, {"name": "coin", "amount": "3"}]})"));
-    ASSERT_EQ(2u, consumable.getItems().size());
+        R"({"productName": "gems", "storeProductName": "com.gems", "id": "p1", "items": [{"name": "gem", "amount": 5, "used": 2}, {"name": "coin", "amount": "3"}, {"used": 1}]})"));
+    ASSERT_EQ(3u, consumable.getItems().size());
     EXPECT_EQ(5, consumable.getItems()[0].amount);
     EXPECT_EQ(2, consumable.getItems()[0].used);
     EXPECT_EQ(0, consumable.getItems()[1].amount);
+    EXPECT_EQ(0, consumable.getItems()[2].amount);
+    EXPECT_EQ(1, consumable.getItems()[2].used);
+    EXPECT_EQ("", consumable.getItems()[2].name);
     EXPECT_EQ("p1", consumable.getPurchaseDetails().purchaseId);
     EXPECT_EQ("[Consumable:] name: gems store product name: com.gems", consumable.toString());
 
@@ -161,6 +171,25 @@ TEST(BillingRecords, ASubscriptionIsActiveWhenAvailableAndPaidUpToNow)
     EXPECT_FALSE(make(R"("state": "AVAILABLE", )", now - 3600).isActive());
     EXPECT_FALSE(InternalSubscription(util::toJSON(R"({"state": "AVAILABLE"})")).isActive());
     EXPECT_EQ("[Subscription:] name: vip provider name: ", make("", 0).toString());
+
+    // Once the server's time is known it replaces the device clock (here 10 seconds ahead of it);
+    // the latest of the periods counts.
+    Cloud::setServerTime(static_cast<unsigned long long>(std::time(nullptr)) + 10);
+    const long long server = static_cast<long long>(Cloud::getServerTime());
+    const auto endingAt = [](std::initializer_list<long long> ends) {
+        InternalSubscription subscription(util::toJSON(R"({"state": "AVAILABLE"})"));
+        for (long long end : ends)
+            subscription.addSubscriptionPeriod(Billing::Subscription::Period {0, end, {}, {}});
+        return subscription;
+    };
+    EXPECT_FALSE(endingAt({server - 5}).isActive());
+    EXPECT_TRUE(endingAt({server - 5, server + 3600, 1000}).isActive());
+    // Ending exactly now is still paid (checked only when the second did not turn meanwhile).
+    const InternalSubscription endsNow = endingAt({static_cast<long long>(Cloud::getServerTime())});
+    const unsigned long long before = Cloud::getServerTime();
+    const bool activeNow = endsNow.isActive();
+    if (Cloud::getServerTime() == before && endsNow.getSubscriptionPeriods()[0].end == static_cast<long long>(before))
+        EXPECT_TRUE(activeNow);
 }
 
 util::JSON catalogOf(const std::string& products)
@@ -173,14 +202,17 @@ TEST(VirtualProductCatalog, ProductsReadTheirStoresItemsAndProperties)
     lang::testing::RecordingLogListener log;
     util::JSON catalog = catalogOf(R"({"name": "gems", "id": "v1", "type": "CONSUMABLE",
         "properties": [{"type": "ITEM", "name": "gem", "value": "  25xyz"}, {"type": "ITEM", "name": "gem", "value": "7"},
-                       {"type": "CUSTOM", "name": "color", "value": "red"}, {"type": "BADGE", "name": "x", "value": "y"}],
+                       {"type": "ITEM", "name": "coin", "value": "4294967295"},
+                       {"type": "CUSTOM", "name": "color", "value": "red"}, {"type": "CUSTOM", "name": "color", "value": "blue"},
+                       {"type": "BADGE", "name": "x", "value": "y"}],
         "simulatorStoreProduct": {"name": "sim.gems", "id": "s1", "storeProduct": {"defaultPrice": {"currency": "USD", "value": 990000}}},
         "itunesStoreProduct": {"name": "com.gems", "id": "i1", "storeProduct": {"defaultPrice": {"currency": "EUR", "value": 5}}}},
-        {"name": "plain", "type": "NONCONSUMABLE"})");
+        {"name": "plain", "type": "NONCONSUMABLE"}, {"name": "bare", "type": 1}, {"type": "SUBSCRIPTION"})");
     const auto products = parseCatalog(catalog);
-    ASSERT_EQ(2u, products.size());
+    ASSERT_EQ(4u, products.size());
     const VirtualProduct& gems = products[0];
     EXPECT_EQ(25u, gems.items.at("gem"));
+    EXPECT_EQ(4294967295u, gems.items.at("coin"));
     EXPECT_EQ("red", gems.properties.at("color"));
     EXPECT_EQ("sim.gems", gems.storeProductName(Billing::SIMULATOR));
     EXPECT_EQ("i1", gems.storeProductId(Billing::ITUNES));
@@ -189,9 +221,13 @@ TEST(VirtualProductCatalog, ProductsReadTheirStoresItemsAndProperties)
     EXPECT_EQ("USD", gems.referencePrice.currencyCode);
     EXPECT_EQ(Billing::CONSUMABLE, products[1].type);
     EXPECT_TRUE(logged(log, "Unknown type of plain product: NONCONSUMABLE"));
+    // A type that is not a text is no type at all.
+    EXPECT_EQ(Billing::CONSUMABLE, products[2].type);
+    EXPECT_TRUE(logged(log, "Unknown type of bare product: empty"));
+    EXPECT_EQ(Billing::SUBSCRIPTION, products[3].type);
     EXPECT_TRUE(logged(log, "Product uses unknown type of properties: BADGE"));
     EXPECT_EQ("[VirtualProduct]: name: gems; type: CONSUMABLE; reference price (in micro units): 990000 USD; ITUNES store id: com.gems; "
-              "SIMULATOR store id: sim.gems;  Item properties: {gem: 25; } Custom properties: {color: red; }",
+              "SIMULATOR store id: sim.gems;  Item properties: {coin: 4294967295; gem: 25; } Custom properties: {color: red; }",
         gems.toString());
 }
 
@@ -202,6 +238,7 @@ TEST(VirtualProductCatalog, MalformedCatalogsAreRefused)
         R"({"virtualProducts": {}})",
         R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": "many"}]}]})",
         R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": "99999999999999999999"}]}]})",
+        R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": "4294967296"}]}]})",
         R"({"virtualProducts": [{"properties": [{"type": "ITEM", "name": "gem", "value": 5}]}]})",
         R"({"virtualProducts": [{"properties": [{"name": "gem", "value": "5"}]}]})",
         R"({"virtualProducts": [{"itunesStoreProduct": {"name": 5}}]})",
@@ -250,6 +287,9 @@ TEST(BillingProduct, StoreDetailsFillThePriceThePeriodAndTheOffer)
     EXPECT_FALSE(badUnit.isEligibleForIntroductoryPrice());
     const InternalProduct badPrice(subscriptionProduct(), {{"unformattedPrice", "free"}});
     EXPECT_EQ(0u, badPrice.getPrice().priceAmountMicros);
+    // A subscription that the store gave no period still has the default one.
+    EXPECT_EQ(Billing::SubscriptionPeriod::DAY, badPrice.getSubscriptionPeriod().timePeriodUnit);
+    EXPECT_EQ(0, badPrice.getSubscriptionPeriod().numberOfUnits);
     EXPECT_TRUE(logged(log, "Failed to convert unformated price to a number"));
 
     VirtualProduct consumable;
@@ -263,6 +303,14 @@ TEST(BillingProduct, StoreDetailsFillThePriceThePeriodAndTheOffer)
 
     const Billing::PurchaseInfo info(Billing::PurchaseInfo::FAILED, gems);
     EXPECT_EQ("", info.getTransactionId());
+    EXPECT_EQ("", info.getPurchaseId());
+    const Billing::PurchaseInfo reported(Billing::PurchaseInfo::WAITING, product, "tx", "p1");
+    const Billing::PurchaseInfo kept(reported);
+    EXPECT_EQ(Billing::PurchaseInfo::WAITING, kept.getStatus());
+    EXPECT_EQ("tx", kept.getTransactionId());
+    EXPECT_EQ("p1", kept.getPurchaseId());
+    EXPECT_EQ("com.vip", kept.getProduct().getStoreProductName());
+    EXPECT_TRUE(kept.getReceiptData().empty());
     EXPECT_TRUE(info.getReceiptData().empty());
     EXPECT_EQ("gems", info.getProduct().getVirtualProductName());
 }

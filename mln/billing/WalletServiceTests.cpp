@@ -508,6 +508,73 @@ TEST_F(WalletServiceTests, AMigrationSendsTheReceiptOrNoBodyAndReportsItsRefusal
     }
 }
 
+TEST_F(WalletServiceTests, QueuedRequestsGoOutOneAtATimeInTheOrderOfTheirCalls)
+{
+    // The first two answers are held back, long enough to see what the server meanwhile receives.
+    const auto holdBack = [this](const std::string& path) {
+        backend::Fault slow;
+        slow.kind = backend::Fault::Kind::Slow;
+        slow.path = path;
+        slow.count = 1;
+        slow.milliseconds = 800;
+        server->AddFault(slow);
+    };
+    holdBack("player/wallet");
+    holdBack("player/wallet/consume");
+    Answer("player/wallet/migrate", 200, "{}");
+    std::vector<std::string> finished;
+    const auto onError = [&](Billing::ErrorCode, const std::string&) { finished.push_back("error"); };
+    wallet->fetch([&] { finished.push_back("fetch"); }, onError);
+    wallet->consume(
+        "gem", 1, [&](const std::map<std::string, unsigned int>&) { finished.push_back("consume"); }, onError);
+    wallet->migrate(
+        "UkVD", [&] { finished.push_back("migrate"); }, onError);
+
+    const auto arrivedThenQuiet = [this](const std::string& path, const std::string& next) {
+        ASSERT_TRUE(PumpUntil([&] { return RequestsTo(path).size() == 1; })) << path;
+        const auto arrived = std::chrono::steady_clock::now();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        // Only while the held answer cannot have come yet does the server's silence tell anything.
+        if (std::chrono::steady_clock::now() - arrived < std::chrono::milliseconds(700))
+            EXPECT_TRUE(RequestsTo(next).empty()) << next << " went out while " << path << " was unanswered";
+    };
+    arrivedThenQuiet("player/wallet", "player/wallet/consume");
+    arrivedThenQuiet("player/wallet/consume", "player/wallet/migrate");
+    ASSERT_TRUE(PumpUntil([&] { return finished.size() == 3; }));
+    EXPECT_EQ("fetch", finished[0]);
+    EXPECT_EQ("migrate", finished[2]);
+    EXPECT_EQ(1u, RequestsTo("player/wallet/migrate").size());
+}
+
+TEST_F(WalletServiceTests, AValidationQueuedBehindAPreparationWaitsForItsAnswerAndReadsTheTransactionThen)
+{
+    backend::Fault slow;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.path = "stores/itunes/prepare";
+    slow.count = 1;
+    slow.milliseconds = 800;
+    server->AddFault(slow);
+    Answer("stores/itunes/purchase", 200, R"({"status": "OK"})");
+    auto transaction = Transaction(Billing::ITUNES, Billing::CONSUMABLE);
+    transaction->setReceiptData({{"receipt-data", "UkVD"}});
+    transaction->setPurchaseId("t1");
+    wallet->prepare(transaction, {}, {});
+    std::optional<WalletService::TransactionStatus> verdict;
+    wallet->validate(transaction, [&](std::shared_ptr<BillingTransaction>, WalletService::TransactionStatus status) { verdict = status; });
+    // The store's id arrives while the validation waits: the request is built only when it starts.
+    transaction->setPurchaseId("t2");
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("stores/itunes/prepare").size() == 1; }));
+    const auto arrived = std::chrono::steady_clock::now();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    if (std::chrono::steady_clock::now() - arrived < std::chrono::milliseconds(700))
+        EXPECT_TRUE(RequestsTo("stores/itunes/purchase").empty());
+    ASSERT_TRUE(PumpUntil([&] { return verdict.has_value(); }));
+    EXPECT_EQ(WalletService::TRANSACTION_VALID, *verdict);
+    const auto sent = RequestsTo("stores/itunes/purchase");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("t2", backend::json::parse(sent[0].body)["transactionId"].get<std::string>());
+}
+
 TEST_F(WalletServiceTests, WithoutASessionNothingIsSentAndEachCallerHearsWhy)
 {
     WalletService lost(nullptr, *service, false);

@@ -37,6 +37,9 @@ TEST(PaymentProductReading, MembersFollowTheirPrecedenceAndWrongTypesEndTheReadi
             Payment::Product::CONSUMABLE, "r", false},
         // The type is required when neither subscription nor consumable flag says it.
         {"{\"productId\":\"p\",\"referenceName\":\"r\"}", "p", "p", Payment::Product::CONSUMABLE, "r", true},
+        // A consumable flag that is no bool says nothing either.
+        {"{\"productId\":\"p\",\"consumable\":\"no\",\"productType\":\"AUTORENEWABLE\"}", "p", "p", Payment::Product::AUTORENEWABLE, "",
+            false},
     };
     for (const auto& c : cases)
     {
@@ -100,6 +103,17 @@ TEST(PaymentProductReading, StoreDataPricesAndDataMapsRoundTripThroughTheDocumen
     product.setSubscriptionInfo(static_cast<Payment::SubscriptionPeriod::PeriodUnit>(9), 3);
     EXPECT_EQ(Payment::SubscriptionPeriod::DAY, Payment::Product(product).getSubscriptionPeriod().timePeriodUnit);
     EXPECT_EQ(3u, Payment::Product(product).getSubscriptionPeriod().numberOfUnits);
+}
+
+TEST(PaymentProductReading, TheDocumentOfABareProductHoldsOnlyWhatIsAlwaysWritten)
+{
+    const Payment::Product bare("{\"productId\":\"p\",\"productType\":\"AUTORENEWABLE\"}");
+    EXPECT_EQ("{\"productId\":\"p\",\"productToken\":\"\",\"productType\":\"AUTORENEWABLE\",\"providerProductId\":\"p\","
+              "\"subscriptionPeriod\":{\"numberOfUnits\":0,\"periodUnit\":\"DAY\"}}",
+        bare.toJSON());
+    const Payment::Product priced("{\"productId\":\"p\",\"consumable\":true,\"referencePrice\":1.5}");
+    EXPECT_EQ(1.5f, Payment::Product(priced).getReferencePrice());
+    EXPECT_EQ("CONSUMABLE", Payment::Product::typeToString(static_cast<Payment::Product::ProductType>(7)));
 }
 
 TEST(PaymentProductReading, AHugeReferencePriceStaysANumberThatWritesBack)
