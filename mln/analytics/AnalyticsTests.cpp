@@ -111,6 +111,21 @@ TEST(AnalyticsEventQueue, AFullQueueDropsItsOldestAndListenersHearEveryThirtieth
     EXPECT_TRUE(queue.isEmpty());
 }
 
+TEST(AnalyticsLogListener, QueuesEachEventWithTheCommonParametersItLacksKeepingItsOwnValues)
+{
+    auto queue = std::make_shared<analytics::EventQueue>(30);
+    analytics::AnalyticsLogListener listener(queue);
+    listener.onAnalyticsEvent(MakeEvent("plain", 7, {{"a", "own"}}));
+    listener.onAnalyticsCommonParameters(MakeEvent("common", 1, {{"a", "common"}, {"b", "shared"}}));
+    listener.onAnalyticsEvent(MakeEvent("tap", 1501592602045, {{"a", "own"}}));
+    ASSERT_EQ(2u, queue->size());
+    EXPECT_EQ((std::map<std::string, std::string> {{"a", "own"}}), queue->popLoggedEvent().parameters);
+    const lang::analytics::Event queued = queue->popLoggedEvent();
+    EXPECT_EQ("tap", queued.name);
+    EXPECT_EQ(1501592602045, queued.timestamp);
+    EXPECT_EQ((std::map<std::string, std::string> {{"a", "own"}, {"b", "shared"}}), queued.parameters);
+}
+
 class ZoneOfOneHour : public ::testing::Test
 {
 protected:
@@ -490,6 +505,21 @@ TEST_F(AnalyticsDispatcherTests, WithoutAnAccessTokenTheLogStaysInTheFile)
     ASSERT_EQ(1, StoredFile(dispatcher).logs_size());
     EXPECT_EQ("", StoredFile(dispatcher).logs(0).identity_token());
     EXPECT_TRUE(backend.AnalyticsEvents().empty());
+}
+
+TEST_F(AnalyticsDispatcherTests, AMissingLogFileWarnsAndAClearedOneLoadsAsNoLogs)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    std::filesystem::remove(folder + "/" + analytics::EventDispatcher::kLogFileName);
+    EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    EXPECT_TRUE(Logged("Could not read persisted events: "));
+    EXPECT_FALSE(Logged("Loaded logs from log file."));
+
+    dispatcher.clear();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + analytics::EventDispatcher::kLogFileName));
+    EXPECT_TRUE(FileBytes().empty());
+    EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    EXPECT_TRUE(Logged("Loaded logs from log file. 0 logs found in file mln_analog.pb"));
 }
 
 class AnalyticsServiceTests : public AnalyticsDispatcherTests
