@@ -445,6 +445,34 @@ TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTh
     }
 }
 
+TEST_F(AnalyticsDispatcherTests, AFlushJoinsTheStoredLogOfTheCurrentTokenAndStartsANewOneAfterAnotherTokensLog)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    analytics::StoredLogs others;
+    analytics::EventLog* other = others.add_logs();
+    other->set_identity_token("someone-else,env");
+    other->add_events()->set_name("theirs");
+    other->mutable_events(0)->set_timestamp("ts");
+    dispatcher.writeSerializedEventsToDisk(dispatcher.serializeToCodedString(&others));
+
+    queue->pushLoggedEvent(MakeEvent("mine1"));
+    dispatcher.flushPendingEvents();
+    queue->pushLoggedEvent(MakeEvent("mine2"));
+    dispatcher.flushPendingEvents();
+    // An empty queue leaves the file as it is.
+    dispatcher.flushPendingEvents();
+
+    const analytics::StoredLogs stored = StoredFile(dispatcher);
+    ASSERT_EQ(2, stored.logs_size());
+    EXPECT_EQ("someone-else,env", stored.logs(0).identity_token());
+    EXPECT_EQ(1, stored.logs(0).events_size());
+    EXPECT_EQ(session->getAccessTokenString() + "," + session->getEncodedAppEnv(), stored.logs(1).identity_token());
+    ASSERT_EQ(2, stored.logs(1).events_size());
+    EXPECT_EQ("mine1", stored.logs(1).events(0).name());
+    EXPECT_EQ("mine2", stored.logs(1).events(1).name());
+    EXPECT_TRUE(queue->isEmpty());
+}
+
 TEST_F(AnalyticsDispatcherTests, TheFileDropsItsOldestLogsThenEventsToStayUnderItsLimit)
 {
     analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
