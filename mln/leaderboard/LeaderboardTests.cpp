@@ -432,6 +432,34 @@ TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScore
     EXPECT_EQ("", sent[2]["level"].get<std::string>());
 }
 
+TEST_F(LeaderboardTests, ARejectedBatchAlsoDropsAScoreQueuedWhileItWasInFlight)
+{
+    Leaderboard board(session);
+    auto slow = MakeFault(backend::Fault::Kind::Slow, "POST", "leaderboard/1.0/score");
+    slow.milliseconds = 1000;
+    backend.AddFault(slow);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 404));
+    std::optional<Leaderboard::ErrorCode> first, queued;
+    bool queuedSucceeded = false;
+    board.submitScore(
+        MakeScore("cave1", 10), [] {}, [&](Leaderboard::ErrorCode code) { first = code; });
+    // Without a token the second score only joins the queue, behind the batch in flight.
+    session->offline = true;
+    board.submitScore(
+        MakeScore("cave2", 20), [&] { queuedSucceeded = true; }, [&](Leaderboard::ErrorCode code) { queued = code; });
+    session->offline = false;
+    ASSERT_TRUE(PumpUntil([&] { return first.has_value() && queued.has_value(); }));
+    EXPECT_EQ(Leaderboard::InvalidRequest, first);
+    EXPECT_EQ(Leaderboard::InvalidRequest, queued);
+    EXPECT_FALSE(queuedSucceeded);
+    // Neither goes again: the next batch carries only its own score.
+    EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 30)));
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("cave1", sent[0]["level"].get<std::string>());
+    EXPECT_EQ("cave3", sent[1]["level"].get<std::string>());
+}
+
 TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFoundOrRefused)
 {
     {
