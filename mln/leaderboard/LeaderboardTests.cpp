@@ -460,6 +460,27 @@ TEST_F(LeaderboardTests, ARejectedBatchAlsoDropsAScoreQueuedWhileItWasInFlight)
     EXPECT_EQ("cave3", sent[1]["level"].get<std::string>());
 }
 
+TEST_F(LeaderboardTests, AScoreKeptAfterAServerErrorIsSentAgainWithItsCallbacksSpent)
+{
+    Leaderboard board(session);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 503));
+    int errors = 0, successes = 0;
+    board.submitScore(
+        MakeScore("cave1", 10), [&] { ++successes; }, [&](Leaderboard::ErrorCode code) {
+            EXPECT_EQ(Leaderboard::NetworkError, code);
+            ++errors; });
+    ASSERT_TRUE(PumpUntil([&] { return errors > 0; }));
+    LiftRateLimits();
+    EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave2", 20)));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, errors);
+    EXPECT_EQ(0, successes);
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(3u, sent.size());
+    EXPECT_EQ("cave1", sent[1]["level"].get<std::string>());
+    EXPECT_EQ("cave2", sent[2]["level"].get<std::string>());
+}
+
 TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFoundOrRefused)
 {
     {
