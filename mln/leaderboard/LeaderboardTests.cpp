@@ -481,6 +481,39 @@ TEST_F(LeaderboardTests, AScoreKeptAfterAServerErrorIsSentAgainWithItsCallbacksS
     EXPECT_EQ("cave2", sent[2]["level"].get<std::string>());
 }
 
+TEST_F(LeaderboardTests, TopScoresMapEachFailureAndReadNoBodyWithoutASuccessCallback)
+{
+    Leaderboard board(session);
+    const char* path = "level-cave3/query/top";
+    const struct
+    {
+        const char* what;
+        backend::Fault fault;
+        Leaderboard::ErrorCode error;
+    } cases[] = {
+        {"a 500", MakeFault(backend::Fault::Kind::Status, "GET", path, 500), Leaderboard::RequestFailed},
+        {"a 404", MakeFault(backend::Fault::Kind::Status, "GET", path, 404), Leaderboard::NotFound},
+        {"a 400", MakeFault(backend::Fault::Kind::Status, "GET", path, 400), Leaderboard::InvalidRequest},
+        {"a malformed answer", MakeFault(backend::Fault::Kind::Malformed, "GET", path), Leaderboard::RequestFailed},
+        {"a dropped connection", MakeFault(backend::Fault::Kind::Drop, "GET", path), Leaderboard::NetworkError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.AddFault(c.fault);
+        EXPECT_EQ(c.error, List([&](auto ok, auto failed) { board.fetchTopScores("cave3", 5, ok, failed); }).error);
+    }
+    LiftRateLimits();
+    backend.AddFault(MakeFault(backend::Fault::Kind::Malformed, "GET", path));
+    const size_t before = backend.RequestsTo(path).size();
+    bool called = false;
+    board.fetchTopScores("cave3", 5, {}, [&](Leaderboard::ErrorCode) { called = true; });
+    ASSERT_TRUE(PumpUntil([&] { return backend.RequestsTo(path).size() > before; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(called);
+}
+
 TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFoundOrRefused)
 {
     {
