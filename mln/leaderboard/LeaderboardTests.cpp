@@ -481,6 +481,32 @@ TEST_F(LeaderboardTests, AScoreKeptAfterAServerErrorIsSentAgainWithItsCallbacksS
     EXPECT_EQ("cave2", sent[2]["level"].get<std::string>());
 }
 
+TEST_F(LeaderboardTests, ListQueriesCarryTheirAmountAndAnOffsetOnlyWhenItIsNotZero)
+{
+    Leaderboard board(session);
+    const struct
+    {
+        const char* what;
+        std::function<void(Leaderboard::ScoresCallback, Leaderboard::ErrorCallback)> call;
+        const char* target;
+    } cases[] = {
+        {"no offset", [&](auto ok, auto failed) { board.matchmake("cave3", 0, 10, ok, failed); }, "level-cave3/match?amount=10"},
+        {"a negative offset", [&](auto ok, auto failed) { board.matchmake("cave3", -5, 3, ok, failed); }, "level-cave3/match?amount=3&offset=-5"},
+        {"top scores", [&](auto ok, auto failed) { board.fetchTopScores("cave3", 25, ok, failed); }, "level-cave3/query/top?amount=25"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = std::string(c.target).substr(0, std::string(c.target).find('?'));
+        const size_t before = backend.RequestsTo(path).size();
+        List(c.call);
+        const auto requests = backend.RequestsTo(path);
+        ASSERT_EQ(before + 1, requests.size());
+        const std::string& target = requests.back().target;
+        EXPECT_EQ(c.target, target.substr(target.size() - std::min(target.size(), std::string(c.target).size()))) << target;
+    }
+}
+
 TEST_F(LeaderboardTests, TopScoresMapEachFailureAndReadNoBodyWithoutASuccessCallback)
 {
     Leaderboard board(session);
