@@ -111,6 +111,21 @@ TEST(AnalyticsEventQueue, AFullQueueDropsItsOldestAndListenersHearEveryThirtieth
     EXPECT_TRUE(queue.isEmpty());
 }
 
+TEST(AnalyticsLogListener, QueuesEachEventWithTheCommonParametersItLacksKeepingItsOwnValues)
+{
+    auto queue = std::make_shared<analytics::EventQueue>(30);
+    analytics::AnalyticsLogListener listener(queue);
+    listener.onAnalyticsEvent(MakeEvent("plain", 7, {{"a", "own"}}));
+    listener.onAnalyticsCommonParameters(MakeEvent("common", 1, {{"a", "common"}, {"b", "shared"}}));
+    listener.onAnalyticsEvent(MakeEvent("tap", 1501592602045, {{"a", "own"}}));
+    ASSERT_EQ(2u, queue->size());
+    EXPECT_EQ((std::map<std::string, std::string> {{"a", "own"}}), queue->popLoggedEvent().parameters);
+    const lang::analytics::Event queued = queue->popLoggedEvent();
+    EXPECT_EQ("tap", queued.name);
+    EXPECT_EQ(1501592602045, queued.timestamp);
+    EXPECT_EQ((std::map<std::string, std::string> {{"a", "own"}, {"b", "shared"}}), queued.parameters);
+}
+
 class ZoneOfOneHour : public ::testing::Test
 {
 protected:
@@ -430,6 +445,34 @@ TEST_F(AnalyticsDispatcherTests, NewEventsJoinTheStoredLogOfTheirTokenOnlyWhenTh
     }
 }
 
+TEST_F(AnalyticsDispatcherTests, AFlushJoinsTheStoredLogOfTheCurrentTokenAndStartsANewOneAfterAnotherTokensLog)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    analytics::StoredLogs others;
+    analytics::EventLog* other = others.add_logs();
+    other->set_identity_token("someone-else,env");
+    other->add_events()->set_name("theirs");
+    other->mutable_events(0)->set_timestamp("ts");
+    dispatcher.writeSerializedEventsToDisk(dispatcher.serializeToCodedString(&others));
+
+    queue->pushLoggedEvent(MakeEvent("mine1"));
+    dispatcher.flushPendingEvents();
+    queue->pushLoggedEvent(MakeEvent("mine2"));
+    dispatcher.flushPendingEvents();
+    // An empty queue leaves the file as it is.
+    dispatcher.flushPendingEvents();
+
+    const analytics::StoredLogs stored = StoredFile(dispatcher);
+    ASSERT_EQ(2, stored.logs_size());
+    EXPECT_EQ("someone-else,env", stored.logs(0).identity_token());
+    EXPECT_EQ(1, stored.logs(0).events_size());
+    EXPECT_EQ(session->getAccessTokenString() + "," + session->getEncodedAppEnv(), stored.logs(1).identity_token());
+    ASSERT_EQ(2, stored.logs(1).events_size());
+    EXPECT_EQ("mine1", stored.logs(1).events(0).name());
+    EXPECT_EQ("mine2", stored.logs(1).events(1).name());
+    EXPECT_TRUE(queue->isEmpty());
+}
+
 TEST_F(AnalyticsDispatcherTests, TheFileDropsItsOldestLogsThenEventsToStayUnderItsLimit)
 {
     analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
@@ -490,6 +533,21 @@ TEST_F(AnalyticsDispatcherTests, WithoutAnAccessTokenTheLogStaysInTheFile)
     ASSERT_EQ(1, StoredFile(dispatcher).logs_size());
     EXPECT_EQ("", StoredFile(dispatcher).logs(0).identity_token());
     EXPECT_TRUE(backend.AnalyticsEvents().empty());
+}
+
+TEST_F(AnalyticsDispatcherTests, AMissingLogFileWarnsAndAClearedOneLoadsAsNoLogs)
+{
+    analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+    std::filesystem::remove(folder + "/" + analytics::EventDispatcher::kLogFileName);
+    EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    EXPECT_TRUE(Logged("Could not read persisted events: "));
+    EXPECT_FALSE(Logged("Loaded logs from log file."));
+
+    dispatcher.clear();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + analytics::EventDispatcher::kLogFileName));
+    EXPECT_TRUE(FileBytes().empty());
+    EXPECT_EQ(0, StoredFile(dispatcher).logs_size());
+    EXPECT_TRUE(Logged("Loaded logs from log file. 0 logs found in file mln_analog.pb"));
 }
 
 class AnalyticsServiceTests : public AnalyticsDispatcherTests

@@ -432,6 +432,114 @@ TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScore
     EXPECT_EQ("", sent[2]["level"].get<std::string>());
 }
 
+TEST_F(LeaderboardTests, ARejectedBatchAlsoDropsAScoreQueuedWhileItWasInFlight)
+{
+    Leaderboard board(session);
+    auto slow = MakeFault(backend::Fault::Kind::Slow, "POST", "leaderboard/1.0/score");
+    slow.milliseconds = 1000;
+    backend.AddFault(slow);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 404));
+    std::optional<Leaderboard::ErrorCode> first, queued;
+    bool queuedSucceeded = false;
+    board.submitScore(
+        MakeScore("cave1", 10), [] {}, [&](Leaderboard::ErrorCode code) { first = code; });
+    // Without a token the second score only joins the queue, behind the batch in flight.
+    session->offline = true;
+    board.submitScore(
+        MakeScore("cave2", 20), [&] { queuedSucceeded = true; }, [&](Leaderboard::ErrorCode code) { queued = code; });
+    session->offline = false;
+    ASSERT_TRUE(PumpUntil([&] { return first.has_value() && queued.has_value(); }));
+    EXPECT_EQ(Leaderboard::InvalidRequest, first);
+    EXPECT_EQ(Leaderboard::InvalidRequest, queued);
+    EXPECT_FALSE(queuedSucceeded);
+    // Neither goes again: the next batch carries only its own score.
+    EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 30)));
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("cave1", sent[0]["level"].get<std::string>());
+    EXPECT_EQ("cave3", sent[1]["level"].get<std::string>());
+}
+
+TEST_F(LeaderboardTests, AScoreKeptAfterAServerErrorIsSentAgainWithItsCallbacksSpent)
+{
+    Leaderboard board(session);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", 503));
+    int errors = 0, successes = 0;
+    board.submitScore(
+        MakeScore("cave1", 10), [&] { ++successes; }, [&](Leaderboard::ErrorCode code) {
+            EXPECT_EQ(Leaderboard::NetworkError, code);
+            ++errors; });
+    ASSERT_TRUE(PumpUntil([&] { return errors > 0; }));
+    LiftRateLimits();
+    EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave2", 20)));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, errors);
+    EXPECT_EQ(0, successes);
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(3u, sent.size());
+    EXPECT_EQ("cave1", sent[1]["level"].get<std::string>());
+    EXPECT_EQ("cave2", sent[2]["level"].get<std::string>());
+}
+
+TEST_F(LeaderboardTests, ListQueriesCarryTheirAmountAndAnOffsetOnlyWhenItIsNotZero)
+{
+    Leaderboard board(session);
+    const struct
+    {
+        const char* what;
+        std::function<void(Leaderboard::ScoresCallback, Leaderboard::ErrorCallback)> call;
+        const char* target;
+    } cases[] = {
+        {"no offset", [&](auto ok, auto failed) { board.matchmake("cave3", 0, 10, ok, failed); }, "level-cave3/match?amount=10"},
+        {"a negative offset", [&](auto ok, auto failed) { board.matchmake("cave3", -5, 3, ok, failed); }, "level-cave3/match?amount=3&offset=-5"},
+        {"top scores", [&](auto ok, auto failed) { board.fetchTopScores("cave3", 25, ok, failed); }, "level-cave3/query/top?amount=25"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = std::string(c.target).substr(0, std::string(c.target).find('?'));
+        const size_t before = backend.RequestsTo(path).size();
+        List(c.call);
+        const auto requests = backend.RequestsTo(path);
+        ASSERT_EQ(before + 1, requests.size());
+        const std::string& target = requests.back().target;
+        EXPECT_EQ(c.target, target.substr(target.size() - std::min(target.size(), std::string(c.target).size()))) << target;
+    }
+}
+
+TEST_F(LeaderboardTests, TopScoresMapEachFailureAndReadNoBodyWithoutASuccessCallback)
+{
+    Leaderboard board(session);
+    const char* path = "level-cave3/query/top";
+    const struct
+    {
+        const char* what;
+        backend::Fault fault;
+        Leaderboard::ErrorCode error;
+    } cases[] = {
+        {"a 500", MakeFault(backend::Fault::Kind::Status, "GET", path, 500), Leaderboard::RequestFailed},
+        {"a 404", MakeFault(backend::Fault::Kind::Status, "GET", path, 404), Leaderboard::NotFound},
+        {"a 400", MakeFault(backend::Fault::Kind::Status, "GET", path, 400), Leaderboard::InvalidRequest},
+        {"a malformed answer", MakeFault(backend::Fault::Kind::Malformed, "GET", path), Leaderboard::RequestFailed},
+        {"a dropped connection", MakeFault(backend::Fault::Kind::Drop, "GET", path), Leaderboard::NetworkError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.AddFault(c.fault);
+        EXPECT_EQ(c.error, List([&](auto ok, auto failed) { board.fetchTopScores("cave3", 5, ok, failed); }).error);
+    }
+    LiftRateLimits();
+    backend.AddFault(MakeFault(backend::Fault::Kind::Malformed, "GET", path));
+    const size_t before = backend.RequestsTo(path).size();
+    bool called = false;
+    board.fetchTopScores("cave3", 5, {}, [&](Leaderboard::ErrorCode) { called = true; });
+    ASSERT_TRUE(PumpUntil([&] { return backend.RequestsTo(path).size() > before; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(called);
+}
+
 TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFoundOrRefused)
 {
     {
