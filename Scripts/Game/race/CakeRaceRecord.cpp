@@ -1,5 +1,6 @@
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -121,10 +122,11 @@ plat::do2rur::Array<std::int32_t>* CakeRaceRecord::AppendInt(plat::do2rur::Array
 
 std::int32_t CakeRaceRecord::GetTotalScore()
 {
-    std::int32_t total = 0;
+    // A record read from the backend may hold any values: a sum past the range stays at its end.
+    std::int64_t total = 0;
     for (std::int32_t i = 0; i < entryCount; ++i)
         total += EntryScore((*entryKeys)[i] == kEndOfClockKey, (*entryValues)[i], level, usedFeaturedPart);
-    return total;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 std::string CakeRaceRecord::GetDisplayName()

@@ -148,6 +148,18 @@ TEST(CakeRaceRecord, TheReaderKeepsWhatParsesAndIsValidOnlyWithAnEntriesObject)
     EXPECT_EQ(70, record->GetEntry(2));
 }
 
+TEST(CakeRaceRecord, ATotalPastTheIntegerRangeStaysAtItsEnd)
+{
+    // A record from the backend can carry any entries; each scores at most the range's end.
+    CakeRaceRecord* high = CakeRaceRecord::FromText(R"({"level": "30", "entries": {"1": 2147483647, "2": 2147483647, "3": 5}})");
+    EXPECT_EQ(INT32_MAX, high->GetTotalScore());
+    CakeRaceRecord* low = CakeRaceRecord::FromText(R"({"level": "30", "entries": {"1": -2147483648, "2": -2147483648}})");
+    EXPECT_EQ(INT32_MIN, low->GetTotalScore());
+    // Entries past the range and back within it sum to the true total.
+    CakeRaceRecord* back = CakeRaceRecord::FromText(R"({"level": "1", "entries": {"1": 2147483647, "2": -2147483648, "3": 100}})");
+    EXPECT_EQ(99, back->GetTotalScore());
+}
+
 TEST(GridLayout, MeasureCountsUsedRowsAndTheWidestColumn)
 {
     GridLayout* grid = plat::do2rur::New<GridLayout>();
