@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace vuzuriz::animation
 {
 namespace
@@ -18,6 +22,17 @@ float WordAsFloat(uint32_t word)
     std::memcpy(&f, &word, sizeof f);
     return f;
 }
+
+#if defined(__SSE2__)
+// Lane a of x, lane b of y, lane c of z and lane d of w.
+template<int a, int b, int c, int d>
+__m128 Lanes(__m128 x, __m128 y, __m128 z, __m128 w)
+{
+    const __m128 low = _mm_shuffle_ps(x, y, _MM_SHUFFLE(b, b, a, a));
+    const __m128 high = _mm_shuffle_ps(z, w, _MM_SHUFFLE(d, d, c, c));
+    return _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+}
+#endif
 
 int32_t ClampFrame(int32_t frame, int32_t count)
 {
@@ -141,6 +156,24 @@ void EvaluateStream(const StreamedClip& stream, StreamCache& cache, float time, 
     const float* e = cache.entries;
     uint32_t i = 0;
     // Four curves at a time, then the rest one by one.
+#if defined(__SSE2__)
+    // The four entries' twenty floats as five vectors, turned into one vector per field; each
+    // lane then rounds exactly as the scalar steps below.
+    const __m128 t = _mm_set1_ps(time);
+    for (; i + 4 <= count; i += 4)
+    {
+        const float* g = e + i * kEntryFloats;
+        const __m128 v0 = _mm_loadu_ps(g), v1 = _mm_loadu_ps(g + 4), v2 = _mm_loadu_ps(g + 8), v3 = _mm_loadu_ps(g + 12), v4 = _mm_loadu_ps(g + 16);
+        const __m128 s = Lanes<0, 1, 2, 3>(v0, v1, v2, v3);
+        const __m128 c0 = Lanes<1, 2, 3, 0>(v0, v1, v2, v4);
+        const __m128 c1 = Lanes<2, 3, 0, 1>(v0, v1, v3, v4);
+        const __m128 c2 = Lanes<3, 0, 1, 2>(v0, v2, v3, v4);
+        const __m128 c3 = Lanes<0, 1, 2, 3>(v1, v2, v3, v4);
+        const __m128 d = _mm_sub_ps(t, s);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c0, d), c1), d), c2), d), c3);
+        _mm_storeu_ps(destination + i, v);
+    }
+#else
     for (; i + 4 <= count; i += 4)
     {
         float d[4], v[4];
@@ -154,6 +187,7 @@ void EvaluateStream(const StreamedClip& stream, StreamCache& cache, float time, 
         for (int l = 0; l < 4; ++l)
             destination[i + l] = v[l];
     }
+#endif
     for (; i < count; ++i)
     {
         const float* c = e + i * kEntryFloats;

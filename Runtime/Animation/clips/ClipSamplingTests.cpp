@@ -6,8 +6,10 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace vuzuriz;
 using namespace vuzuriz::animation;
@@ -309,6 +311,60 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
         SampleClipCurves(block.clip, time, *cache, *output);
         EXPECT_EQ(0.0f, output->m_Values[0]) << begin;
         EXPECT_EQ(10.0f, output->m_Values[1]) << begin;
+    }
+    DestroyStreamCache(cache, alloc);
+    DestroyClipOutput(output, alloc);
+}
+
+// Each curve's value is its own segment's cubic, rounded as one multiply and add after another,
+// whether the curve falls in a group of four or in the remainder.
+TEST(ClipSamplingStream, EachCurveEvaluatesItsOwnSegmentExactly)
+{
+    constexpr uint32_t kCurves = 11;
+    const float frameTimes[] = {0.0f, 0.3f, 1.0e30f};
+    auto coefficient = [](uint32_t frame, uint32_t curve, int c) { return 0.37f * float(c + 1) - 0.011f * float(curve * 3 + c) + 0.5f * float(frame); };
+    std::vector<uint32_t> words;
+    auto word = [](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        return w;
+    };
+    for (uint32_t frame = 0; frame < 3; ++frame)
+    {
+        const uint32_t keys = frame < 2 ? kCurves : 0;
+        words.push_back(word(frameTimes[frame]));
+        words.push_back(keys);
+        // Keys out of curve order: an entry is found by its curve index.
+        for (uint32_t k = 0; k < keys; ++k)
+        {
+            const uint32_t curve = (k * 7) % kCurves;
+            words.push_back(curve);
+            for (int c = 0; c < 4; ++c)
+                words.push_back(word(coefficient(frame, curve, c)));
+        }
+    }
+    Clip clip {};
+    clip.m_StreamedClip.curveCount = kCurves;
+    clip.m_StreamedClip.dataSize = uint32_t(words.size());
+    clip.m_StreamedClip.data.Set(words.data());
+    memory::VuzurizAllocator alloc(kMemAnimation);
+    StreamCache* cache = CreateStreamCache(clip, kCurves, alloc);
+    ClipOutput* output = CreateClipOutput(clip, alloc);
+    for (const float time : {0.1f, 0.25f, 0.3f, 0.85f, 1.7f})
+    {
+        SampleClipCurves(clip, time, *cache, *output);
+        const uint32_t frame = time >= 0.3f ? 1 : 0;
+        for (uint32_t curve = 0; curve < kCurves; ++curve)
+        {
+            volatile float d = time - frameTimes[frame];
+            volatile float v = coefficient(frame, curve, 0) * d;
+            v = v + coefficient(frame, curve, 1);
+            v = v * d;
+            v = v + coefficient(frame, curve, 2);
+            v = v * d;
+            v = v + coefficient(frame, curve, 3);
+            EXPECT_EQ(float(v), output->m_Values[curve]) << "t " << time << " curve " << curve;
+        }
     }
     DestroyStreamCache(cache, alloc);
     DestroyClipOutput(output, alloc);
