@@ -317,6 +317,7 @@ const PlayerEngineSteps kDefaultSteps = {
     DefaultLoadGameManagerAssets,
     InvokePauseCallbacks,
     InvokeQuitCallbacks,
+    DeletePreloadManager,
     DefaultSavePlayerPrefs,
     CleanupEngine,
     DoNothing,
@@ -518,13 +519,15 @@ bool NotifyApplicationQuit(bool forced)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->VideoTexturesOnQuit();
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->SetAllowCursorLock(false);
-
     if (GameManager* network = GetGlobalManager(kNetworkManagerSlot))
         network->OnApplicationQuit();
     if (GameManager* masterServer = GetGlobalManager(kMasterServerInterfaceSlot))
         masterServer->OnApplicationQuit();
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(false);
+    // Loads in flight end here, so no completion runs after the quit callbacks.
+    if (PreloadManager* loading = GetPreloadManagerPtr())
+        loading->Stop();
     return true;
 }
 
@@ -537,6 +540,7 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     s_Steps.quitCallbacks();
+    s_Steps.destroyLoadingSystem();
     s_Steps.savePlayerPrefs();
     s_Steps.cleanupEngine();
     s_Steps.cleanupPlatform();

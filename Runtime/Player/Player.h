@@ -62,6 +62,7 @@ struct PlayerEngineSteps
     EngineString (*loadGameManagerAssets)();
     void (*pauseCallbacks)(bool paused);
     void (*quitCallbacks)();
+    void (*destroyLoadingSystem)();
     void (*savePlayerPrefs)();
     void (*cleanupEngine)();
     void (*cleanupPlatform)();

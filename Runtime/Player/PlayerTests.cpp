@@ -9,6 +9,8 @@
 #include "Runtime/Player/LowMemory.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/PreloadManagerOperation.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -297,6 +299,7 @@ TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)
     AddSettings();
     PlayerEngineSteps& steps = GetPlayerEngineSteps();
     steps.quitCallbacks = [] { Steps().push_back("quit callbacks"); };
+    steps.destroyLoadingSystem = [] { Steps().push_back("loading system"); };
     steps.savePlayerPrefs = [] { Steps().push_back("player prefs"); };
     steps.cleanupEngine = [] { Steps().push_back("engine"); };
     steps.cleanupPlatform = [] { Steps().push_back("platform"); };
@@ -305,9 +308,35 @@ TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)
     steps.shutdownScriptRuntime = [] { Steps().push_back("script runtime"); };
     steps.shutdownJobSystem = [] { Steps().push_back("jobs"); };
     EXPECT_TRUE(PlayerCleanup(true));
-    EXPECT_EQ((std::vector<std::string> {"quit callbacks", "player prefs", "engine", "platform", "persistent manager", "async reads", "script runtime", "jobs"}), Steps());
+    EXPECT_EQ((std::vector<std::string> {"quit callbacks", "loading system", "player prefs", "engine", "platform", "persistent manager", "async reads", "script runtime", "jobs"}),
+        Steps());
     EXPECT_EQ(2, GetPlayerPause());
     EXPECT_TRUE(input->GetQuitRequested());
+}
+
+class ReadOperation : public PreloadManagerOperation
+{
+public:
+    explicit ReadOperation(MemLabelId label)
+        : PreloadManagerOperation(label) {}
+    void Perform() override {}
+};
+
+void NoCompletion(Object*, void*) {}
+
+TEST_F(PlayerTests, QuitEndsTheQueuedLoadsBeforeTheQuitCallbacksAndDestroysTheLoadingSystemAfterThem)
+{
+    AddSettings();
+    // Queued, never taken: no frame starts the loading thread.
+    ReadOperation* operation = NewSharedObject<ReadOperation>(kMemFile);
+    operation->SetCoroutineCallback(&NoCompletion, nullptr, nullptr, [](void*) { Steps().push_back("load ended"); });
+    GetPreloadManager().AddToQueue(operation);
+    PlayerEngineSteps& steps = GetPlayerEngineSteps();
+    steps.quitCallbacks = [] { Steps().push_back("quit callbacks"); };
+    steps.savePlayerPrefs = [] { Steps().push_back(GetPreloadManagerPtr() == nullptr ? "player prefs, loading gone" : "player prefs, loading kept"); };
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ((std::vector<std::string> {"load ended", "quit callbacks", "player prefs, loading gone"}), Steps());
+    operation->Release();
 }
 
 TEST_F(PlayerTests, FocusIsSentToEveryGameObjectOnceBuildSettingsExist)

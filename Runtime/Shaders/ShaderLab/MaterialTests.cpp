@@ -336,6 +336,64 @@ TEST_F(MaterialTests, AHeldSnapshotKeepsItsValuesWhenTheMaterialChanges)
     snapshot->Release();
 }
 
+TEST_F(MaterialTests, OnlyAKeywordThatChangesMakesTheHashesStale)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->EnableKeyword("FOG_LINEAR");
+    material->AcquireSharedMaterialData()->Release();
+    ASSERT_TRUE(material->IsSharedMaterialDataReady());
+    struct Case
+    {
+        const char* keyword;
+        bool enable;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"FOG_LINEAR", true, false},
+        {"FOG_EXP", false, false},
+        {"FOG_EXP", true, true},
+        {"FOG_LINEAR", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.enable)
+            material->EnableKeyword(c.keyword);
+        else
+            material->DisableKeyword(c.keyword);
+        EXPECT_EQ(!c.stale, material->IsSharedMaterialDataReady()) << c.keyword << " " << c.enable;
+        EXPECT_EQ(c.enable, material->IsKeywordEnabled(c.keyword)) << c.keyword;
+        material->AcquireSharedMaterialData()->Release();
+    }
+}
+
+TEST_F(MaterialTests, AFloatTheSavedValuesLackChangesTheSheetAndIsLostOnARebuild)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const int id = GetPropertyID("_Unsaved");
+    material->SetFloat(id, 3.0f);
+    EXPECT_EQ(0u, material->GetSavedProperties().floats.count(id));
+    EXPECT_EQ(3.0f, material->GetFloat(id));
+    material->InvalidateProperties();
+    ScopedLogCapture capture;
+    EXPECT_EQ(0.0f, material->GetFloat(id));
+    EXPECT_EQ(1u, capture.Errors().size());
+}
+
+TEST_F(MaterialTests, SettingANullShaderDropsTheRenderTypeOverrideAndTheCustomQueue)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetTag(kTagRenderType, GetShaderTagID("Opaque"));
+    material->SetTag(kTagQueue, GetShaderTagID("Geometry"));
+    material->SetRenderQueue(2100);
+    material->SetShader(nullptr);
+    EXPECT_EQ(0, material->GetShaderInstanceID());
+    EXPECT_EQ(0, material->GetTag(kTagRenderType));
+    EXPECT_EQ(GetShaderTagID("Geometry"), material->GetTag(kTagQueue));
+    EXPECT_EQ(-1, material->GetCustomRenderQueue());
+    // The old shader's saved values stay.
+    EXPECT_EQ(1u, material->GetSavedProperties().colors.count(GetPropertyID("_Color")));
+}
+
 TEST_F(MaterialTests, ADestroyedShaderLeavesNoMaterialPointingAtIt)
 {
     Material* material = Material::CreateMaterial(shader, 0);

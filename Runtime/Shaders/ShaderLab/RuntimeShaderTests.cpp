@@ -178,6 +178,72 @@ TEST_F(RuntimeShaderTests, AShaderWithoutUsableSubShadersIsRefusedWithItsMessage
     EXPECT_EQ(std::string::npos, Console().find("ERROR: Shader "));
 }
 
+TEST_F(RuntimeShaderTests, AShaderWithoutUsableSubShadersTakesTheDefaultRuntimeShaderWithItsWarning)
+{
+    struct Case
+    {
+        bool disableMessage;
+        const char* console;
+    };
+    const Case cases[] = {
+        {false, "ERROR: Shader Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)WARNING: Shader Unsupported: 'Test/None' - Setting to default shader.\n"},
+        {true, "WARNING: Shader Unsupported: 'Test/None' - Setting to default shader.\n"},
+    };
+    for (const Case& c : cases)
+    {
+        Console().clear();
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = "Test/None";
+        parsed.m_DisableNoSubshadersMessage = c.disableMessage;
+        // No subshader at all, so no subshader's own message comes first.
+        shader->OnDataRead();
+        EXPECT_STREQ("", shader->GetName());
+        shader->ParseIfNeeded();
+        EXPECT_EQ(c.console, Console());
+        EXPECT_FALSE(shader->IsSupported());
+        EXPECT_EQ(Shader::GetDefaultRuntimeShader(), shader->GetShaderLabShader());
+        EXPECT_STREQ("Test/None", shader->GetName());
+        DestroySingleObject(shader);
+    }
+}
+
+TEST_F(RuntimeShaderTests, AParsedFormWithoutANameKeepsTheShadersName)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    shader->SetName("Kept");
+    AddSubShader(*shader->GetParsedForm(), {"FORWARDBASE"});
+    shader->OnDataRead();
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_STREQ("Kept", shader->GetName());
+    DestroySingleObject(shader);
+}
+
+TEST_F(RuntimeShaderTests, RevalidationThatLeavesNoSubShaderEndsInTheDefaultRuntimeShaderAtOnce)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadMinMax = caps.hasBlendMinMax;
+    caps.hasBlendMinMax = true;
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Lost";
+    AddSubShader(parsed, {"FORWARDBASE"});
+    // Min/max blending, which the device loses below.
+    parsed.m_SubShaders[0].m_Passes[0].m_State.rtBlend[0].blendOp = SerializedShaderFloatValue(3.0f);
+    shader->OnDataRead();
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    ASSERT_TRUE(shader->IsSupported());
+
+    caps.hasBlendMinMax = false;
+    Shader::QueueForRevalidation(shader);
+    Shader::ProcessQueuedShaders();
+    caps.hasBlendMinMax = hadMinMax;
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), shader->GetShaderLabShader());
+    DestroySingleObject(shader);
+}
+
 TEST_F(RuntimeShaderTests, FallbackChainsFlattenAndMissingFallbacksAreReported)
 {
     // Shaders in the list, parsed on demand: C falls back to B, B to A.

@@ -105,6 +105,25 @@ TEST_F(ShaderProgramTests, DeviceProgramsAreMadeWhenFirstChosenAndAnswersAreCach
     EXPECT_TRUE(program->GetSubProgram(2)->GetCode().empty());
 }
 
+TEST_F(ShaderProgramTests, TheFirstUsableVariantIsMadeAtOnceWhenEarlierOnesAreSkipped)
+{
+    GetGraphicsCaps().activeTier = 1;
+    SerializedProgram serialized;
+    for (int tier : {2, 3, 3})
+    {
+        SerializedSubProgram variant;
+        variant.m_GpuProgramType = 4;
+        variant.m_ShaderHardwareTier = int8_t(tier);
+        const std::string code = "tier " + std::to_string(tier) + " #" + std::to_string(serialized.m_SubPrograms.size());
+        variant.m_Code.assign(code.begin(), code.end());
+        serialized.m_SubPrograms.push_back(std::move(variant));
+    }
+    std::unique_ptr<Program> program(CreateProgram(serialized, kProgramStageVertex, -1, &names, nullptr));
+    ASSERT_EQ(2, program->GetSubProgramCount());
+    ASSERT_EQ(1u, programs->created.size());
+    EXPECT_EQ("tier 3 #1", programs->created[0]);
+}
+
 TEST_F(ShaderProgramTests, ARefusedVariantIsAvoidedFromThenOn)
 {
     programs->refused.insert("code FOG_LINEAR");
@@ -176,6 +195,29 @@ TEST_F(ShaderProgramTests, ParametersChannelsAndLimitsOfAVariant)
     EXPECT_EQ(nullptr, CreateSubProgram(variant, nullptr, nullptr));
     ASSERT_EQ(1u, capture.Count());
     EXPECT_EQ("Shader '<unknown shader>' uses 1 texture parameters, more than the 0 supported by the current graphics device.", capture.Messages()[0]);
+}
+
+TEST_F(ShaderProgramTests, ADottedParameterJoinsAStructOfTheLastConstantBufferOnly)
+{
+    SerializedSubProgram variant;
+    variant.AddConstantBuffer("First", 64);
+    variant.AddStructParam("light", 0, 1, 32);
+    variant.AddConstantBuffer("Second", 64);
+    variant.AddStructParam("spot", 0, 1, 32);
+    variant.AddVectorParam("spot.color", 0, 0, 0, 4);
+    variant.AddMatrixParam("spot.world", 16, 0, 0, 4);
+    variant.AddVectorParam("light.color", 48, 0, 0, 4);
+    variant.AddVectorParam("spotty.range", 52, 0, 0, 1);
+    ASSERT_EQ(2u, variant.m_ConstantBuffers.size());
+    EXPECT_TRUE(variant.m_ConstantBuffers[0].m_VectorParams.empty());
+    const ConstantBuffer& second = variant.m_ConstantBuffers[1];
+    ASSERT_EQ(1u, second.m_StructParams[0].m_VectorMembers.size());
+    EXPECT_STREQ("color", second.m_StructParams[0].m_VectorMembers[0].m_Name.c_str());
+    ASSERT_EQ(1u, second.m_StructParams[0].m_MatrixMembers.size());
+    EXPECT_STREQ("world", second.m_StructParams[0].m_MatrixMembers[0].m_Name.c_str());
+    ASSERT_EQ(2u, second.m_VectorParams.size());
+    EXPECT_STREQ("light.color", second.m_VectorParams[0].m_Name.c_str());
+    EXPECT_STREQ("spotty.range", second.m_VectorParams[1].m_Name.c_str());
 }
 
 TEST_F(ShaderProgramTests, ConstantBuffersTakeTheBindingOfTheirName)
