@@ -25,6 +25,7 @@
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -336,6 +337,107 @@ TEST_F(GameInputStartup, WithInputOffTheRecordsKeepTheirLastValuesAndAFingerAlre
     EXPECT_EQ(std::string::npos, heard.find('0')) << heard;
     EXPECT_EQ(std::string::npos, heard.find('1')) << heard;
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(probe->get_gameObject()); }));
+}
+
+// A behaviour's own components are fetched once and kept while they live: one stored by hand is
+// returned as stored, a destroyed one is fetched again, and a scene-wide object the scene lacks
+// reads as missing.
+TEST_F(GameInputStartup, CachedComponentsAreKeptWhileTheyLiveAndFetchedAgainOnceDestroyed)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::MenuButton* button = nullptr;
+    ZizavEngine::GameObject* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button = MakeButton("TestCachedButton", 0.0f, 8.0f);
+        other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCachedOther"));
+    }));
+    EXPECT_EQ(nullptr, button->get_rigidbody());
+    EXPECT_EQ(nullptr, button->get_rigidbody());
+    // Stored by hand, it is what the next call returns, though it sits on another object.
+    ZizavEngine::Rigidbody* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(other); }));
+    button->set_rigidbody(body);
+    EXPECT_EQ(body, button->get_rigidbody());
+
+    ZizavEngine::Collider* box = button->get_collider();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(box, button->get_collider());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(box); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, button->get_collider());
+    ZizavEngine::Collider* sphere = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { sphere = Cobblecart::AddComponentTo<ZizavEngine::SphereCollider>(button->get_gameObject()); }));
+    EXPECT_EQ(sphere, button->get_collider());
+
+    // The menu has no level loader.
+    EXPECT_FALSE(Cobblecart::IsAlive(Cobblecart::CachedBehaviour::get_sceneRef5()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(button->get_gameObject());
+        ZizavEngine::Object::Destroy(other);
+    }));
+}
+
+// Panels pushed one in front of the other: what lies more than a unit behind the front one
+// cannot be hit while it is open, and is hit again once it is popped.
+TEST_F(GameInputStartup, TargetsMoreThanAUnitBehindTheFrontPanelAreNotHitWhileItIsOpen)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GuiManager* manager = Cobblecart::GenericSingleton<GuiManager>::GetInstance();
+    ZizavEngine::Transform* eye = GuiManager::FindTaggedComponent()->get_transform();
+    const ZizavEngine::Vector3 eyeAt = eye->get_position();
+    ASSERT_EQ(0.0f, manager->get_FrontDepth());
+    const auto panel = [](const char* name) {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, 7.0f});
+        return object->get_transform();
+    };
+    ZizavEngine::Transform* back = nullptr;
+    ZizavEngine::Transform* front = nullptr;
+    Cobblecart::MenuButton* behind = nullptr;
+    Cobblecart::MenuButton* onFront = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        back = panel("TestBackPanel");
+        front = panel("TestFrontPanel");
+        behind = MakeButton("TestBehindButton", -5.0f, -4.2f);
+        onFront = MakeButton("TestOnFrontButton", 5.0f, -4.2f);
+        behind->get_transform()->set_position(ZizavEngine::Vector3 {-5.0f, -4.2f, -0.5f});
+        onFront->get_transform()->set_position(ZizavEngine::Vector3 {5.0f, -4.2f, -2.5f});
+    }));
+    const auto hit = [&](Cobblecart::MenuButton* button) {
+        const ZizavEngine::Vector3 at = GuiManager::FindTaggedComponent()->WorldToScreenPoint(button->get_transform()->get_position());
+        return manager->HitTest(at.x, at.y);
+    };
+
+    manager->PushPanel(back);
+    EXPECT_EQ(0.0f, back->get_position().z);
+    EXPECT_EQ(1.0f, manager->get_HitDepthLimit());
+    EXPECT_EQ(-2.0f, eye->get_position().z);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(behind, hit(behind));
+
+    manager->PushPanel(front);
+    EXPECT_EQ(-2.0f, front->get_position().z);
+    EXPECT_EQ(-1.0f, manager->get_HitDepthLimit());
+    EXPECT_EQ(-4.0f, eye->get_position().z);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, hit(behind)) << "1.5 units behind the front panel";
+    EXPECT_EQ(onFront, hit(onFront));
+
+    manager->PopPanel(front);
+    EXPECT_EQ(1.0f, manager->get_HitDepthLimit());
+    EXPECT_EQ(-2.0f, eye->get_position().z);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(behind, hit(behind));
+
+    // The last panel gone: the camera comes to the stack's front and the limit stays.
+    manager->PopPanel(back);
+    EXPECT_EQ(0.0f, eye->get_position().z);
+    EXPECT_EQ(1.0f, manager->get_HitDepthLimit());
+    eye->set_position(eyeAt);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::Transform* gone : {back, front, behind->get_transform(), onFront->get_transform()})
+            ZizavEngine::Object::Destroy(gone->get_gameObject());
+    }));
 }
 
 // A tap: a finger down for one frame and up the next; true when its release was a double tap.
