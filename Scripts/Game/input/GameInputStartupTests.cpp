@@ -10,6 +10,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
@@ -64,6 +65,15 @@ DO2RUR_ASSEMBLY(RegisterInputTestScripts, "CobblecartTests.dll")
 }
 
 namespace Menus = Manifest::Menus;
+
+// The configuration's log lines, as the engine's log hands them on.
+std::vector<std::string> s_ConfigLog;
+void OnConfigLog(System::String* message, System::String*, std::int32_t)
+{
+    const std::string text = message != nullptr ? message->ToUtf8() : "";
+    if (text.rfind(Manifest::Config::kLogLiteral, 0) == 0)
+        s_ConfigLog.push_back(text);
+}
 using Cobblecart::GuiManager;
 using Cobblecart::PointerInput;
 
@@ -144,6 +154,54 @@ TEST_F(GameInputStartup, TheBuildConfigurationIsReadFromItsTextAssetWhenTheBootS
     Cobblecart::GameConfig::ClearFlag2();
     EXPECT_FALSE(Cobblecart::GameConfig::get_Flag2());
     EXPECT_EQ(Manifest::Config::kAssetText, Text(asset->get_text()));
+}
+
+// A configuration waking logs its build id between two like literals and swaps its start-up
+// prefab for an active clone; without a prefab it makes nothing.
+TEST_F(GameInputStartup, AWakingConfigurationLogsItsBuildIdAndClonesItsStartupPrefabActive)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::GameConfig* shipped = Cobblecart::GenericSingleton<Cobblecart::GameConfig>::GetStoredInstance();
+    ASSERT_NE(nullptr, shipped);
+    Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::get_Settings();
+    s_ConfigLog.clear();
+    ZizavEngine::GameObject* prefab = nullptr;
+    Cobblecart::GameConfig* withPrefab = nullptr;
+    Cobblecart::GameConfig* without = nullptr;
+    const auto woken = [](ZizavEngine::GameObject* startup) {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSecondConfig"));
+        holder->SetActive(false);
+        auto* config = Cobblecart::AddComponentTo<Cobblecart::GameConfig>(holder);
+        config->StartupPrefab = startup;
+        holder->SetActive(true);
+        return config;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* callback = ZizavEngine::Application::LogCallback::Bind<&OnConfigLog>();
+        ZizavEngine::Application::add_logMessageReceived(callback);
+        prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStartupPrefab"));
+        prefab->SetActive(false);
+        withPrefab = woken(prefab);
+        without = woken(nullptr);
+        ZizavEngine::Application::remove_logMessageReceived(callback);
+    }));
+    ASSERT_NE(nullptr, withPrefab->Settings);
+    ASSERT_NE(prefab, withPrefab->StartupPrefab);
+    ASSERT_TRUE(Cobblecart::IsAlive(withPrefab->StartupPrefab));
+    EXPECT_TRUE(withPrefab->StartupPrefab->get_activeSelf());
+    EXPECT_FALSE(prefab->get_activeSelf());
+    EXPECT_EQ(nullptr, without->StartupPrefab);
+    ASSERT_NE(nullptr, without->Settings);
+    // The second to wake is the instance now: no guard keeps the first.
+    EXPECT_EQ(without, Cobblecart::GenericSingleton<Cobblecart::GameConfig>::GetStoredInstance());
+    const std::string line = std::string(Manifest::Config::kLogLiteral) + Text(settings->BuildId) + Manifest::Config::kLogLiteral;
+    EXPECT_EQ(std::vector<std::string>({line, line}), s_ConfigLog);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GenericSingleton<Cobblecart::GameConfig>::SetPersistentInstance(shipped);
+        Cobblecart::GameConfig::UseSettings(settings);
+        for (ZizavEngine::GameObject* gone : {prefab, withPrefab->StartupPrefab, withPrefab->get_gameObject(), without->get_gameObject()})
+            ZizavEngine::Object::Destroy(gone);
+    }));
 }
 
 TEST_F(GameInputStartup, TheSettingsStoreOpensAtStartAndEveryWriteIsOnDiskWhenItReturns)
