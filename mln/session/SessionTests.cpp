@@ -119,6 +119,20 @@ TEST_F(SessionTests, StatusesMapToErrorCodes)
         EXPECT_EQ(c.second, SessionImpl::errorFromStatus(c.first)) << c.first;
 }
 
+TEST_F(SessionTests, AnAccessTokensExpiryIsItsLifetimeInMillisecondsFromNowEvenPastThe32BitRange)
+{
+    Session session(Parameters());
+    for (const int seconds : {3600, 3000000})
+    {
+        const int64_t lifetime = static_cast<int64_t>(seconds) * 1000;
+        session.impl().setAccessToken("t", seconds);
+        const int64_t left = session.getAccessToken().expiresInMillis();
+        EXPECT_LE(left, lifetime) << seconds;
+        EXPECT_GT(left, lifetime - 60000) << seconds;
+        EXPECT_EQ("t", session.getAccessTokenString());
+    }
+}
+
 TEST_F(SessionTests, LoginWithEachNetworkLinksThePlayer)
 {
     backend.SetFacebookUser("fb-token-1", "fb-100");
