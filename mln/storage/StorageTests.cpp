@@ -205,6 +205,27 @@ TEST_F(StorageTests, KeysAreEscapedAndPrefixedByScope)
     EXPECT_THROW(Storage(nullptr), Exception);
 }
 
+TEST_F(StorageTests, AValueOfNoOrAnUnknownEncodingNameIsReadAsCompressedAndOnlySDKv1AsIs)
+{
+    const Storage::Impl impl(session, Storage::MyClient);
+    const std::string packed = impl.applyStorageUploadMode("level 3", "SDKv2");
+    EXPECT_NE("level 3", packed);
+    EXPECT_EQ(packed, impl.applyStorageUploadMode("level 3", ""));
+    EXPECT_EQ("level 3", impl.applyStorageUploadMode("level 3", "SDKv1"));
+    for (const char* name : {"", "SDKv2", "sdkv1"})
+        EXPECT_EQ("level 3", impl.revertStorageUploadMode(packed, name)) << name;
+    EXPECT_EQ(packed, impl.revertStorageUploadMode(packed, "SDKv1"));
+    try
+    {
+        impl.revertStorageUploadMode("level 3", "");
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_EQ(-2, e.getStatus());
+    }
+}
+
 TEST_F(StorageTests, WritesCarryTheCachedHashAndReadsDecodeWhatWasWritten)
 {
     Storage storage(session);
@@ -475,6 +496,14 @@ TEST_F(StorageTests, AnAccountsReadReportsRefusalsAndIsSilentWithoutAListener)
 
 TEST_F(StorageTests, ABrokenHashCacheBehavesAsEmptyAndIsReplaced)
 {
+    // No file yet: nothing cached, nothing logged, and the first hash makes the file.
+    const std::string fresh = "vantor_storage_hashes_fresh-" + session->getAccountId();
+    EXPECT_EQ("", Storage::Impl::loadHash(fresh, "k"));
+    EXPECT_FALSE(Logged("Failed to load hash"));
+    Storage::Impl::saveHash(fresh, "k", "h0");
+    EXPECT_EQ("{\"hashes\":{\"k\":\"h0\"}}", storage::LocalStorage(fresh).content());
+    EXPECT_EQ("h0", Storage::Impl::loadHash(fresh, "k"));
+
     const std::string file = "vantor_storage_hashes_" + session->getAccountId();
     {
         storage::LocalStorage cache(file);
