@@ -53,7 +53,6 @@ namespace
 // Who the app is to the backend; the secret is the backend's default unless a file gives one.
 constexpr const char* kClientId = "cobble-cart";
 constexpr const char* kDefaultClientSecret = "fake-client-secret";
-constexpr const char* kClientVersion = "1.0.0";
 
 // Any fixed seed: a deterministic run draws the same random numbers every time.
 constexpr uint32_t kDeterministicSeed = 1;
@@ -514,9 +513,7 @@ bool SetUpCloud(const PlayerOptions& options)
         }
         parameters.ClientSecret = secret;
     }
-    parameters.ClientVersion = kClientVersion;
-    parameters.BuildId = "player";
-    parameters.DistributionChannel = "AppStore";
+    // The client version, build id and channel are the game configuration's.
     Cobblecart::GameServices::SetSessionParameters(parameters);
     // The local backend answers the game backend's calls too.
     Cobblecart::GameServices::SetBackendAddress(options.backend);

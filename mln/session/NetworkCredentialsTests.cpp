@@ -1,5 +1,6 @@
 #include "mln/session/NetworkCredentials.h"
 
+#include "Platform/Core/queues/Clock.h"
 #include "Tessel/lang/System.h"
 #include "mln/core/Exception.h"
 #include "mln/session/AccessToken.h"
@@ -32,6 +33,23 @@ TEST(AccessToken, ExpiresAtItsMillisecondAndNeverReportsNegativeTimeLeft)
     source.reset();
     EXPECT_EQ("b", copy.getToken());
     EXPECT_FALSE(copy.isExpired());
+}
+
+TEST(AccessToken, OnItsExpiryMillisecondItIsExpiredWithNothingLeftAndAMillisecondBeforeItHasOne)
+{
+    plat::ManualClock clock(1000.0);
+    plat::SetClock(&clock);
+    const int64_t now = credentialsTestNow();
+    const AccessToken due("a", now);
+    const AccessToken next("b", now + 1);
+    EXPECT_TRUE(due.isExpired());
+    EXPECT_EQ(0, due.expiresInMillis());
+    EXPECT_FALSE(next.isExpired());
+    EXPECT_EQ(1, next.expiresInMillis());
+    clock.Advance(0.001);
+    EXPECT_TRUE(next.isExpired());
+    EXPECT_EQ(0, next.expiresInMillis());
+    plat::SetClock(nullptr);
 }
 
 TEST(NetworkCredentials, NamesOfTheFiveNetworksAndRefusalOfOthers)

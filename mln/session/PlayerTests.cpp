@@ -44,6 +44,13 @@ TEST(PlayerImpl, RecordMembersBecomeThePlayer)
     EXPECT_EQ((std::map<std::string, std::string> {{"level", "7"}}), full.getData().getPublic());
     EXPECT_EQ("s", full.getData().getPrivate().at("secret"));
 
+    // The record's data are taken entry by entry: the count limit of a whole map does not apply.
+    std::string entries;
+    for (int i = 0; i < 25; ++i)
+        entries += std::string(i == 0 ? "" : ",") + "\"k" + std::to_string(i) + "\":\"v\"";
+    const PlayerImpl crowded = playerFromText("{\"id\":\"p3\",\"data\":{\"public\":{" + entries + "}}}");
+    EXPECT_EQ(25u, crowded.getData().getPublic().size());
+
     struct Case
     {
         const char* record;

@@ -119,6 +119,20 @@ TEST_F(SessionTests, StatusesMapToErrorCodes)
         EXPECT_EQ(c.second, SessionImpl::errorFromStatus(c.first)) << c.first;
 }
 
+TEST_F(SessionTests, AnAccessTokensExpiryIsItsLifetimeInMillisecondsFromNowEvenPastThe32BitRange)
+{
+    Session session(Parameters());
+    for (const int seconds : {3600, 3000000})
+    {
+        const int64_t lifetime = static_cast<int64_t>(seconds) * 1000;
+        session.impl().setAccessToken("t", seconds);
+        const int64_t left = session.getAccessToken().expiresInMillis();
+        EXPECT_LE(left, lifetime) << seconds;
+        EXPECT_GT(left, lifetime - 60000) << seconds;
+        EXPECT_EQ("t", session.getAccessTokenString());
+    }
+}
+
 TEST_F(SessionTests, LoginWithEachNetworkLinksThePlayer)
 {
     backend.SetFacebookUser("fb-token-1", "fb-100");
@@ -555,6 +569,56 @@ TEST_F(SessionTests, FailedRenewalsKeepTheRefreshTokenAndReportTheirCode)
     fresh.updateAccessToken([&](const AccessToken&) { succeeded = true; }, OnFailure());
     ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
     EXPECT_EQ(Session::Other, failure);
+}
+
+TEST_F(SessionTests, RenewalsAnswerByTheRefreshsStatusAndABlockingOneAfterAFailedOneSendsAgain)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    const struct
+    {
+        int status;
+        Session::ErrorCode code;
+    } cases[] = {{201, Session::Other}, {401, Session::Unauthorized}, {403, Session::Unauthorized}, {410, Session::PlayerDeleted}};
+    for (const auto& c : cases)
+    {
+        Reset();
+        backend.Override("POST", "sessions/refresh", c.status, "{\"accessToken\":\"x\",\"accessTokenExpiresIn\":60}", 1);
+        session->updateAccessToken([&](const AccessToken&) { succeeded = true; }, OnFailure());
+        ASSERT_TRUE(PumpUntil([this] { return Finished(); })) << c.status;
+        EXPECT_EQ(c.code, failure) << c.status;
+        EXPECT_TRUE(session->getAccessToken().isExpired()) << c.status;
+    }
+
+    // A blocking renewal with the lock free renews a token that is still valid.
+    session->updateAccessToken();
+    const std::string valid = session->getAccessTokenString();
+    ASSERT_FALSE(session->getAccessToken().isExpired());
+    std::size_t sent = backend.RequestsTo("sessions/refresh").size();
+    session->updateAccessToken();
+    EXPECT_EQ(sent + 1, backend.RequestsTo("sessions/refresh").size());
+    EXPECT_NE(valid, session->getAccessTokenString());
+
+    // Two at once, the first refused: the second finds the token expired and asks again.
+    backend.SetLatencyMilliseconds(50);
+    backend.Override("POST", "sessions/refresh", 403, "{}", 1);
+    sent = backend.RequestsTo("sessions/refresh").size();
+    std::thread first([&] { session->updateAccessToken(); });
+    std::thread second([&] { session->updateAccessToken(); });
+    first.join();
+    second.join();
+    EXPECT_EQ(sent + 2, backend.RequestsTo("sessions/refresh").size());
+    EXPECT_FALSE(session->getAccessToken().isExpired());
+
+    // Without callbacks the renewal still goes out and nothing is posted.
+    sent = backend.RequestsTo("sessions/refresh").size();
+    session->updateAccessToken(nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return backend.RequestsTo("sessions/refresh").size() == sent + 1; }));
+
+    // A session with nothing to renew from only logs and counts its token expired.
+    Session fresh(Parameters());
+    fresh.updateAccessToken();
+    EXPECT_TRUE(fresh.getAccessToken().isExpired());
+    EXPECT_TRUE(Logged("Unable to update access token (missing a refresh token)"));
 }
 
 TEST_F(SessionTests, FindPlayersByIdAndNetworkId)

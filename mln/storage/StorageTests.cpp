@@ -205,6 +205,27 @@ TEST_F(StorageTests, KeysAreEscapedAndPrefixedByScope)
     EXPECT_THROW(Storage(nullptr), Exception);
 }
 
+TEST_F(StorageTests, AValueOfNoOrAnUnknownEncodingNameIsReadAsCompressedAndOnlySDKv1AsIs)
+{
+    const Storage::Impl impl(session, Storage::MyClient);
+    const std::string packed = impl.applyStorageUploadMode("level 3", "SDKv2");
+    EXPECT_NE("level 3", packed);
+    EXPECT_EQ(packed, impl.applyStorageUploadMode("level 3", ""));
+    EXPECT_EQ("level 3", impl.applyStorageUploadMode("level 3", "SDKv1"));
+    for (const char* name : {"", "SDKv2", "sdkv1"})
+        EXPECT_EQ("level 3", impl.revertStorageUploadMode(packed, name)) << name;
+    EXPECT_EQ(packed, impl.revertStorageUploadMode(packed, "SDKv1"));
+    try
+    {
+        impl.revertStorageUploadMode("level 3", "");
+        FAIL() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_EQ(-2, e.getStatus());
+    }
+}
+
 TEST_F(StorageTests, WritesCarryTheCachedHashAndReadsDecodeWhatWasWritten)
 {
     Storage storage(session);
@@ -285,6 +306,25 @@ TEST_F(StorageTests, AConflictingWriteIsResolvedThroughTheCallbackAndForced)
     backend.WriteFromOtherDevice(session->getAccountId(), builtKey, "1", "SDKv1");
     EXPECT_FALSE(Write(storage, "coins", "5"));
     EXPECT_EQ(Storage::Conflict, failure) << "no conflict callback";
+
+    // Keeping the server's value still forces a write of it, with the hash its read stored.
+    const auto hashSent = [](const std::string& body) {
+        const std::size_t from = body.find("&hash=") + 6;
+        return body.substr(from, body.find("&force=", from) - from);
+    };
+    ASSERT_TRUE(Write(storage, "coins", "7", [](const std::string&, const std::string&, const std::string& server) { return server; }));
+    EXPECT_EQ("1", storageTestsInflate(backend.StoredValue(session->getAccountId(), builtKey)));
+    std::vector<std::string> bodies;
+    for (const auto& request : backend.RequestsTo("/storage/1.0/state"))
+        if (request.method == "POST")
+            bodies.push_back(request.body);
+    ASSERT_GE(bodies.size(), 2u);
+    const std::string& refused = bodies[bodies.size() - 2];
+    const std::string& forced = bodies.back();
+    EXPECT_NE(std::string::npos, refused.find("force=false"));
+    EXPECT_NE(std::string::npos, forced.find("force=true"));
+    EXPECT_FALSE(hashSent(forced).empty());
+    EXPECT_NE(hashSent(refused), hashSent(forced)) << "the read's hash goes with the forced write";
 }
 
 TEST_F(StorageTests, AConflictIsResolvedOnceAndAFailedReadEndsTheWrite)
@@ -336,6 +376,7 @@ TEST_F(StorageTests, AKeyDeletedOnTheServerStaysDeletedWhenTheResolverSaysSo)
     EXPECT_TRUE(Logged("Resolved value is empty, deleting local key"));
 
     ASSERT_TRUE(Write(storage, "gone", "v3"));
+    EXPECT_NE(std::string::npos, backend.RequestsTo("/storage/1.0/state").back().body.find("&hash=&force=false"));
     backend.DeleteStored(session->getAccountId(), builtKey);
     ASSERT_TRUE(Write(storage, "gone", "v4", [](const std::string&, const std::string& local, const std::string&) {
         return local + "!";
@@ -455,6 +496,14 @@ TEST_F(StorageTests, AnAccountsReadReportsRefusalsAndIsSilentWithoutAListener)
 
 TEST_F(StorageTests, ABrokenHashCacheBehavesAsEmptyAndIsReplaced)
 {
+    // No file yet: nothing cached, nothing logged, and the first hash makes the file.
+    const std::string fresh = "vantor_storage_hashes_fresh-" + session->getAccountId();
+    EXPECT_EQ("", Storage::Impl::loadHash(fresh, "k"));
+    EXPECT_FALSE(Logged("Failed to load hash"));
+    Storage::Impl::saveHash(fresh, "k", "h0");
+    EXPECT_EQ("{\"hashes\":{\"k\":\"h0\"}}", storage::LocalStorage(fresh).content());
+    EXPECT_EQ("h0", Storage::Impl::loadHash(fresh, "k"));
+
     const std::string file = "vantor_storage_hashes_" + session->getAccountId();
     {
         storage::LocalStorage cache(file);

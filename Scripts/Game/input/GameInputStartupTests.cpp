@@ -10,6 +10,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
@@ -25,6 +26,7 @@
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -63,6 +65,15 @@ DO2RUR_ASSEMBLY(RegisterInputTestScripts, "CobblecartTests.dll")
 }
 
 namespace Menus = Manifest::Menus;
+
+// The configuration's log lines, as the engine's log hands them on.
+std::vector<std::string> s_ConfigLog;
+void OnConfigLog(System::String* message, System::String*, std::int32_t)
+{
+    const std::string text = message != nullptr ? message->ToUtf8() : "";
+    if (text.rfind(Manifest::Config::kLogLiteral, 0) == 0)
+        s_ConfigLog.push_back(text);
+}
 using Cobblecart::GuiManager;
 using Cobblecart::PointerInput;
 
@@ -143,6 +154,54 @@ TEST_F(GameInputStartup, TheBuildConfigurationIsReadFromItsTextAssetWhenTheBootS
     Cobblecart::GameConfig::ClearFlag2();
     EXPECT_FALSE(Cobblecart::GameConfig::get_Flag2());
     EXPECT_EQ(Manifest::Config::kAssetText, Text(asset->get_text()));
+}
+
+// A configuration waking logs its build id between two like literals and swaps its start-up
+// prefab for an active clone; without a prefab it makes nothing.
+TEST_F(GameInputStartup, AWakingConfigurationLogsItsBuildIdAndClonesItsStartupPrefabActive)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::GameConfig* shipped = Cobblecart::GenericSingleton<Cobblecart::GameConfig>::GetStoredInstance();
+    ASSERT_NE(nullptr, shipped);
+    Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::get_Settings();
+    s_ConfigLog.clear();
+    ZizavEngine::GameObject* prefab = nullptr;
+    Cobblecart::GameConfig* withPrefab = nullptr;
+    Cobblecart::GameConfig* without = nullptr;
+    const auto woken = [](ZizavEngine::GameObject* startup) {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSecondConfig"));
+        holder->SetActive(false);
+        auto* config = Cobblecart::AddComponentTo<Cobblecart::GameConfig>(holder);
+        config->StartupPrefab = startup;
+        holder->SetActive(true);
+        return config;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* callback = ZizavEngine::Application::LogCallback::Bind<&OnConfigLog>();
+        ZizavEngine::Application::add_logMessageReceived(callback);
+        prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStartupPrefab"));
+        prefab->SetActive(false);
+        withPrefab = woken(prefab);
+        without = woken(nullptr);
+        ZizavEngine::Application::remove_logMessageReceived(callback);
+    }));
+    ASSERT_NE(nullptr, withPrefab->Settings);
+    ASSERT_NE(prefab, withPrefab->StartupPrefab);
+    ASSERT_TRUE(Cobblecart::IsAlive(withPrefab->StartupPrefab));
+    EXPECT_TRUE(withPrefab->StartupPrefab->get_activeSelf());
+    EXPECT_FALSE(prefab->get_activeSelf());
+    EXPECT_EQ(nullptr, without->StartupPrefab);
+    ASSERT_NE(nullptr, without->Settings);
+    // The second to wake is the instance now: no guard keeps the first.
+    EXPECT_EQ(without, Cobblecart::GenericSingleton<Cobblecart::GameConfig>::GetStoredInstance());
+    const std::string line = std::string(Manifest::Config::kLogLiteral) + Text(settings->BuildId) + Manifest::Config::kLogLiteral;
+    EXPECT_EQ(std::vector<std::string>({line, line}), s_ConfigLog);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GenericSingleton<Cobblecart::GameConfig>::SetPersistentInstance(shipped);
+        Cobblecart::GameConfig::UseSettings(settings);
+        for (ZizavEngine::GameObject* gone : {prefab, withPrefab->StartupPrefab, withPrefab->get_gameObject(), without->get_gameObject()})
+            ZizavEngine::Object::Destroy(gone);
+    }));
 }
 
 TEST_F(GameInputStartup, TheSettingsStoreOpensAtStartAndEveryWriteIsOnDiskWhenItReturns)
@@ -336,6 +395,107 @@ TEST_F(GameInputStartup, WithInputOffTheRecordsKeepTheirLastValuesAndAFingerAlre
     EXPECT_EQ(std::string::npos, heard.find('0')) << heard;
     EXPECT_EQ(std::string::npos, heard.find('1')) << heard;
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(probe->get_gameObject()); }));
+}
+
+// A behaviour's own components are fetched once and kept while they live: one stored by hand is
+// returned as stored, a destroyed one is fetched again, and a scene-wide object the scene lacks
+// reads as missing.
+TEST_F(GameInputStartup, CachedComponentsAreKeptWhileTheyLiveAndFetchedAgainOnceDestroyed)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    Cobblecart::MenuButton* button = nullptr;
+    ZizavEngine::GameObject* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        button = MakeButton("TestCachedButton", 0.0f, 8.0f);
+        other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCachedOther"));
+    }));
+    EXPECT_EQ(nullptr, button->get_rigidbody());
+    EXPECT_EQ(nullptr, button->get_rigidbody());
+    // Stored by hand, it is what the next call returns, though it sits on another object.
+    ZizavEngine::Rigidbody* body = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(other); }));
+    button->set_rigidbody(body);
+    EXPECT_EQ(body, button->get_rigidbody());
+
+    ZizavEngine::Collider* box = button->get_collider();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(box, button->get_collider());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(box); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, button->get_collider());
+    ZizavEngine::Collider* sphere = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { sphere = Cobblecart::AddComponentTo<ZizavEngine::SphereCollider>(button->get_gameObject()); }));
+    EXPECT_EQ(sphere, button->get_collider());
+
+    // The menu has no level loader.
+    EXPECT_FALSE(Cobblecart::IsAlive(Cobblecart::CachedBehaviour::get_sceneRef5()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(button->get_gameObject());
+        ZizavEngine::Object::Destroy(other);
+    }));
+}
+
+// Panels pushed one in front of the other: what lies more than a unit behind the front one
+// cannot be hit while it is open, and is hit again once it is popped.
+TEST_F(GameInputStartup, TargetsMoreThanAUnitBehindTheFrontPanelAreNotHitWhileItIsOpen)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GuiManager* manager = Cobblecart::GenericSingleton<GuiManager>::GetInstance();
+    ZizavEngine::Transform* eye = GuiManager::FindTaggedComponent()->get_transform();
+    const ZizavEngine::Vector3 eyeAt = eye->get_position();
+    ASSERT_EQ(0.0f, manager->get_FrontDepth());
+    const auto panel = [](const char* name) {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        object->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, 7.0f});
+        return object->get_transform();
+    };
+    ZizavEngine::Transform* back = nullptr;
+    ZizavEngine::Transform* front = nullptr;
+    Cobblecart::MenuButton* behind = nullptr;
+    Cobblecart::MenuButton* onFront = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        back = panel("TestBackPanel");
+        front = panel("TestFrontPanel");
+        behind = MakeButton("TestBehindButton", -5.0f, -4.2f);
+        onFront = MakeButton("TestOnFrontButton", 5.0f, -4.2f);
+        behind->get_transform()->set_position(ZizavEngine::Vector3 {-5.0f, -4.2f, -0.5f});
+        onFront->get_transform()->set_position(ZizavEngine::Vector3 {5.0f, -4.2f, -2.5f});
+    }));
+    const auto hit = [&](Cobblecart::MenuButton* button) {
+        const ZizavEngine::Vector3 at = GuiManager::FindTaggedComponent()->WorldToScreenPoint(button->get_transform()->get_position());
+        return manager->HitTest(at.x, at.y);
+    };
+
+    manager->PushPanel(back);
+    EXPECT_EQ(0.0f, back->get_position().z);
+    EXPECT_EQ(1.0f, manager->get_HitDepthLimit());
+    EXPECT_EQ(-2.0f, eye->get_position().z);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(behind, hit(behind));
+
+    manager->PushPanel(front);
+    EXPECT_EQ(-2.0f, front->get_position().z);
+    EXPECT_EQ(-1.0f, manager->get_HitDepthLimit());
+    EXPECT_EQ(-4.0f, eye->get_position().z);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(nullptr, hit(behind)) << "1.5 units behind the front panel";
+    EXPECT_EQ(onFront, hit(onFront));
+
+    manager->PopPanel(front);
+    EXPECT_EQ(1.0f, manager->get_HitDepthLimit());
+    EXPECT_EQ(-2.0f, eye->get_position().z);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(behind, hit(behind));
+
+    // The last panel gone: the camera comes to the stack's front and the limit stays.
+    manager->PopPanel(back);
+    EXPECT_EQ(0.0f, eye->get_position().z);
+    EXPECT_EQ(1.0f, manager->get_HitDepthLimit());
+    eye->set_position(eyeAt);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::Transform* gone : {back, front, behind->get_transform(), onFront->get_transform()})
+            ZizavEngine::Object::Destroy(gone->get_gameObject());
+    }));
 }
 
 // A tap: a finger down for one frame and up the next; true when its release was a double tap.

@@ -1,6 +1,9 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Tessel/util/BaseN.h"
+#include "Tessel/util/JSON.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 
 namespace cloud_testing
@@ -35,6 +38,20 @@ TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
     EXPECT_FALSE(player.empty());
     EXPECT_FALSE(backend.PlayerRecord(player).empty());
     ASSERT_TRUE(FramesUntil(AtMainMenu)) << "the boot went on after the sign-in";
+    // The session's calls name the build of the game's configuration.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    std::size_t named = 0;
+    for (const auto& request : backend.Requests())
+        for (const auto& [header, value] : request.headers)
+            if (header == "Valmo-App-Env")
+            {
+                const util::JSON environment = util::toJSON(util::Base64::decode(value));
+                EXPECT_EQ(Text(config->BuildId), environment.getString("buildId")) << request.path;
+                EXPECT_EQ(Text(config->ClientVersion), environment.getString("clientVersion")) << request.path;
+                EXPECT_EQ(Text(config->Text2), environment.getString("distChannel")) << request.path;
+                ++named;
+            }
+    EXPECT_GT(named, 0u);
 
     CloudStorage::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
     ASSERT_TRUE(FramesUntil([] { return !s_Stored.empty() || s_Failures > 0; }));

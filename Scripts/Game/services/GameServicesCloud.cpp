@@ -345,7 +345,17 @@ void GameServices::Initialize(const MlnBinding::IdentitySessionParameters& param
     MlnBinding::Application::DisableInternalLogger();
     MlnBinding::Application::SetRequestTimeout(kRequestTimeoutMilliseconds);
     RaiseNotice(kNewSession);
-    s_Session = NewSession(parameters);
+    // Every session names the build the configuration describes: its version, build id and
+    // distribution channel.
+    MlnBinding::IdentitySessionParameters forBuild(parameters);
+    if (GameConfigData* settings = GameConfig::TryGetSettings())
+    {
+        const auto text = [](System::String* value) { return value != nullptr ? value->ToUtf8() : std::string(); };
+        forBuild.set_ClientVersion(text(settings->ClientVersion));
+        forBuild.set_BuildId(text(settings->BuildId));
+        forBuild.set_DistributionChannel(text(settings->Text2));
+    }
+    s_Session = NewSession(forBuild);
     s_Initialized = true;
     // The shop sells through the cloud's billing of this session.
     Billing::set_SessionSource([]() -> Billing* { return SessionBilling(false); });
