@@ -305,7 +305,8 @@ TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndT
 
 // The switchyard's machine runs on its core's power alone: no other part of the thruster's
 // component supplies power, so its strokes push at half force. Its air damping measures against
-// the air a force area left on it and uses that up in a push stroke's step.
+// the air a force area left on it and uses that up in a push stroke's step; a return stroke
+// damps nothing and leaves the air.
 TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesUpTheAirLeftOnIt)
 {
     Cobblecart::LevelManager* level = LoadSwitchyard();
@@ -324,7 +325,7 @@ TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesU
     EXPECT_FLOAT_EQ(Cobblecart::PulseThrusterPart::StrokeForceFor(power, false, thruster->baseForce), thruster->get_StrokeForce());
     EXPECT_GT(thruster->get_StrokeForce(), 0.0f);
     const Vector3 air {0.0f, 3.0f, 0.0f};
-    int pushSteps = 0, used = 0;
+    int pushSteps = 0, used = 0, returnFrames = 0, kept = 0;
     for (int frame = 0; frame < 30 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
     {
         bool pushing = false;
@@ -334,12 +335,24 @@ TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesU
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
         if (!pushing)
+        {
+            // A frame that stayed in the return stroke throughout: no damping, the air stays.
+            bool stillReturning = false;
+            ASSERT_TRUE(s_Harness->Step([&] { stillReturning = !thruster->get_PushPhase(); }));
+            if (stillReturning)
+            {
+                ++returnFrames;
+                kept += ZizavEngine::Magnitude(thruster->get_Wind() - air) == 0.0f;
+            }
             continue;
+        }
         ++pushSteps;
         used += ZizavEngine::Magnitude(thruster->get_Wind()) == 0.0f;
     }
     ASSERT_GT(pushSteps, 0);
     EXPECT_GT(used, 0);
+    ASSERT_GT(returnFrames, 0);
+    EXPECT_EQ(returnFrames, kept);
 }
 
 TEST_F(GameAreaEffectsStartup, APulsingSpheresAreaSwingsWithRealTimeWhileOnEvenPausedAndRestsWhenOff)
