@@ -221,7 +221,8 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
 }
 
 // A touch collects when the touching part is an effect toggle or one of the machine's own gearboxes,
-// or when a part of its connected component lies less than 2.5 units from the core part; never
+// or when a part of its connected component lies less than 2.5 units from the core part (2.5
+// itself is not near enough); never
 // while the dessert is hidden or once the goal is reached. A gearbox the machine does not hold
 // (loose, of no machine) collects only by that nearness.
 TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheCoreOrForAToggleOrGearbox)
@@ -232,10 +233,14 @@ TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheC
         std::vector<Cell> machine;
         Cell touching;
         bool hidden, goalReached, foreign, collects;
+        // When above zero, the core is moved this far straight above the touching part.
+        float coreAbove = 0.0f;
     } cases[] = {
         {"a box under the core", {{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}, {0, 0, PartTypes::kFrameBox}, false, false, false, true},
         {"a lone box 2.2 from the core", {{0, 1, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}}, {2, 0, PartTypes::kFrameBox}, false, false, false, true},
         {"a lone box 3.2 from the core", {{0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}}, {3, 0, PartTypes::kFrameBox}, false, false, false, false},
+        {"a lone box just under 2.5 from the core", {{0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}}, {3, 0, PartTypes::kFrameBox}, false, false, false, true, 2.49f},
+        {"a lone box 2.5 from the core", {{0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}}, {3, 0, PartTypes::kFrameBox}, false, false, false, false, 2.5f},
         {"a box without a core", {{0, 0, PartTypes::kFrameBox}}, {0, 0, PartTypes::kFrameBox}, false, false, false, false},
         {"a gearbox without a core", {{0, 0, PartTypes::kGearbox}}, {0, 0, PartTypes::kGearbox}, false, false, false, true},
         {"a gearbox the machine does not hold", {{0, 0, PartTypes::kGearbox}}, {0, 0, PartTypes::kGearbox}, false, false, true, false},
@@ -262,6 +267,14 @@ TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheC
             ASSERT_EQ(c.touching.partType, part->partType);
             plat::do2rur::Array<ZizavEngine::Component*>* colliders = part->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Collider>(), false);
             ASSERT_TRUE(colliders != nullptr && colliders->Length() > 0);
+            if (c.coreAbove > 0.0f)
+            {
+                Cobblecart::BasePart* core = machine->FindPartOfType10();
+                ASSERT_NE(nullptr, core);
+                const ZizavEngine::Vector3 at = part->Position();
+                core->get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y + c.coreAbove, at.z});
+                ASSERT_EQ(c.coreAbove, Distance(part->Position(), core->Position()));
+            }
             if (c.hidden)
                 dessert->SetHidden(true);
             if (c.goalReached)

@@ -4,6 +4,8 @@
 // same scene starts consumed; a notice badge appears in front of the camera half a second later.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Runtime/Misc/LogCaptureTesting.h"
+
 #include "Content/Manifest/services/Progress.h"
 #include "Content/Manifest/levels/LevelItems.h"
 #include "Scripts/Engine/rendering/Camera.h"
@@ -29,6 +31,7 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 
 #include <string>
+#include <vector>
 
 namespace game_level_items_startup_tests
 {
@@ -281,7 +284,13 @@ TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsC
         EXPECT_EQ(nullptr, LevelCollectible::FindPartInParents(nullptr));
 
         auto* body = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(item->get_gameObject());
-        item->SetHidden(true);
+        {
+            ScopedLogCapture log;
+            item->SetHidden(true);
+            const std::string warning = std::string(Manifest::LevelItems::HiddenWarningPrefix) + item->get_gameObject()->get_name()->ToUtf8() +
+                                        Manifest::LevelItems::HiddenWarningMiddle + "True";
+            EXPECT_EQ(std::vector<std::string> {warning}, log.Messages());
+        }
         EXPECT_FALSE(item->get_enabled());
         EXPECT_TRUE(body->get_isKinematic());
         // Inactive: a reset leaves it where it is.
@@ -291,6 +300,43 @@ TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsC
         item->SetHidden(false);
         EXPECT_TRUE(item->get_enabled());
         EXPECT_FALSE(body->get_isKinematic());
+        GameProgress::DeleteKey(key);
+        ZizavEngine::Object::Destroy(item->get_gameObject());
+    }));
+}
+// A rigid body the object did not have of its own at start (one on a child) is made kinematic
+// when the object hides and stays kinematic when it shows again; each change is logged.
+TEST_F(GameLevelItemsStartup, AChildsRigidBodyIsHeldKinematicWhenTheObjectHidesAndStaysSoWhenItShows)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
+    const ZizavEngine::Vector3 at {m_Level->gridOrigin.x + 6.0f, m_Level->gridOrigin.y + 4.0f, 0.0f};
+    LevelCollectible* item = nullptr;
+    ZizavEngine::Rigidbody* body = nullptr;
+    std::string key;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+        copy->SetActive(true);
+        item = Cobblecart::GetComponentOf<LevelCollectible>(copy);
+        key = item->ProgressKey();
+        GameProgress::DeleteKey(key);
+        auto* weight = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ItemWeight"));
+        weight->get_transform()->SetParent(copy->get_transform(), false);
+        body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(weight);
+        body->set_isKinematic(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, item);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(item->started);
+        EXPECT_FALSE(item->hasRigidbody);
+        const std::string warning = std::string(Manifest::LevelItems::HiddenWarningPrefix) + "ItemWeight" + Manifest::LevelItems::HiddenWarningMiddle + "True";
+        for (const bool hide : {true, false})
+        {
+            ScopedLogCapture log;
+            item->SetHidden(hide);
+            EXPECT_EQ(std::vector<std::string> {warning}, log.Messages()) << hide;
+            EXPECT_TRUE(body->get_isKinematic()) << hide;
+        }
         GameProgress::DeleteKey(key);
         ZizavEngine::Object::Destroy(item->get_gameObject());
     }));

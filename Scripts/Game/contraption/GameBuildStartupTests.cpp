@@ -17,6 +17,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/TextAsset.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -1045,6 +1046,39 @@ TEST_F(GameBuildStartup, OutsideALevelTheToolboxPreviewsEachPartWithACountBelowT
         EXPECT_EQ(entry->count, toolbox->GetLabel(i)->GetValue()) << name;
     }
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// Line i of the display order text, trimmed, names the part type whose order is i; a line that
+// names no part prefab stands for type 0, so the last such line (an empty last line too) gives
+// type 0 its order.
+TEST_F(GameBuildStartup, TheDisplayOrdersLineNumberIsItsPartsOrderAndAnEmptyLastLineGivesTypeZeroItsIndex)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ZizavEngine::TextAsset* kept = catalogue->displayOrderText;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string text = std::string("Nothing\n  ") + Manifest::Variants::PartTypeName(PartTypes::kWheel) + " \n" +
+                                 Manifest::Variants::PartTypeName(PartTypes::kFrameBox) + "\n" + Manifest::Variants::PartTypeName(PartTypes::kWheel) + "\n";
+        auto* asset = CreateObjectOfType<TextAsset>();
+        asset->SetScript(text.data(), text.size());
+        catalogue->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(asset));
+        // Switched off, so its start builds nothing.
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ToolboxOrder"));
+        holder->SetActive(false);
+        auto* toolbox = Cobblecart::AddComponentTo<Cobblecart::PartToolbox>(holder);
+        toolbox->partPrefabs = catalogue->partPrefabs;
+        toolbox->LoadDisplayOrder();
+        // The wheel's second line wins; the empty fifth line (index 4) gives type 0 its order.
+        EXPECT_EQ(3, toolbox->GetDisplayOrder(PartTypes::kWheel));
+        EXPECT_EQ(2, toolbox->GetDisplayOrder(PartTypes::kFrameBox));
+        EXPECT_EQ(4, toolbox->GetDisplayOrder(0));
+        ZizavEngine::Object::Destroy(holder);
+        catalogue->displayOrderText = kept;
+        DestroySingleObject(asset);
+    }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 

@@ -146,7 +146,7 @@ void DriveWheelPart::FixedUpdate()
     if (switchedOn)
     {
         rampTime = std::min(rampTime + ZizavEngine::Time::get_deltaTime(), 1.0f);
-        rampFactor = std::pow(rampTime, 0.4f);
+        rampFactor = RampAt(rampTime);
         // A switched-on gearbox in the component is the wheel's reverser.
         if (BasePart* reverser = owner->GetPartComponentGearbox(this); reverser != nullptr)
         {

@@ -55,6 +55,7 @@
 #include "Scripts/Game/parts/RollingPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/camera/LevelCamera.h"
@@ -900,6 +901,72 @@ TEST_F(GamePartsStartup, AStickyLauncherMovingFastWhenItsShotSticksCountsAFastHi
     EXPECT_EQ(100.0, reporter->GetProgress(id));
     // No part of the partner type on the machine: the second achievement waits.
     EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(Manifest::StickyLaunchers::kDoubleHitAchievement)));
+}
+
+// A drive wheel off the ground (its ray toward its last contact finds none): switched on with
+// power it spins at its top speed, backwards while its component's gearbox is switched on, and
+// its start ramps up as its time switched on to the power 0.4, capped at one second; without
+// power it shows no spin; switched off it spins down by 2 % a step. Each step is the wheel's own
+// physics step, run once between frames.
+TEST_F(GamePartsStartup, ADriveWheelOffTheGroundSpinsAtItsTopSpeedBackwardsUnderItsGearboxAndSpinsDownWhenOff)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<Cell> machine;
+        bool powered, reversed;
+    } cases[] = {
+        {"on the core's power", {{0, 0, PartTypes::kDriveWheel}, {0, 1, PartTypes::kCore}}, true, false},
+        {"with its gearbox on", {{0, 0, PartTypes::kDriveWheel}, {0, 1, PartTypes::kGearbox}, {0, 2, PartTypes::kCore}}, true, true},
+        {"without power", {{0, 0, PartTypes::kDriveWheel}, {0, 1, PartTypes::kFrameBox}}, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Cobblecart::ContraptionController* machine = Build(c.machine);
+        ASSERT_NE(nullptr, machine);
+        auto* wheel = plat::do2rur::As<Cobblecart::DriveWheelPart>(machine->FindPartAt(0, 0));
+        ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (c.reversed)
+                machine->FindAnyPartOfType(PartTypes::kGearbox)->SetPowered(true);
+            wheel->ToggleSwitch();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ASSERT_TRUE(wheel->IsSwitchedOn());
+            EXPECT_EQ(c.powered, wheel->IsPowered());
+            EXPECT_EQ(c.powered ? Cobblecart::DriveWheelPart::kTopSpeed * machine->GetComponentPowerFactor(wheel) : 0.0f, wheel->get_MaxSpeed());
+            // Nothing the machine does not hold lies straight above the wheel.
+            wheel->contactDirection = ZizavEngine::Vector3 {0.0f, 1.0f, 0.0f};
+            wheel->rampTime = 0.25f;
+            EXPECT_EQ(c.reversed, machine->GetPartComponentGearbox(wheel) != nullptr);
+            wheel->FixedUpdate();
+            EXPECT_FALSE(wheel->IsGrounded());
+            EXPECT_EQ(nullptr, wheel->groundBody);
+            EXPECT_EQ(c.reversed, wheel->get_Reversed());
+            EXPECT_EQ(c.reversed ? -wheel->get_MaxSpeed() : wheel->get_MaxSpeed(), wheel->get_SpinSpeed());
+            EXPECT_GT(wheel->rampTime, 0.25f);
+            EXPECT_NEAR((c.reversed ? -1.0f : 1.0f) * std::pow(wheel->rampTime, 0.4f), wheel->get_RampFactor(), 1e-6f);
+            wheel->rampTime = 0.9999f;
+            wheel->FixedUpdate();
+            EXPECT_EQ(1.0f, wheel->rampTime);
+            EXPECT_EQ(c.reversed ? -1.0f : 1.0f, wheel->get_RampFactor());
+            EXPECT_EQ(0.0f, wheel->get_LastForce()) << "no ground, no push";
+
+            // Switched off: the ramp is gone and the spin runs down by 2 % a step.
+            wheel->ToggleSwitch();
+            EXPECT_FALSE(wheel->IsSwitchedOn());
+            wheel->spinSpeed = 10.0f;
+            wheel->FixedUpdate();
+            EXPECT_EQ(0.0f, wheel->get_RampFactor());
+            EXPECT_EQ(0.0f, wheel->rampTime);
+            EXPECT_FLOAT_EQ(9.8f, wheel->get_SpinSpeed());
+            wheel->FixedUpdate();
+            EXPECT_FLOAT_EQ(9.604f, wheel->get_SpinSpeed());
+        }));
+    }
 }
 }
 }

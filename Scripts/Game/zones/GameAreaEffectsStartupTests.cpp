@@ -6,6 +6,7 @@
 // and rests when off; the coroutine runner makes itself once and its coroutines call back,
 // move and count down on their frames. Runs in a process of its own.
 #include "Content/Manifest/parts/AreaEffects.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/parts/PartTypes.h"
@@ -14,6 +15,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/rendering/Mesh.h"
@@ -305,7 +307,8 @@ TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndT
 
 // The switchyard's machine runs on its core's power alone: no other part of the thruster's
 // component supplies power, so its strokes push at half force. Its air damping measures against
-// the air a force area left on it and uses that up in a push stroke's step.
+// the air a force area left on it and uses that up in a push stroke's step; a return stroke
+// damps nothing and leaves the air.
 TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesUpTheAirLeftOnIt)
 {
     Cobblecart::LevelManager* level = LoadSwitchyard();
@@ -324,7 +327,7 @@ TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesU
     EXPECT_FLOAT_EQ(Cobblecart::PulseThrusterPart::StrokeForceFor(power, false, thruster->baseForce), thruster->get_StrokeForce());
     EXPECT_GT(thruster->get_StrokeForce(), 0.0f);
     const Vector3 air {0.0f, 3.0f, 0.0f};
-    int pushSteps = 0, used = 0;
+    int pushSteps = 0, used = 0, returnFrames = 0, kept = 0;
     for (int frame = 0; frame < 30 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
     {
         bool pushing = false;
@@ -334,12 +337,24 @@ TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesU
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
         if (!pushing)
+        {
+            // A frame that stayed in the return stroke throughout: no damping, the air stays.
+            bool stillReturning = false;
+            ASSERT_TRUE(s_Harness->Step([&] { stillReturning = !thruster->get_PushPhase(); }));
+            if (stillReturning)
+            {
+                ++returnFrames;
+                kept += ZizavEngine::Magnitude(thruster->get_Wind() - air) == 0.0f;
+            }
             continue;
+        }
         ++pushSteps;
         used += ZizavEngine::Magnitude(thruster->get_Wind()) == 0.0f;
     }
     ASSERT_GT(pushSteps, 0);
     EXPECT_GT(used, 0);
+    ASSERT_GT(returnFrames, 0);
+    EXPECT_EQ(returnFrames, kept);
 }
 
 TEST_F(GameAreaEffectsStartup, APulsingSpheresAreaSwingsWithRealTimeWhileOnEvenPausedAndRestsWhenOff)
@@ -604,6 +619,76 @@ TEST_F(GameAreaEffectsStartup, AConeIsDrawnAsItsBaseDiscThenItsConeAndASecondBat
     }));
     ASSERT_TRUE(s_Harness->Frames(3));
 }
+}
+
+// A cone switched off while its reveal still runs has two transitions under way: the reveal
+// ends first, the hide last, and the hide's state stays: the shape parked (the cone at -100, its
+// base at +100, both at full scale) and the triggers small and off. A curve whose last key is at
+// time 0 ends in the transition's first step; a missing first trigger is warned of.
+TEST_F(GameAreaEffectsStartup, ASecondSwitchDuringAConesRevealEndsLastAndWinsAndAZeroLengthCurveEndsAtOnce)
+{
+    Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::CurveEffect* cone = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SwitchedCone"));
+        holder->get_transform()->set_position(Vector3 {-4.0f, 3.0f, 0.0f});
+        cone = Cobblecart::AddComponentTo<Cobblecart::CurveEffect>(holder);
+        cone->kind = 1;
+        cone->range = 3.0f;
+        cone->useTriggers = true;
+        Cobblecart::EffectBatchHost::get_Instance()->RequestRebuild(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(IsAlive(cone->visual) && IsAlive(cone->secondaryVisual) && IsAlive(cone->triggerA));
+    ASSERT_TRUE(s_Harness->Step([&] { cone->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(0, cone->get_TransitionsDone()) << "the reveal takes longer than two frames";
+    ASSERT_TRUE(s_Harness->Step([&] { cone->SetActive(false); }));
+    int revealEnded = -1, hideEnded = -1;
+    for (int frame = 0; frame < 40 && hideEnded < 0; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (revealEnded < 0 && cone->get_TransitionsDone() >= 1)
+            revealEnded = frame;
+        if (cone->get_TransitionsDone() >= 2)
+            hideEnded = frame;
+    }
+    ASSERT_GE(revealEnded, 0);
+    ASSERT_GT(hideEnded, revealEnded);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(cone->IsActive());
+        EXPECT_FLOAT_EQ(Cobblecart::CurveEffect::kParkedDepth, cone->visual->get_localPosition().z);
+        EXPECT_FLOAT_EQ(Cobblecart::CurveEffect::kParkedBaseDepth, cone->secondaryVisual->get_localPosition().z);
+        EXPECT_FLOAT_EQ(1.0f, cone->visual->get_localScale().x);
+        EXPECT_FLOAT_EQ(cone->innerSize, cone->secondaryVisual->get_localScale().y);
+        EXPECT_FLOAT_EQ(cone->inactiveRadius, cone->triggerA->get_radius());
+        EXPECT_FALSE(cone->triggerA->get_enabled());
+
+        // A reveal along a curve that ends at time 0: done in the step that starts it.
+        cone->showCurve = ZizavEngine::AnimationCurve::Linear(0.0f, 0.0f, 0.0f, 1.0f);
+        cone->SetActive(true);
+        EXPECT_EQ(3, cone->get_TransitionsDone());
+        EXPECT_FLOAT_EQ(0.0f, cone->visual->get_localPosition().z);
+        EXPECT_FLOAT_EQ(cone->range * 0.5f, cone->triggerB->get_radius());
+        EXPECT_TRUE(cone->triggerB->get_enabled());
+
+        // Without its first trigger the transition says so, and sizes the others.
+        ZizavEngine::SphereCollider* first = cone->triggerA;
+        cone->triggerA = nullptr;
+        cone->animate = false;
+        {
+            ScopedLogCapture log;
+            cone->SetActive(false);
+            EXPECT_EQ(std::vector<std::string> {std::string("SwitchedCone") + Effects::MissingTriggerWarning}, log.Messages());
+        }
+        EXPECT_EQ(4, cone->get_TransitionsDone());
+        EXPECT_FLOAT_EQ(cone->inactiveRadius, cone->triggerB->get_radius());
+        cone->triggerA = first;
+        ZizavEngine::Object::Destroy(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
 }
 
 TEST_F(GameAreaEffectsStartup, TheEffectToggleVariantStartsInItsStateAndAnActivationOnlySwitchesItOn)
