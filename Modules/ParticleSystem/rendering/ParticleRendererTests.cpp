@@ -1510,6 +1510,88 @@ TEST_F(ParticleRendererComponentTests, ThePreviousMatrixIsTakenOncePerPass)
     }
 }
 
+// The local box is the particles' world box taken back through the renderer's transform: the
+// full inverse for scaling mode 0 (a pseudo-inverse when a parent flattens it), the rigid one
+// otherwise, where a parent's negative scale mirrors the rotations below it. Without a particle
+// system the world box is a point at the transform and the local box is empty.
+TEST_F(ParticleRendererComponentTests, TheLocalBoxIsTheParticlesWorldBoxTakenBackThroughTheTransform)
+{
+    const Quaternionf quarterTurn(0, 0, 0.70710678f, 0.70710678f);
+    struct Case
+    {
+        const char* name;
+        int scalingMode;
+        Vector3f parentScale;
+        Quaternionf childRotation;
+        Vector3f centre, extent;
+    };
+    const Case cases[] = {
+        {"hierarchy", 0, {1, 1, 1}, Quaternionf(0, 0, 0, 1), {13, -5.5f, -1}, {1, 2, 0.5f}},
+        {"local", 1, {1, 1, 1}, Quaternionf(0, 0, 0, 1), {13, -5.5f, -1}, {1, 2, 0.5f}},
+        {"shape", 2, {1, 1, 1}, Quaternionf(0, 0, 0, 1), {13, -5.5f, -1}, {1, 2, 0.5f}},
+        // A quarter turn under a parent mirrored in y turns the other way.
+        {"mirrored", 1, {1, -1, 1}, quarterTurn, {1.5f, 13, -1}, {2, 1, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& parent = MakeObject("Parent");
+        m_Objects.push_back(&parent);
+        parent.GetTransform().SetLocalPositionRotationAndScale(Vector3f(-4, 0.5f, 2), Quaternionf(0, 0, 0, 1), c.parentScale);
+        GameObject& child = MakeObject("Child");
+        child.GetTransform().SetParent(&parent.GetTransform(), 0);
+        child.GetTransform().SetLocalPositionRotationAndScale(Vector3f(1, 2, 3), c.childRotation, Vector3f(1, 1, 1));
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(child);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        system.GetSettings().moveWithTransform = kSimulationSpaceWorld;
+        system.GetSettings().scalingMode = c.scalingMode;
+        system.GetPlayback().boundsMin = Vector3f(9, -5, 3.5f);
+        system.GetPlayback().boundsMax = Vector3f(11, -1, 4.5f);
+        renderer->UpdateTransformInfo();
+        const RendererTransformInfo& info = renderer->GetTransformInfo();
+        EXPECT_NEAR(10.0f, info.worldAABB.m_Center.x, 1e-4f) << c.name;
+        EXPECT_NEAR(2.0f, info.worldAABB.m_Extent.y, 1e-4f) << c.name;
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(c.centre[a], info.localAABB.m_Center[a], 1e-4f) << c.name << " axis " << a;
+            EXPECT_NEAR(c.extent[a], info.localAABB.m_Extent[a], 1e-4f) << c.name << " axis " << a;
+        }
+        if (c.parentScale.y > 0.0f)
+        {
+            EXPECT_EQ(Vector3f(-3, 2.5f, 5), info.worldMatrix.GetPosition()) << c.name;
+        }
+    }
+
+    // A parent flattened in y: the pseudo-inverse keeps the box finite.
+    GameObject& flat = MakeObject("Flat");
+    m_Objects.push_back(&flat);
+    flat.GetTransform().SetLocalScale(Vector3f(1, 0, 1));
+    GameObject& flattened = MakeObject("Flattened");
+    flattened.GetTransform().SetParent(&flat.GetTransform(), 0);
+    ParticleSystem& system = AddComponentOf<ParticleSystem>(flattened);
+    system.GetSettings().moveWithTransform = kSimulationSpaceWorld;
+    system.GetSettings().scalingMode = 0;
+    system.GetPlayback().boundsMin = Vector3f(9, -5, 3.5f);
+    system.GetPlayback().boundsMax = Vector3f(11, -1, 4.5f);
+    ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+    ASSERT_NE(nullptr, renderer);
+    renderer->UpdateTransformInfo();
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_TRUE(std::isfinite(renderer->GetTransformInfo().localAABB.m_Center[a])) << a;
+        EXPECT_TRUE(std::isfinite(renderer->GetTransformInfo().localAABB.m_Extent[a])) << a;
+    }
+
+    // No particle system: a point at the transform, and nothing locally.
+    ParticleSystemRenderer& alone = Make();
+    alone.GetGameObject().GetTransform().SetPosition(Vector3f(3, 4, 5));
+    alone.UpdateTransformInfo();
+    EXPECT_EQ(Vector3f(3, 4, 5), alone.GetTransformInfo().worldAABB.m_Center);
+    EXPECT_EQ(Vector3f(0, 0, 0), alone.GetTransformInfo().worldAABB.m_Extent);
+    EXPECT_EQ(Vector3f(0, 0, 0), alone.GetTransformInfo().localAABB.m_Center);
+    EXPECT_EQ(Vector3f(0, 0, 0), alone.GetTransformInfo().localAABB.m_Extent);
+}
+
 TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
 {
     struct Case
