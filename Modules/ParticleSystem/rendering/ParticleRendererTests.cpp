@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -1395,6 +1396,73 @@ TEST_F(ParticleRendererComponentTests, ABatchDrawsItsTrailsInOneDrawAndItsPartic
     EXPECT_EQ(renderers[0]->GetPrepared().geometryChunk.chunkIndex, vbo.draws[1].chunk);
     EXPECT_EQ(2u, vbo.draws[1].ranges.size());
     queue.Clear();
+}
+
+// A node joins a batch unless its mesh particles have 32-bit indices: those draw alone, with
+// indices of their own size, and the batch beside them keeps the 16-bit ones.
+TEST_F(ParticleRendererComponentTests, MeshParticlesWith32BitIndicesAreDrawnOutsideTheBatches)
+{
+    RoomyMeshDevice device;
+    struct Restore
+    {
+        GfxDevice* savedDevice;
+        bool saved32;
+        ~Restore()
+        {
+            SetGfxDevice(savedDevice);
+            GetGraphicsCaps().has32BitIndexBuffer = saved32;
+        }
+    } restore {IsGfxDevice() ? &GetGfxDevice() : nullptr, GetGraphicsCaps().has32BitIndexBuffer};
+    SetGfxDevice(&device);
+    GetGraphicsCaps().has32BitIndexBuffer = true;
+    Mesh& narrow = Triangle();
+    Mesh& wide = Triangle();
+    wide.SetIndexFormat(kIndexFormat32);
+    const uint32_t triangle[] = {0, 1, 2};
+    ASSERT_TRUE(wide.SetTriangles(triangle, 3, 0, true));
+    ASSERT_EQ(kIndexFormat32, wide.GetIndexFormat());
+    struct Case
+    {
+        const char* name;
+        int mode;
+        Mesh* mesh;
+        bool batchable;
+        uint32_t indexSize;
+    };
+    const Case cases[] = {
+        {"billboards", ParticleSystemRenderer::kRenderBillboard, nullptr, true, 2},
+        {"16-bit mesh", ParticleSystemRenderer::kRenderMesh, &narrow, true, 2},
+        {"32-bit mesh", ParticleSystemRenderer::kRenderMesh, &wide, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Meshes");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->SetRenderMode(c.mode);
+        if (c.mesh != nullptr)
+            renderer->SetMesh(0, c.mesh->GetInstanceID());
+        renderer->UpdateCachedMeshes();
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetModules().emission.enabled = false;
+        system.Emit(2);
+        ParticleSystemRenderer* list[] = {renderer};
+        PrepareParticleGeometry(list, 1, ParticleCameraData(), Matrix4x4f::identity);
+        ASSERT_NE(0u, renderer->GetPrepared().particleCount) << c.name;
+        RenderNodeQueue queue;
+        queue.nodes.resize_initialized(1);
+        renderer->SetRenderNodeDraw(queue, 0);
+        EXPECT_EQ(c.batchable, (queue.nodes[0].draw.batchWords[0] & kRenderNodeBatchable) != 0) << c.name;
+        MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(*device.GetDynamicVBOIfAny());
+        vbo.draws.clear();
+        EXPECT_EQ(1, queue.nodes[0].draw.single(device, queue, 0, kShaderChannelsVertexBit, 0)) << c.name;
+        ASSERT_EQ(1u, vbo.draws.size()) << c.name;
+        ASSERT_EQ(1u, vbo.draws[0].ranges.size()) << c.name;
+        EXPECT_EQ(c.indexSize, vbo.draws[0].indexStride) << c.name;
+        queue.Clear();
+    }
 }
 
 // The job's copy of the settings and its constants, against the system's transform and modules.
