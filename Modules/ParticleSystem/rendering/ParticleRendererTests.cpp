@@ -1024,8 +1024,19 @@ TEST_F(ParticleRendererComponentTests, ANewRendererHasItsDefaultsAndTwoMaterials
     EXPECT_EQ(8, renderer.GetRendererType());
     EXPECT_EQ(0, renderer.GetCastShadows());
     EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(0u, renderer.GetLightProbeUsage());
+    EXPECT_EQ(0u, renderer.GetReflectionProbeUsage());
     EXPECT_EQ(0, s.m_RenderMode);
+    EXPECT_EQ(0, s.m_RenderAlignment);
+    EXPECT_EQ(2.0f, s.m_LengthScale);
+    EXPECT_EQ(0.5f, s.m_MaxParticleSize);
+    EXPECT_EQ(1.0f, s.m_NormalDirection);
+    EXPECT_EQ(0, renderer.GetMaskInteraction());
+    // Position, normal, colour and the first texture coordinates.
+    EXPECT_EQ((std::vector<uint8_t> {0, 1, 3, 4}), std::vector<uint8_t>(s.m_VertexStreams, s.m_VertexStreams + 4));
     EXPECT_EQ(StreamByte(ParticleVertexStream::StreamListEnd), s.m_VertexStreams[4]);
+    for (const Mesh* mesh : s.m_CachedMeshes)
+        EXPECT_EQ(nullptr, mesh);
     renderer.SetMaterialCount(1);
     renderer.OnLoaded(0);
     EXPECT_EQ(2, renderer.GetMaterialCount());
