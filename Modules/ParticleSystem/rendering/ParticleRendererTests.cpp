@@ -294,6 +294,29 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
     EXPECT_EQ(1u, entries[3].index);
 }
 
+// A camera that scales and moves the simulation space: the depth axis is taken at unit length
+// from the camera's position in that space; five particles fill two groups of four, the last
+// sorted one repeated.
+TEST(ParticleSort, ByDistanceAlongTheUnitDepthAxisFromTheCameraInSimulationSpace)
+{
+    ParticleBuffer p;
+    Particles(p, {1.0f, -3.0f, 2.0f, -10.0f, 2.4f});
+    Matrix4x4f toCamera = Matrix4x4f::identity;
+    for (int i = 0; i < 3; ++i)
+        toCamera.Get(i, i) = 2.0f;
+    toCamera.SetPosition(Vector3f(0, 0, -5));
+    Matrix4x4f fromCamera;
+    ASSERT_TRUE(InvertAffine(toCamera, fromCamera));
+    ParticleSortEntry entries[8];
+    SortParticles(toCamera, fromCamera, p, 1, entries);
+    // Depth z - 2.5: -12.5, -5.5, -1.5, -0.5, -0.1.
+    const uint32_t order[8] = {3, 1, 0, 2, 4, 4, 4, 4};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(order[i], entries[i].index) << i;
+    EXPECT_FLOAT_EQ(-12.5f, entries[0].key);
+    EXPECT_NEAR(-0.1f, entries[7].key, 1e-5f);
+}
+
 TEST(ParticleSort, ByRemainingLifetime)
 {
     ParticleBuffer p;
