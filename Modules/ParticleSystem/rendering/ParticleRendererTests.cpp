@@ -82,6 +82,12 @@ TEST(ParticleVertexStreams, LayoutsFollowTheStreamList)
     s.m_UseCustomVertexStreams = 1;
     BuildParticleVertexFormat(s);
     EXPECT_EQ(36, s.vertexStride);
+    // A value past the last stream is told once and takes no room.
+    ParticleRendererSettings bad = Streams({ParticleVertexStream::Position, ParticleVertexStream(50)});
+    ScopedLogCapture log;
+    BuildParticleVertexFormat(bad);
+    EXPECT_EQ(12, bad.vertexStride);
+    EXPECT_EQ((std::vector<std::string> {"Unexpected Particle System vertex stream (50)"}), log.Messages());
 }
 
 TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
