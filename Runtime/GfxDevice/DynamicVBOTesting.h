@@ -22,6 +22,8 @@ public:
         int32_t chunk;
         std::vector<DrawBuffersRange> ranges;
         VertexDeclaration* declaration;
+        // Bytes per index of every range of the draw.
+        uint32_t indexStride;
     };
 
     DynamicVBOChunkDesc* GetChunkDesc(const DynamicVBOChunkHandle& handle, bool create) override
@@ -46,9 +48,9 @@ public:
         return memory.data();
     }
     void DrawChunkRanges(const DynamicVBOChunkHandle& handle, uint32_t, uint32_t, VertexDeclaration* declaration, DrawBuffersRange* ranges,
-        int rangeCount, uint32_t, uint32_t) override
+        int rangeCount, uint32_t, uint32_t indexStride) override
     {
-        draws.push_back(Draw {handle.chunkIndex, std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), declaration});
+        draws.push_back(Draw {handle.chunkIndex, std::vector<DrawBuffersRange>(ranges, ranges + rangeCount), declaration, indexStride});
     }
     void CommitChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override { ++commits; }
     void NewFrame(uint32_t frameIndex) override

@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,12 @@ TEST(ParticleVertexStreams, LayoutsFollowTheStreamList)
     s.m_UseCustomVertexStreams = 1;
     BuildParticleVertexFormat(s);
     EXPECT_EQ(36, s.vertexStride);
+    // A value past the last stream is told once and takes no room.
+    ParticleRendererSettings bad = Streams({ParticleVertexStream::Position, ParticleVertexStream(50)});
+    ScopedLogCapture log;
+    BuildParticleVertexFormat(bad);
+    EXPECT_EQ(12, bad.vertexStride);
+    EXPECT_EQ((std::vector<std::string> {"Unexpected Particle System vertex stream (50)"}), log.Messages());
 }
 
 TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
@@ -291,6 +298,29 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
     EXPECT_FLOAT_EQ(-1e-6f, entries[2].key);
     // Padded with the last entry.
     EXPECT_EQ(1u, entries[3].index);
+}
+
+// A camera that scales and moves the simulation space: the depth axis is taken at unit length
+// from the camera's position in that space; five particles fill two groups of four, the last
+// sorted one repeated.
+TEST(ParticleSort, ByDistanceAlongTheUnitDepthAxisFromTheCameraInSimulationSpace)
+{
+    ParticleBuffer p;
+    Particles(p, {1.0f, -3.0f, 2.0f, -10.0f, 2.4f});
+    Matrix4x4f toCamera = Matrix4x4f::identity;
+    for (int i = 0; i < 3; ++i)
+        toCamera.Get(i, i) = 2.0f;
+    toCamera.SetPosition(Vector3f(0, 0, -5));
+    Matrix4x4f fromCamera;
+    ASSERT_TRUE(InvertAffine(toCamera, fromCamera));
+    ParticleSortEntry entries[8];
+    SortParticles(toCamera, fromCamera, p, 1, entries);
+    // Depth z - 2.5: -12.5, -5.5, -1.5, -0.5, -0.1.
+    const uint32_t order[8] = {3, 1, 0, 2, 4, 4, 4, 4};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(order[i], entries[i].index) << i;
+    EXPECT_FLOAT_EQ(-12.5f, entries[0].key);
+    EXPECT_NEAR(-0.1f, entries[7].key, 1e-5f);
 }
 
 TEST(ParticleSort, ByRemainingLifetime)
@@ -1023,8 +1053,19 @@ TEST_F(ParticleRendererComponentTests, ANewRendererHasItsDefaultsAndTwoMaterials
     EXPECT_EQ(8, renderer.GetRendererType());
     EXPECT_EQ(0, renderer.GetCastShadows());
     EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(0u, renderer.GetLightProbeUsage());
+    EXPECT_EQ(0u, renderer.GetReflectionProbeUsage());
     EXPECT_EQ(0, s.m_RenderMode);
+    EXPECT_EQ(0, s.m_RenderAlignment);
+    EXPECT_EQ(2.0f, s.m_LengthScale);
+    EXPECT_EQ(0.5f, s.m_MaxParticleSize);
+    EXPECT_EQ(1.0f, s.m_NormalDirection);
+    EXPECT_EQ(0, renderer.GetMaskInteraction());
+    // Position, normal, colour and the first texture coordinates.
+    EXPECT_EQ((std::vector<uint8_t> {0, 1, 3, 4}), std::vector<uint8_t>(s.m_VertexStreams, s.m_VertexStreams + 4));
     EXPECT_EQ(StreamByte(ParticleVertexStream::StreamListEnd), s.m_VertexStreams[4]);
+    for (const Mesh* mesh : s.m_CachedMeshes)
+        EXPECT_EQ(nullptr, mesh);
     renderer.SetMaterialCount(1);
     renderer.OnLoaded(0);
     EXPECT_EQ(2, renderer.GetMaterialCount());
@@ -1397,6 +1438,73 @@ TEST_F(ParticleRendererComponentTests, ABatchDrawsItsTrailsInOneDrawAndItsPartic
     queue.Clear();
 }
 
+// A node joins a batch unless its mesh particles have 32-bit indices: those draw alone, with
+// indices of their own size, and the batch beside them keeps the 16-bit ones.
+TEST_F(ParticleRendererComponentTests, MeshParticlesWith32BitIndicesAreDrawnOutsideTheBatches)
+{
+    RoomyMeshDevice device;
+    struct Restore
+    {
+        GfxDevice* savedDevice;
+        bool saved32;
+        ~Restore()
+        {
+            SetGfxDevice(savedDevice);
+            GetGraphicsCaps().has32BitIndexBuffer = saved32;
+        }
+    } restore {IsGfxDevice() ? &GetGfxDevice() : nullptr, GetGraphicsCaps().has32BitIndexBuffer};
+    SetGfxDevice(&device);
+    GetGraphicsCaps().has32BitIndexBuffer = true;
+    Mesh& narrow = Triangle();
+    Mesh& wide = Triangle();
+    wide.SetIndexFormat(kIndexFormat32);
+    const uint32_t triangle[] = {0, 1, 2};
+    ASSERT_TRUE(wide.SetTriangles(triangle, 3, 0, true));
+    ASSERT_EQ(kIndexFormat32, wide.GetIndexFormat());
+    struct Case
+    {
+        const char* name;
+        int mode;
+        Mesh* mesh;
+        bool batchable;
+        uint32_t indexSize;
+    };
+    const Case cases[] = {
+        {"billboards", ParticleSystemRenderer::kRenderBillboard, nullptr, true, 2},
+        {"16-bit mesh", ParticleSystemRenderer::kRenderMesh, &narrow, true, 2},
+        {"32-bit mesh", ParticleSystemRenderer::kRenderMesh, &wide, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Meshes");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->SetRenderMode(c.mode);
+        if (c.mesh != nullptr)
+            renderer->SetMesh(0, c.mesh->GetInstanceID());
+        renderer->UpdateCachedMeshes();
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetModules().emission.enabled = false;
+        system.Emit(2);
+        ParticleSystemRenderer* list[] = {renderer};
+        PrepareParticleGeometry(list, 1, ParticleCameraData(), Matrix4x4f::identity);
+        ASSERT_NE(0u, renderer->GetPrepared().particleCount) << c.name;
+        RenderNodeQueue queue;
+        queue.nodes.resize_initialized(1);
+        renderer->SetRenderNodeDraw(queue, 0);
+        EXPECT_EQ(c.batchable, (queue.nodes[0].draw.batchWords[0] & kRenderNodeBatchable) != 0) << c.name;
+        MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(*device.GetDynamicVBOIfAny());
+        vbo.draws.clear();
+        EXPECT_EQ(1, queue.nodes[0].draw.single(device, queue, 0, kShaderChannelsVertexBit, 0)) << c.name;
+        ASSERT_EQ(1u, vbo.draws.size()) << c.name;
+        ASSERT_EQ(1u, vbo.draws[0].ranges.size()) << c.name;
+        EXPECT_EQ(c.indexSize, vbo.draws[0].indexStride) << c.name;
+        queue.Clear();
+    }
+}
+
 // The job's copy of the settings and its constants, against the system's transform and modules.
 TEST_F(ParticleRendererComponentTests, AJobRecordTakesTheEmitterScaleAndTheShapesAlignment)
 {
@@ -1508,6 +1616,88 @@ TEST_F(ParticleRendererComponentTests, ThePreviousMatrixIsTakenOncePerPass)
         EXPECT_EQ(s.previous, info.previousWorldMatrix.GetPosition().x) << s.x;
         EXPECT_EQ(manager.GetStamp(), info.stamp) << s.x;
     }
+}
+
+// The local box is the particles' world box taken back through the renderer's transform: the
+// full inverse for scaling mode 0 (a pseudo-inverse when a parent flattens it), the rigid one
+// otherwise, where a parent's negative scale mirrors the rotations below it. Without a particle
+// system the world box is a point at the transform and the local box is empty.
+TEST_F(ParticleRendererComponentTests, TheLocalBoxIsTheParticlesWorldBoxTakenBackThroughTheTransform)
+{
+    const Quaternionf quarterTurn(0, 0, 0.70710678f, 0.70710678f);
+    struct Case
+    {
+        const char* name;
+        int scalingMode;
+        Vector3f parentScale;
+        Quaternionf childRotation;
+        Vector3f centre, extent;
+    };
+    const Case cases[] = {
+        {"hierarchy", 0, {1, 1, 1}, Quaternionf(0, 0, 0, 1), {13, -5.5f, -1}, {1, 2, 0.5f}},
+        {"local", 1, {1, 1, 1}, Quaternionf(0, 0, 0, 1), {13, -5.5f, -1}, {1, 2, 0.5f}},
+        {"shape", 2, {1, 1, 1}, Quaternionf(0, 0, 0, 1), {13, -5.5f, -1}, {1, 2, 0.5f}},
+        // A quarter turn under a parent mirrored in y turns the other way.
+        {"mirrored", 1, {1, -1, 1}, quarterTurn, {1.5f, 13, -1}, {2, 1, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& parent = MakeObject("Parent");
+        m_Objects.push_back(&parent);
+        parent.GetTransform().SetLocalPositionRotationAndScale(Vector3f(-4, 0.5f, 2), Quaternionf(0, 0, 0, 1), c.parentScale);
+        GameObject& child = MakeObject("Child");
+        child.GetTransform().SetParent(&parent.GetTransform(), 0);
+        child.GetTransform().SetLocalPositionRotationAndScale(Vector3f(1, 2, 3), c.childRotation, Vector3f(1, 1, 1));
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(child);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        system.GetSettings().moveWithTransform = kSimulationSpaceWorld;
+        system.GetSettings().scalingMode = c.scalingMode;
+        system.GetPlayback().boundsMin = Vector3f(9, -5, 3.5f);
+        system.GetPlayback().boundsMax = Vector3f(11, -1, 4.5f);
+        renderer->UpdateTransformInfo();
+        const RendererTransformInfo& info = renderer->GetTransformInfo();
+        EXPECT_NEAR(10.0f, info.worldAABB.m_Center.x, 1e-4f) << c.name;
+        EXPECT_NEAR(2.0f, info.worldAABB.m_Extent.y, 1e-4f) << c.name;
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(c.centre[a], info.localAABB.m_Center[a], 1e-4f) << c.name << " axis " << a;
+            EXPECT_NEAR(c.extent[a], info.localAABB.m_Extent[a], 1e-4f) << c.name << " axis " << a;
+        }
+        if (c.parentScale.y > 0.0f)
+        {
+            EXPECT_EQ(Vector3f(-3, 2.5f, 5), info.worldMatrix.GetPosition()) << c.name;
+        }
+    }
+
+    // A parent flattened in y: the pseudo-inverse keeps the box finite.
+    GameObject& flat = MakeObject("Flat");
+    m_Objects.push_back(&flat);
+    flat.GetTransform().SetLocalScale(Vector3f(1, 0, 1));
+    GameObject& flattened = MakeObject("Flattened");
+    flattened.GetTransform().SetParent(&flat.GetTransform(), 0);
+    ParticleSystem& system = AddComponentOf<ParticleSystem>(flattened);
+    system.GetSettings().moveWithTransform = kSimulationSpaceWorld;
+    system.GetSettings().scalingMode = 0;
+    system.GetPlayback().boundsMin = Vector3f(9, -5, 3.5f);
+    system.GetPlayback().boundsMax = Vector3f(11, -1, 4.5f);
+    ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+    ASSERT_NE(nullptr, renderer);
+    renderer->UpdateTransformInfo();
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_TRUE(std::isfinite(renderer->GetTransformInfo().localAABB.m_Center[a])) << a;
+        EXPECT_TRUE(std::isfinite(renderer->GetTransformInfo().localAABB.m_Extent[a])) << a;
+    }
+
+    // No particle system: a point at the transform, and nothing locally.
+    ParticleSystemRenderer& alone = Make();
+    alone.GetGameObject().GetTransform().SetPosition(Vector3f(3, 4, 5));
+    alone.UpdateTransformInfo();
+    EXPECT_EQ(Vector3f(3, 4, 5), alone.GetTransformInfo().worldAABB.m_Center);
+    EXPECT_EQ(Vector3f(0, 0, 0), alone.GetTransformInfo().worldAABB.m_Extent);
+    EXPECT_EQ(Vector3f(0, 0, 0), alone.GetTransformInfo().localAABB.m_Center);
+    EXPECT_EQ(Vector3f(0, 0, 0), alone.GetTransformInfo().localAABB.m_Extent);
 }
 
 TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)

@@ -312,15 +312,9 @@ int DrawParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         return draws;
     MeshVertexFormat& format = *chosen->prepared.vertexFormat;
     VertexDeclaration* declaration = format.GetVertexDeclaration(format.GetAvailableChannels(), nullptr);
-    // One draw per index size: mesh particles with 32-bit indices apart from the 16-bit ones.
-    const auto wide = std::stable_partition(ranges.begin(), ranges.end(), [](const DynamicVBODrawRange& r) { return r.indexStride != 4; });
-    for (auto group : {std::make_pair(ranges.begin(), wide), std::make_pair(wide, ranges.end())})
-        if (group.first != group.second)
-        {
-            vbo->DrawChunk(chosen->prepared.geometryChunk, channels, format.GetAvailableChannels(), declaration, &*group.first, int(group.second - group.first));
-            ++draws;
-        }
-    return draws;
+    // One index size in a batch: mesh particles with 32-bit indices are drawn alone.
+    vbo->DrawChunk(chosen->prepared.geometryChunk, channels, format.GetAvailableChannels(), declaration, ranges.data(), int(ranges.size()));
+    return draws + 1;
 }
 
 int DrawParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
@@ -856,8 +850,10 @@ void ParticleSystemRenderer::FillNodeDraw(RenderNode& node, void* memory) const
     node.draw.single = &DrawParticleNode;
     node.draw.multi = &DrawParticleNodes;
     node.draw.cleanup = nullptr;
-    // Nodes draw together only with equal layouts and mask interaction.
-    node.draw.batchWords[0] = kRenderNodeBatchable;
+    // Nodes draw together only with equal layouts and mask interaction, and mesh particles only
+    // with 16-bit indices, which the billboards' shared quad indices have too.
+    const bool wideIndices = m_Settings.m_RenderMode == kRenderMesh && m_Prepared.meshIndexSize == 4;
+    node.draw.batchWords[0] = wideIndices ? 0u : uint32_t(kRenderNodeBatchable);
     node.draw.batchWords[1] = (m_Settings.streamLayoutKey ^ m_Settings.trailLightingKey) + uint32_t(m_MaskInteraction);
     node.sortDistanceOffset = m_Settings.m_SortingFudge;
 }

@@ -303,6 +303,16 @@ TEST_F(GameTerrainStartup, EditingThePathKeepsTheStyleLookupsCurrentWithoutARebu
         terrain->ReplacePoints({{0, 20}, {6, 18}}, 0, 3);
         EXPECT_EQ(2, (*edge->lookupTextures)[0]->get_width());
         EXPECT_EQ(0, styleOf(1));
+        // With every style removed, the next one added is the only one, and every point takes it.
+        edge->RemoveStyle(1);
+        edge->RemoveStyle(0);
+        EXPECT_EQ(0, terrain->styles->Count());
+        EXPECT_EQ(0, edge->lookupTextures->Count());
+        edge->AddStyle();
+        EXPECT_EQ(1, terrain->styles->Count());
+        ASSERT_EQ(1, edge->lookupTextures->Count());
+        EXPECT_EQ(0, styleOf(0));
+        EXPECT_EQ(0, styleOf(1));
         terrain->DestroyLookupTextures();
         EXPECT_EQ(0, edge->lookupTextures->Count());
         ZizavEngine::Object::Destroy(terrain->get_gameObject());

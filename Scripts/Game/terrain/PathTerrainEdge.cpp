@@ -336,7 +336,8 @@ void PathTerrainEdge::EnsureDefaultStyle()
 
 void PathTerrainEdge::AddStyle()
 {
-    EnsureDefaultStyle();
+    if (owner->styles == nullptr)
+        owner->styles = plat::do2rur::New<System::Collections::Generic::List<EdgeStyle*>>();
     owner->styles->Add(NewDefaultStyle());
     UpdateLookupTextures(false);
 }
