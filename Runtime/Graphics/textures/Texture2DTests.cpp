@@ -398,6 +398,36 @@ TEST_F(Texture2DTests, TheFallbackPixelOfATooLargeTextureIsReorderedForADeviceWi
     EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>({0x80, 0x80, 0xFF, 0xFF}));
 }
 
+TEST_F(Texture2DTests, AllowedSizesFollowTheBlockAndTheDevicesNonPowerOfTwoSupport)
+{
+    struct Case
+    {
+        int size;
+        bool mips;
+        int32_t format;
+        int npotSupport;
+        bool powerVR;
+        int expected;
+    } cases[] = {
+        {30, false, 10, 2, false, 32}, // a block multiple
+        {30, false, 4, 1, false, 30},
+        {30, false, 4, 0, false, 32},
+        {30, true, 4, 1, false, 32}, // mips need full support
+        {30, true, 4, 2, false, 30},
+        {20, false, 34, 1, false, 20},
+        {20, false, 34, 1, true, 32}, // compressed sizes a power of two on that device
+        {20, false, 34, 2, true, 20},
+        {20, false, 4, 1, true, 20},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().npotSupport = c.npotSupport;
+        GetGraphicsCaps().gles.isPowerVR = c.powerVR;
+        EXPECT_EQ(c.expected, GetNextAllowedTextureSize(c.size, c.mips, c.format))
+            << c.size << " " << c.mips << " " << c.format << " " << c.npotSupport << " " << c.powerVR;
+    }
+}
+
 TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
 {
     GetGraphicsCaps().npotSupport = 0;
