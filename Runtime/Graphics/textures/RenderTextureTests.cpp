@@ -654,6 +654,92 @@ TEST_F(RenderBufferManagerTests, LegacyRequestsBuildTheirDescription)
     EXPECT_EQ(4, array->GetRenderTextureDesc().volumeDepth);
 }
 
+TEST_F(RenderBufferManagerTests, LegacyFlagBitsMapToDescriptionFlags)
+{
+    struct Case
+    {
+        int legacyFlags;
+        uint32_t flags;
+    } cases[] = {
+        {0, 0x82},
+        {0x4, 0x82 | kRTDepthOption},
+        {0x10, 0x82 | kRTRandomWrite},
+        {0x40, 0x82 | kRTDynamicScale},
+        {0x2 | 0x4 | 0x10 | 0x40, 0x82 | kRTDeferredCreation | kRTDepthOption | kRTRandomWrite | kRTDynamicScale},
+    };
+    GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+    for (const Case& c : cases)
+    {
+        // readWrite 1 asks for no sRGB.
+        RenderTexture* texture = manager.GetTempBufferLegacy2D(16, 16, 0, 0, c.legacyFlags, 1, 1, 0);
+        ASSERT_NE(nullptr, texture) << c.legacyFlags;
+        EXPECT_EQ(c.flags, texture->GetRenderTextureDesc().flags) << c.legacyFlags;
+        EXPECT_EQ(2, texture->GetRenderTextureDesc().shadowSamplingMode);
+    }
+}
+
+TEST_F(RenderBufferManagerTests, DynamicScaleOnlyWhereTheDeviceSupportsIt)
+{
+    RenderTextureDesc desc = Desc(16, 16);
+    desc.flags |= kRTDynamicScale;
+    RenderTexture* plain = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(0u, plain->GetRenderTextureDesc().flags & kRTDynamicScale);
+    GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+    RenderTexture* scaled = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, scaled);
+    EXPECT_NE(0u, scaled->GetRenderTextureDesc().flags & kRTDynamicScale);
+}
+
+TEST_F(RenderBufferManagerTests, DefaultFormatsAreResolvedAndGammaSpaceDropsSRGB)
+{
+    GetGraphicsCaps().renderTextures.defaultFormat = 0;
+    GetGraphicsCaps().renderTextures.defaultHDRFormat = 2;
+    RenderTextureDesc desc = Desc(16, 16);
+    desc.colorFormat = 7;
+    desc.flags |= kRTSRGB;
+    RenderTexture* ldr = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, ldr);
+    // Gamma space: no sRGB.
+    EXPECT_EQ(0u, ldr->GetRenderTextureDesc().flags & kRTSRGB);
+    desc.colorFormat = 9;
+    RenderTexture* hdr = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, hdr);
+    EXPECT_EQ(2, hdr->GetRenderTextureDesc().colorFormat);
+    // The pool keeps the resolved formats, so explicit requests for them match.
+    manager.ReleaseTempBuffer(ldr);
+    manager.ReleaseTempBuffer(hdr);
+    RenderTextureDesc explicitLdr = Desc(16, 16);
+    explicitLdr.colorFormat = 0;
+    EXPECT_EQ(ldr, manager.GetTempBuffer(explicitLdr));
+    RenderTextureDesc explicitHdr = Desc(16, 16);
+    explicitHdr.colorFormat = 2;
+    EXPECT_EQ(hdr, manager.GetTempBuffer(explicitHdr));
+}
+
+TEST_F(RenderBufferManagerTests, AReusedTextureSamplesClampedWithoutAnisotropyAndCollectingWithZeroFreesAll)
+{
+    RenderTexture* texture = manager.GetTempBuffer(Desc(32, 32));
+    ASSERT_NE(nullptr, texture);
+    GLTextureSettings& settings = texture->GetSettings();
+    settings.m_Aniso = 9;
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 2;
+    settings.m_FilterMode = 0;
+    manager.ReleaseTempBuffer(texture);
+    ASSERT_EQ(texture, manager.GetTempBuffer(Desc(32, 32)));
+    EXPECT_EQ(0, settings.m_Aniso);
+    EXPECT_EQ(1, settings.m_WrapU);
+    EXPECT_EQ(1, settings.m_WrapV);
+    EXPECT_EQ(1, settings.m_WrapW);
+    EXPECT_EQ(1, settings.m_FilterMode) << "the rest back to defaults";
+
+    const int id = texture->GetInstanceID();
+    manager.ReleaseTempBuffer(texture);
+    manager.GarbageCollect(0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_EQ(0, manager.GetFreeCount());
+}
+
 TEST_F(RenderBufferManagerTests, StereoPairsComeFromThePool)
 {
     RenderTextureDesc mono = Desc(32, 32);
