@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Graphics/textures/StereoRenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -44,6 +45,10 @@ public:
         return GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, depth, dimension, format, flags);
     }
     void DestroyRenderSurface(RenderSurfaceBase*) override { ++destroyed; }
+    void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override
+    {
+        samplers.push_back({texture.m_ID, settings});
+    }
     void SetRenderTargets(const RenderTargetSetup& setup) override
     {
         GfxDevice::SetRenderTargets(setup);
@@ -66,6 +71,7 @@ public:
     std::vector<SurfaceCall> surfaces;
     std::vector<RenderTargetSetup> targets;
     std::vector<RectInt> viewports;
+    std::vector<std::pair<uint32_t, GfxSamplerSettings>> samplers;
     std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
     int destroyed = 0;
 };
@@ -555,6 +561,43 @@ TEST_F(RenderTextureTests, SerializedFormKeepsTheOtherFlags)
     EXPECT_EQ(2, back->GetSettings().m_FilterMode);
     EXPECT_EQ(8, back->CountMipmaps());
     EXPECT_FLOAT_EQ(1.0f / 64.0f, back->GetTexelSize().y);
+}
+
+class RenderTextureColorSpaceTests : public RenderTextureTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderTextureTests::RegisterTestClasses();
+        PlayerSettings::RegisterClass();
+    }
+};
+
+TEST_F(RenderTextureColorSpaceTests, SamplersGetTheStoredColorSpaceOnlyInLinearSpace)
+{
+    PlayerSettings* settings = CreateObjectOfType<PlayerSettings>(kMemManager);
+    SetGlobalManager(kPlayerSettingsSlot, settings);
+    struct Case
+    {
+        int projectSpace;
+        bool sRGB;
+        int expect;
+    };
+    for (const Case& c : {Case {1, true, 1}, Case {1, false, 0}, Case {0, true, 0}})
+    {
+        settings->m_ActiveColorSpace = c.projectSpace;
+        RenderTextureDesc desc = Desc(16, 16);
+        desc.flags |= c.sRGB ? kRTSRGB : 0u;
+        RenderTexture* texture = MakeTexture(desc);
+        device.samplers.clear();
+        ASSERT_TRUE(texture->Create());
+        ASSERT_FALSE(device.samplers.empty());
+        for (const auto& [id, sampler] : device.samplers)
+            EXPECT_EQ(c.expect, sampler.colorSpace) << c.projectSpace << " " << c.sRGB << " texture " << id;
+        DestroySingleObject(texture);
+    }
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    DestroySingleObject(settings);
 }
 
 class RenderBufferManagerTests : public RenderTextureTests
