@@ -45,6 +45,11 @@ public:
         return GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, depth, dimension, format, flags);
     }
     void DestroyRenderSurface(RenderSurfaceBase*) override { ++destroyed; }
+    void GenerateMips(RenderSurfaceBase* surface) override { mipsGenerated.push_back(surface); }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override
+    {
+        grabs.push_back({color.object, depth.object, RectInt {x, y, width, height}});
+    }
     void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override
     {
         samplers.push_back({texture.m_ID, settings});
@@ -72,6 +77,14 @@ public:
     std::vector<RenderTargetSetup> targets;
     std::vector<RectInt> viewports;
     std::vector<std::pair<uint32_t, GfxSamplerSettings>> samplers;
+    std::vector<RenderSurfaceBase*> mipsGenerated;
+    struct Grab
+    {
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        RectInt rect;
+    };
+    std::vector<Grab> grabs;
     std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
     int destroyed = 0;
 };
@@ -474,6 +487,47 @@ TEST_F(RenderTextureTests, ReleasingTheActiveTextureWarnsAndBindsTheBackBuffer)
     capture.Clear();
     texture->Release();
     EXPECT_EQ(0u, capture.Count());
+}
+
+TEST_F(RenderTextureTests, GenerateMipsRefusesWithoutSurfaceMipsOrWhenAutomatic)
+{
+    RenderTextureDesc desc = Desc(16, 16);
+    desc.flags |= kRTMipMap | kRTAutoGenerateMips;
+    RenderTexture* automatic = MakeTexture(desc);
+    automatic->GenerateMips();
+    ASSERT_TRUE(automatic->Create());
+    automatic->GenerateMips();
+    RenderTexture* plain = MakeTexture(Desc(16, 16));
+    ASSERT_TRUE(plain->Create());
+    plain->GenerateMips();
+    EXPECT_EQ(std::vector<std::string>({
+                  "RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface.",
+                  "RenderTexture.GenerateMips failed:  mipmaps for this render texture are generated automatically (set "
+                  "autoGenerateMips to false to disable that behavior).",
+                  "RenderTexture.GenerateMips failed: render texture does not have mip maps (set useMipMap to true).",
+              }),
+        capture.Errors());
+    EXPECT_TRUE(device.mipsGenerated.empty());
+    desc.flags &= ~uint32_t(kRTAutoGenerateMips);
+    RenderTexture* manual = MakeTexture(desc);
+    ASSERT_TRUE(manual->Create());
+    manual->GenerateMips();
+    EXPECT_EQ(std::vector<RenderSurfaceBase*> {manual->GetColorSurface()}, device.mipsGenerated);
+}
+
+TEST_F(RenderTextureTests, GrabbedRegionsAreClippedToTheTexture)
+{
+    RenderTexture* texture = MakeTexture(Desc(16, 16));
+    texture->GrabPixels(-3, -2, 10, 30);
+    ASSERT_TRUE(texture->IsCreated()) << "grabbing creates the texture";
+    ASSERT_EQ(1u, device.grabs.size());
+    EXPECT_EQ(texture->GetColorSurface(), device.grabs[0].color);
+    EXPECT_EQ(texture->GetDepthSurface(), device.grabs[0].depth);
+    const RectInt& rect = device.grabs[0].rect;
+    EXPECT_EQ(0, rect.x);
+    EXPECT_EQ(0, rect.y);
+    EXPECT_EQ(7, rect.width);
+    EXPECT_EQ(16, rect.height);
 }
 
 TEST_F(RenderTextureTests, ActivationSetsTheViewportAndTheProjectionFlip)
