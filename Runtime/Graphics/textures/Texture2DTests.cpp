@@ -463,6 +463,32 @@ TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
     EXPECT_EQ(std::vector<uint32_t>({texture->GetTextureID().m_ID, unscaled.m_ID}), device.deleted);
 }
 
+// A texture used padded (usage mode 6) sends its pixels unscaled at the top left of the allowed
+// size under its own ID, and samples it by that size; no second texture is made.
+TEST_F(Texture2DTests, APaddedTextureOnARestrictedDeviceUploadsItsPaddedPixelsAsTheMainImage)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2D* texture = MakeTexture(100, 100, 4, false);
+    texture->SetUsageMode(6);
+    std::vector<ColorRGBAf> blue(100 * 100, ColorRGBAf(0, 0, 1, 1));
+    texture->SetPixels(0, 0, 100, 100, 100 * 100, blue.data(), 0, 0);
+    texture->SetPixel(0, 99, 0, ColorRGBAf(1, 0, 0, 1));
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].texture, texture->GetTextureID().m_ID);
+    EXPECT_EQ(device.uploads[0].width, 128);
+    EXPECT_EQ(device.uploads[0].height, 128);
+    const std::vector<uint8_t>& padded = device.uploads[0].bytes;
+    // Unscaled: pixel 98 stays blue, the red pixel 99 repeats to the right edge.
+    EXPECT_EQ(padded[98 * 4], 0);
+    EXPECT_EQ(padded[98 * 4 + 2], 255);
+    for (int x : {99, 100, 127})
+        EXPECT_EQ(padded[size_t(x) * 4], 255) << x;
+    EXPECT_EQ(texture->GetGLWidth(), 128);
+    EXPECT_EQ(texture->GetUnscaledTextureID(), texture->GetTextureID());
+    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 128.0f);
+}
+
 TEST_F(Texture2DTests, UnreadableTexturesDropTheirPixelsAndStayOnTheDevice)
 {
     Texture2D* texture = MakeTexture(8, 8, 4, false);
