@@ -2,6 +2,11 @@
 // callbacks, stacks of cameras sharing a target, built-in textures, image effects, and the
 // script messages and render callbacks around culling and rendering.
 #include "Runtime/Camera/CameraTesting.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/settings/GraphicsSettings.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
+
+#include <string>
 
 namespace camera_testing
 {
@@ -650,6 +655,138 @@ TEST_F(CameraTargetTests, ADeviceWithoutImageEffectsRunsNoChain)
         DestroySingleObject(destination);
     }
     DestroySingleObject(source);
+}
+
+// Each effect's source and the colour format of what it writes, as it runs.
+struct ChainCall
+{
+    RenderTexture* source;
+    RenderTexture* destination;
+    int destinationFormat;
+    std::string destinationName;
+};
+std::vector<ChainCall>& ChainCalls()
+{
+    static std::vector<ChainCall> calls;
+    return calls;
+}
+void RecordChainCall(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ChainCalls().push_back({source, destination, destination != nullptr ? destination->GetRenderTextureDesc().colorFormat : -1,
+        destination != nullptr ? destination->GetName() : ""});
+}
+void RecordChainCallAgain(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    RecordChainCall(owner, source, destination);
+}
+void RecordChainCallOnceMore(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    RecordChainCall(owner, source, destination);
+}
+
+// The chain with a project whose tier keeps HDR targets.
+class ImageEffectChainTests : public CameraTargetTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        CameraTargetTests::RegisterTestClasses();
+        GraphicsSettings::RegisterClass();
+    }
+    void SetUp() override
+    {
+        CameraTargetTests::SetUp();
+        graphics = CreateObjectOfType<GraphicsSettings>();
+        graphics->m_TierSettings_Tier1.useHDR = true;
+        GetGraphicsCaps().activeTier = 0;
+        GetGraphicsCaps().renderTextures.supportsFormat[2] = true;
+        SetGlobalManager(kGraphicsSettingsSlot, graphics);
+        ChainCalls().clear();
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+        CameraTargetTests::TearDown();
+    }
+    GraphicsSettings* graphics = nullptr;
+};
+
+TEST_F(ImageEffectChainTests, AnEffectThatTransformsToLDRMakesTheLaterTemporariesLDR)
+{
+    RenderTexture& source = MakeTarget(32, 32);
+    source.SetColorFormat(2);
+    RenderTexture& destination = MakeTarget(32, 32);
+    dynamic_array<ImageEffectEntry> list(kMemTempAlloc);
+    list.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectFinal});
+    list.push_back(ImageEffectEntry {nullptr, &RecordChainCallAgain, true, kImageEffectFinal});
+    list.push_back(ImageEffectEntry {nullptr, &RecordChainCallOnceMore, false, kImageEffectFinal});
+    list.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectFinal});
+    RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &source, &destination, list);
+    ASSERT_EQ(4u, ChainCalls().size());
+    EXPECT_EQ(&source, ChainCalls()[0].source);
+    EXPECT_EQ(2, ChainCalls()[0].destinationFormat) << "the first writes HDR";
+    EXPECT_EQ("ImageEffects Temp", ChainCalls()[0].destinationName);
+    EXPECT_EQ(0, ChainCalls()[1].destinationFormat) << "the second turns it LDR";
+    EXPECT_EQ(0, ChainCalls()[2].destinationFormat) << "and it stays LDR";
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(ChainCalls()[i - 1].destination, ChainCalls()[i].source) << i;
+    EXPECT_EQ(&destination, ChainCalls()[3].destination);
+    EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount()) << "every temporary is given back";
+}
+
+TEST_F(ImageEffectChainTests, AnAfterScaleFirstEffectReadsACopyOfTheSourceTheCameraSize)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    CameraStackScope scope(camera);
+    RenderTexture& source = MakeTarget(32, 32);
+    RenderTexture& destination = MakeTarget(32, 32);
+    dynamic_array<ImageEffectEntry> list(kMemTempAlloc);
+    list.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectAfterScale});
+    const int takenBefore = GetRenderBufferManager().GetTakenCount();
+    {
+        // No blit shader here: the copy logs and draws nothing.
+        ScopedLogCapture capture;
+        RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &source, &destination, list);
+    }
+    ASSERT_EQ(1u, ChainCalls().size());
+    RenderTexture* copy = ChainCalls()[0].source;
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(&source, copy);
+    EXPECT_STREQ("ImageEffects Temp", copy->GetName());
+    EXPECT_EQ(320, copy->GetDataWidth());
+    EXPECT_EQ(200, copy->GetDataHeight());
+    EXPECT_EQ(&destination, ChainCalls()[0].destination);
+    EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount());
+
+    // A final effect first reads the source itself.
+    list[0].kind = kImageEffectFinal;
+    ChainCalls().clear();
+    RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &source, &destination, list);
+    ASSERT_EQ(1u, ChainCalls().size());
+    EXPECT_EQ(&source, ChainCalls()[0].source);
+}
+
+TEST_F(ImageEffectChainTests, WithoutEffectsATargetIsNotCopiedOntoItself)
+{
+    RenderTexture& target = MakeTarget(32, 32);
+    dynamic_array<ImageEffectEntry> none(kMemTempAlloc);
+    ScopedLogCapture capture;
+    RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &target, &target, none);
+    EXPECT_FALSE(target.IsCreated());
+    EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(CameraTargetTests, EffectsWithEqualKeysRunInTheOrderTheyWereAdded)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    ImageEffectLists& effects = camera.GetImageEffects();
+    AddImageEffect(effects, ImageEffectEntry {&camera, &RecordChainCall, false, kImageEffectFinal});
+    AddImageEffect(effects, ImageEffectEntry {&camera, &RecordChainCallAgain, false, kImageEffectFinal});
+    AddImageEffect(effects, ImageEffectEntry {&camera, &RecordChainCallOnceMore, false, kImageEffectFinal});
+    ASSERT_EQ(3u, effects.lists[1].size());
+    EXPECT_EQ(&RecordChainCall, effects.lists[1][0].callback);
+    EXPECT_EQ(&RecordChainCallAgain, effects.lists[1][1].callback);
+    EXPECT_EQ(&RecordChainCallOnceMore, effects.lists[1][2].callback);
 }
 
 // What the camera messages do in a test: each is recorded by name, then runs the test's action.

@@ -700,10 +700,11 @@ void RenderTexture::ApplySettings()
         RestrictFilterForFormat(m_Desc.colorFormat == 11 ? 20 : 17);
     const bool npot = !(IsPowerOfTwoSize(m_Desc.width) && IsPowerOfTwoSize(m_Desc.height));
     GfxDevice& device = GetGfxDevice();
+    const int colorSpace = GetActiveTextureColorSpace();
     if (m_TexID.IsValid())
-        m_TextureSettings.Apply(device, m_TexID, m_Desc.dimension, HasMipMap(), npot, m_Desc.shadowSamplingMode);
+        m_TextureSettings.Apply(device, m_TexID, m_Desc.dimension, HasMipMap(), npot, m_Desc.shadowSamplingMode, colorSpace);
     if (m_DepthHasOwnTexture && m_SecondaryTexID.IsValid())
-        m_TextureSettings.Apply(device, m_SecondaryTexID, m_Desc.dimension, false, npot, m_Desc.shadowSamplingMode);
+        m_TextureSettings.Apply(device, m_SecondaryTexID, m_Desc.dimension, false, npot, m_Desc.shadowSamplingMode, colorSpace);
 }
 
 bool RenderTexture::RefuseWhenCreated(const char* message) const

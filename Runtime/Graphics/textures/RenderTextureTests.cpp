@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Graphics/textures/StereoRenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -44,6 +45,15 @@ public:
         return GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, depth, dimension, format, flags);
     }
     void DestroyRenderSurface(RenderSurfaceBase*) override { ++destroyed; }
+    void GenerateMips(RenderSurfaceBase* surface) override { mipsGenerated.push_back(surface); }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override
+    {
+        grabs.push_back({color.object, depth.object, RectInt {x, y, width, height}});
+    }
+    void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override
+    {
+        samplers.push_back({texture.m_ID, settings});
+    }
     void SetRenderTargets(const RenderTargetSetup& setup) override
     {
         GfxDevice::SetRenderTargets(setup);
@@ -66,6 +76,15 @@ public:
     std::vector<SurfaceCall> surfaces;
     std::vector<RenderTargetSetup> targets;
     std::vector<RectInt> viewports;
+    std::vector<std::pair<uint32_t, GfxSamplerSettings>> samplers;
+    std::vector<RenderSurfaceBase*> mipsGenerated;
+    struct Grab
+    {
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        RectInt rect;
+    };
+    std::vector<Grab> grabs;
     std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
     int destroyed = 0;
 };
@@ -470,6 +489,47 @@ TEST_F(RenderTextureTests, ReleasingTheActiveTextureWarnsAndBindsTheBackBuffer)
     EXPECT_EQ(0u, capture.Count());
 }
 
+TEST_F(RenderTextureTests, GenerateMipsRefusesWithoutSurfaceMipsOrWhenAutomatic)
+{
+    RenderTextureDesc desc = Desc(16, 16);
+    desc.flags |= kRTMipMap | kRTAutoGenerateMips;
+    RenderTexture* automatic = MakeTexture(desc);
+    automatic->GenerateMips();
+    ASSERT_TRUE(automatic->Create());
+    automatic->GenerateMips();
+    RenderTexture* plain = MakeTexture(Desc(16, 16));
+    ASSERT_TRUE(plain->Create());
+    plain->GenerateMips();
+    EXPECT_EQ(std::vector<std::string>({
+                  "RenderTexture.GenerateMips failed: render texture is not rendered into yet, or does not have a color surface.",
+                  "RenderTexture.GenerateMips failed:  mipmaps for this render texture are generated automatically (set "
+                  "autoGenerateMips to false to disable that behavior).",
+                  "RenderTexture.GenerateMips failed: render texture does not have mip maps (set useMipMap to true).",
+              }),
+        capture.Errors());
+    EXPECT_TRUE(device.mipsGenerated.empty());
+    desc.flags &= ~uint32_t(kRTAutoGenerateMips);
+    RenderTexture* manual = MakeTexture(desc);
+    ASSERT_TRUE(manual->Create());
+    manual->GenerateMips();
+    EXPECT_EQ(std::vector<RenderSurfaceBase*> {manual->GetColorSurface()}, device.mipsGenerated);
+}
+
+TEST_F(RenderTextureTests, GrabbedRegionsAreClippedToTheTexture)
+{
+    RenderTexture* texture = MakeTexture(Desc(16, 16));
+    texture->GrabPixels(-3, -2, 10, 30);
+    ASSERT_TRUE(texture->IsCreated()) << "grabbing creates the texture";
+    ASSERT_EQ(1u, device.grabs.size());
+    EXPECT_EQ(texture->GetColorSurface(), device.grabs[0].color);
+    EXPECT_EQ(texture->GetDepthSurface(), device.grabs[0].depth);
+    const RectInt& rect = device.grabs[0].rect;
+    EXPECT_EQ(0, rect.x);
+    EXPECT_EQ(0, rect.y);
+    EXPECT_EQ(7, rect.width);
+    EXPECT_EQ(16, rect.height);
+}
+
 TEST_F(RenderTextureTests, ActivationSetsTheViewportAndTheProjectionFlip)
 {
     // The back buffer while no camera renders: the screen is not there, so the target's size.
@@ -555,6 +615,43 @@ TEST_F(RenderTextureTests, SerializedFormKeepsTheOtherFlags)
     EXPECT_EQ(2, back->GetSettings().m_FilterMode);
     EXPECT_EQ(8, back->CountMipmaps());
     EXPECT_FLOAT_EQ(1.0f / 64.0f, back->GetTexelSize().y);
+}
+
+class RenderTextureColorSpaceTests : public RenderTextureTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderTextureTests::RegisterTestClasses();
+        PlayerSettings::RegisterClass();
+    }
+};
+
+TEST_F(RenderTextureColorSpaceTests, SamplersGetTheStoredColorSpaceOnlyInLinearSpace)
+{
+    PlayerSettings* settings = CreateObjectOfType<PlayerSettings>(kMemManager);
+    SetGlobalManager(kPlayerSettingsSlot, settings);
+    struct Case
+    {
+        int projectSpace;
+        bool sRGB;
+        int expect;
+    };
+    for (const Case& c : {Case {1, true, 1}, Case {1, false, 0}, Case {0, true, 0}})
+    {
+        settings->m_ActiveColorSpace = c.projectSpace;
+        RenderTextureDesc desc = Desc(16, 16);
+        desc.flags |= c.sRGB ? kRTSRGB : 0u;
+        RenderTexture* texture = MakeTexture(desc);
+        device.samplers.clear();
+        ASSERT_TRUE(texture->Create());
+        ASSERT_FALSE(device.samplers.empty());
+        for (const auto& [id, sampler] : device.samplers)
+            EXPECT_EQ(c.expect, sampler.colorSpace) << c.projectSpace << " " << c.sRGB << " texture " << id;
+        DestroySingleObject(texture);
+    }
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    DestroySingleObject(settings);
 }
 
 class RenderBufferManagerTests : public RenderTextureTests
@@ -652,6 +749,92 @@ TEST_F(RenderBufferManagerTests, LegacyRequestsBuildTheirDescription)
     ASSERT_NE(nullptr, array);
     EXPECT_EQ(kTexDim2DArray, array->GetRenderTextureDesc().dimension);
     EXPECT_EQ(4, array->GetRenderTextureDesc().volumeDepth);
+}
+
+TEST_F(RenderBufferManagerTests, LegacyFlagBitsMapToDescriptionFlags)
+{
+    struct Case
+    {
+        int legacyFlags;
+        uint32_t flags;
+    } cases[] = {
+        {0, 0x82},
+        {0x4, 0x82 | kRTDepthOption},
+        {0x10, 0x82 | kRTRandomWrite},
+        {0x40, 0x82 | kRTDynamicScale},
+        {0x2 | 0x4 | 0x10 | 0x40, 0x82 | kRTDeferredCreation | kRTDepthOption | kRTRandomWrite | kRTDynamicScale},
+    };
+    GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+    for (const Case& c : cases)
+    {
+        // readWrite 1 asks for no sRGB.
+        RenderTexture* texture = manager.GetTempBufferLegacy2D(16, 16, 0, 0, c.legacyFlags, 1, 1, 0);
+        ASSERT_NE(nullptr, texture) << c.legacyFlags;
+        EXPECT_EQ(c.flags, texture->GetRenderTextureDesc().flags) << c.legacyFlags;
+        EXPECT_EQ(2, texture->GetRenderTextureDesc().shadowSamplingMode);
+    }
+}
+
+TEST_F(RenderBufferManagerTests, DynamicScaleOnlyWhereTheDeviceSupportsIt)
+{
+    RenderTextureDesc desc = Desc(16, 16);
+    desc.flags |= kRTDynamicScale;
+    RenderTexture* plain = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(0u, plain->GetRenderTextureDesc().flags & kRTDynamicScale);
+    GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+    RenderTexture* scaled = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, scaled);
+    EXPECT_NE(0u, scaled->GetRenderTextureDesc().flags & kRTDynamicScale);
+}
+
+TEST_F(RenderBufferManagerTests, DefaultFormatsAreResolvedAndGammaSpaceDropsSRGB)
+{
+    GetGraphicsCaps().renderTextures.defaultFormat = 0;
+    GetGraphicsCaps().renderTextures.defaultHDRFormat = 2;
+    RenderTextureDesc desc = Desc(16, 16);
+    desc.colorFormat = 7;
+    desc.flags |= kRTSRGB;
+    RenderTexture* ldr = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, ldr);
+    // Gamma space: no sRGB.
+    EXPECT_EQ(0u, ldr->GetRenderTextureDesc().flags & kRTSRGB);
+    desc.colorFormat = 9;
+    RenderTexture* hdr = manager.GetTempBuffer(desc);
+    ASSERT_NE(nullptr, hdr);
+    EXPECT_EQ(2, hdr->GetRenderTextureDesc().colorFormat);
+    // The pool keeps the resolved formats, so explicit requests for them match.
+    manager.ReleaseTempBuffer(ldr);
+    manager.ReleaseTempBuffer(hdr);
+    RenderTextureDesc explicitLdr = Desc(16, 16);
+    explicitLdr.colorFormat = 0;
+    EXPECT_EQ(ldr, manager.GetTempBuffer(explicitLdr));
+    RenderTextureDesc explicitHdr = Desc(16, 16);
+    explicitHdr.colorFormat = 2;
+    EXPECT_EQ(hdr, manager.GetTempBuffer(explicitHdr));
+}
+
+TEST_F(RenderBufferManagerTests, AReusedTextureSamplesClampedWithoutAnisotropyAndCollectingWithZeroFreesAll)
+{
+    RenderTexture* texture = manager.GetTempBuffer(Desc(32, 32));
+    ASSERT_NE(nullptr, texture);
+    GLTextureSettings& settings = texture->GetSettings();
+    settings.m_Aniso = 9;
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 2;
+    settings.m_FilterMode = 0;
+    manager.ReleaseTempBuffer(texture);
+    ASSERT_EQ(texture, manager.GetTempBuffer(Desc(32, 32)));
+    EXPECT_EQ(0, settings.m_Aniso);
+    EXPECT_EQ(1, settings.m_WrapU);
+    EXPECT_EQ(1, settings.m_WrapV);
+    EXPECT_EQ(1, settings.m_WrapW);
+    EXPECT_EQ(1, settings.m_FilterMode) << "the rest back to defaults";
+
+    const int id = texture->GetInstanceID();
+    manager.ReleaseTempBuffer(texture);
+    manager.GarbageCollect(0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_EQ(0, manager.GetFreeCount());
 }
 
 TEST_F(RenderBufferManagerTests, StereoPairsComeFromThePool)

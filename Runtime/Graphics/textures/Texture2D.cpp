@@ -695,7 +695,7 @@ void Texture2D::UploadTexture()
     const int32_t format = m_ImageData->format;
 
     // A size the device cannot take is resampled into the allowed size, compressed pixels
-    // through RGBA32.
+    // through RGBA32; a texture used padded sends its pixels unscaled at the top left instead.
     TextureImageData* main = m_ImageData;
     TextureImageData* unscaled = nullptr;
     main->AddRef();
@@ -703,20 +703,25 @@ void Texture2D::UploadTexture()
     const bool needsScale = (m_Width % block) != 0 || (m_Height % block) != 0 || (!m_IsPowerOfTwo && !IsNPOTSupported());
     if (needsScale)
     {
+        const bool padded = m_UsageMode == 6;
         // Crunched pixels are decoded for each copy; a stream that does not decode is not sent.
-        TextureImageData* scaled = MakeScaledCopy(*m_ImageData, HasMipMap());
-        if (scaled == nullptr)
+        TextureImageData* sent = padded ? MakeUnscaledCopy(*m_ImageData, HasMipMap()) : MakeScaledCopy(*m_ImageData, HasMipMap());
+        if (sent == nullptr)
         {
             main->Release();
             return;
         }
-        const int w = scaled->width, h = scaled->height;
-        if (m_UsageMode != 6)
+        if (!padded)
             unscaled = MakeUnscaledCopy(*m_ImageData, HasMipMap());
         main->Release();
-        main = scaled;
-        m_GLWidth = w;
-        m_GLHeight = h;
+        main = sent;
+        m_GLWidth = main->width;
+        m_GLHeight = main->height;
+        if (padded)
+        {
+            m_TexelSizeX = 1.0f / float(main->width);
+            m_TexelSizeY = 1.0f / float(main->height);
+        }
     }
     else
     {

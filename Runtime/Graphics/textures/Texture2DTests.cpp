@@ -398,6 +398,36 @@ TEST_F(Texture2DTests, TheFallbackPixelOfATooLargeTextureIsReorderedForADeviceWi
     EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>({0x80, 0x80, 0xFF, 0xFF}));
 }
 
+TEST_F(Texture2DTests, AllowedSizesFollowTheBlockAndTheDevicesNonPowerOfTwoSupport)
+{
+    struct Case
+    {
+        int size;
+        bool mips;
+        int32_t format;
+        int npotSupport;
+        bool powerVR;
+        int expected;
+    } cases[] = {
+        {30, false, 10, 2, false, 32}, // a block multiple
+        {30, false, 4, 1, false, 30},
+        {30, false, 4, 0, false, 32},
+        {30, true, 4, 1, false, 32}, // mips need full support
+        {30, true, 4, 2, false, 30},
+        {20, false, 34, 1, false, 20},
+        {20, false, 34, 1, true, 32}, // compressed sizes a power of two on that device
+        {20, false, 34, 2, true, 20},
+        {20, false, 4, 1, true, 20},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().npotSupport = c.npotSupport;
+        GetGraphicsCaps().gles.isPowerVR = c.powerVR;
+        EXPECT_EQ(c.expected, GetNextAllowedTextureSize(c.size, c.mips, c.format))
+            << c.size << " " << c.mips << " " << c.format << " " << c.npotSupport << " " << c.powerVR;
+    }
+}
+
 TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
 {
     GetGraphicsCaps().npotSupport = 0;
@@ -431,6 +461,32 @@ TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
     EXPECT_EQ(Texture::FindTextureByID(unscaled), texture);
     texture->UnloadFromGfxDevice(true);
     EXPECT_EQ(std::vector<uint32_t>({texture->GetTextureID().m_ID, unscaled.m_ID}), device.deleted);
+}
+
+// A texture used padded (usage mode 6) sends its pixels unscaled at the top left of the allowed
+// size under its own ID, and samples it by that size; no second texture is made.
+TEST_F(Texture2DTests, APaddedTextureOnARestrictedDeviceUploadsItsPaddedPixelsAsTheMainImage)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2D* texture = MakeTexture(100, 100, 4, false);
+    texture->SetUsageMode(6);
+    std::vector<ColorRGBAf> blue(100 * 100, ColorRGBAf(0, 0, 1, 1));
+    texture->SetPixels(0, 0, 100, 100, 100 * 100, blue.data(), 0, 0);
+    texture->SetPixel(0, 99, 0, ColorRGBAf(1, 0, 0, 1));
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].texture, texture->GetTextureID().m_ID);
+    EXPECT_EQ(device.uploads[0].width, 128);
+    EXPECT_EQ(device.uploads[0].height, 128);
+    const std::vector<uint8_t>& padded = device.uploads[0].bytes;
+    // Unscaled: pixel 98 stays blue, the red pixel 99 repeats to the right edge.
+    EXPECT_EQ(padded[98 * 4], 0);
+    EXPECT_EQ(padded[98 * 4 + 2], 255);
+    for (int x : {99, 100, 127})
+        EXPECT_EQ(padded[size_t(x) * 4], 255) << x;
+    EXPECT_EQ(texture->GetGLWidth(), 128);
+    EXPECT_EQ(texture->GetUnscaledTextureID(), texture->GetTextureID());
+    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 128.0f);
 }
 
 TEST_F(Texture2DTests, UnreadableTexturesDropTheirPixelsAndStayOnTheDevice)
