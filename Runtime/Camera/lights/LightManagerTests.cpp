@@ -7,11 +7,13 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -70,6 +72,22 @@ TEST_F(LightManagerTests, GatheringSeparatesDirectionalLightsAndBoundsLocalOnesW
     }
     // The input gives its references back.
     EXPECT_EQ(1, lamp.GetSharedState()->refCount.load());
+}
+
+TEST_F(LightManagerTests, ALightOfAnUnknownTypeIsSkippedWithAnErrorNamingIt)
+{
+    Light& odd = Make(7, Vector3f(0, 0, 0));
+    Light& lamp = Make(kLightPoint, Vector3f(1, 0, 0));
+    ScopedLogCapture logs;
+    VisibleLightInput input;
+    GetLightManager().PrepareLightsForCulling(~0ull, ~0u, input);
+    EXPECT_EQ(std::vector<std::string> {"Unsupported light type"}, logs.Errors());
+    ASSERT_EQ(1u, logs.Logs().size());
+    EXPECT_EQ(odd.GetState().instanceID, logs.Logs()[0].instanceID);
+    ASSERT_EQ(1u, input.local.size());
+    EXPECT_EQ(lamp.GetSharedState(), input.local[0]);
+    EXPECT_EQ(1u, input.shadowFlags.size());
+    EXPECT_TRUE(input.directional.empty());
 }
 
 int s_ExtraCalls = 0;
