@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -210,6 +212,22 @@ TEST_F(LightTransformTests, ALightCarriedByATransformFollowsItsMovesOnceAFrame)
     EXPECT_EQ(Vector3f(1, 2, 3), light.GetState().position);
     GetLightManager().ApplyTransformChanges();
     EXPECT_EQ(Vector3f(-4, 0, 2), light.GetState().position);
+    light.SetEnabled(false);
+}
+
+// A script that moves a light and renders a camera at once sees the light where it stands.
+TEST_F(LightTransformTests, TheRenderersUpdateBeforeACameraRendersBringsMovedLightsUpToDate)
+{
+    Transform& transform = MakeObject("Sun").GetTransform();
+    Light light;
+    light.SetType(kLightDirectional);
+    light.SetTransform(&transform);
+    light.SetEnabled(true);
+    GetLightManager().ApplyTransformChanges();
+    transform.SetPosition(Vector3f(0, 7, 0));
+    UpdateRenderersBeforeCameraRender(GetGlobalIntermediateRenderers());
+    EXPECT_TRUE(GetLightManager().TransformUnchanged(light));
+    EXPECT_EQ(Vector3f(0, 7, 0), light.GetState().position);
     light.SetEnabled(false);
 }
 
