@@ -132,6 +132,21 @@ TEST_F(NetworkManagerTests, ServerShutdownDisconnectsTheClient)
         messages.end());
 }
 
+TEST_F(NetworkManagerTests, AServerStartedAgainAfterADisconnectNumbersItsPlayersFromOne)
+{
+    StartAndConnect();
+    client->Disconnect(100, true);
+    ASSERT_TRUE(StepUntil([&] { return server->GetPlayers().empty(); }));
+    server->Disconnect(100, true);
+    EXPECT_EQ(-1, server->GetPlayerID());
+    EXPECT_TRUE(server->GetPlayers().empty());
+    StartAndConnect();
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    EXPECT_EQ(1, server->GetPlayers()[0].playerID);
+    EXPECT_EQ(0, server->GetPlayers()[0].playerIndex);
+    EXPECT_EQ(1, client->GetPlayerID());
+}
+
 TEST_F(NetworkManagerTests, AClientAsksForMoreViewIdentifiers)
 {
     StartAndConnect();

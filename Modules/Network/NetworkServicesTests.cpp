@@ -169,6 +169,22 @@ TEST_F(MasterServerTests, RegisteringTwiceWithinTwoSecondsSendsOneUpdate)
     EXPECT_EQ(1, master.GetRowUpdates());
 }
 
+TEST_F(MasterServerTests, AOneCharacterGameNameIsRegisteredButNotRefreshed)
+{
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    host->RegisterHost("cobble-race", "G", "");
+    ASSERT_TRUE(StepUntil([&] { return host->GetRowID() != -1; }));
+    EXPECT_EQ(1, master.GetRowUpdates());
+    // A joining player changes the count, and the refresh is due every second.
+    host->SetUpdateRate(1);
+    player = CreateObjectOfType<NetworkManager>();
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_TRUE(StepUntil([&] { return player->GetPeerType() == NetworkManager::kClient; }));
+    StepUntil([] { return false; }, 2);
+    EXPECT_EQ(1, master.GetRowUpdates());
+    player->Disconnect(0, true);
+}
+
 TEST_F(MasterServerTests, ARegistrationWithoutTypeNameOrServerIsRefused)
 {
     struct Case

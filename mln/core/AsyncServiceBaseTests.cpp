@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <dirent.h>
@@ -220,6 +221,46 @@ TEST_F(AsyncServiceBaseTests, MissingTokensFailLocallyAndGoneSessionsSendNothing
     Application::update();
     EXPECT_EQ(1u, outcomes.size());
     EXPECT_TRUE(backend.RequestsTo("/v1/x").empty());
+}
+
+TEST_F(AsyncServiceBaseTests, WithoutAnErrorCallbackMissingTokensOnlyWriteTheLogLine)
+{
+    backend.Answer("GET", "/v1/x", 200, "{}");
+    session->setTokens("", "");
+    service->httpGet(session, Request("/v1/x"), onResponse(), HttpErrorCallback());
+    std::this_thread::sleep_for(200ms);
+    Application::update();
+    lang::event::process(0.0f);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(backend.RequestsTo("/v1/x").empty());
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    EXPECT_EQ(1, std::count_if(g_logLines.begin(), g_logLines.end(), [](const std::string& line) {
+        return line.find("(TestService): Session refresh and access tokens empty!") != std::string::npos;
+    }));
+}
+
+// A session that is not the SDK's own has no tokens to check: its requests are sent.
+class ForeignSession : public IdentitySessionBase
+{
+public:
+    std::vector<std::string> getRequestHeaders() const override { return {}; }
+    std::string getAccountId() const override { return "foreign"; }
+    std::string getSharedAccountId() const override { return "foreign"; }
+    std::string getAccessTokenString() const override { return ""; }
+    const IdentitySessionParameters& getParams() const override { return m_params; }
+
+private:
+    IdentitySessionParameters m_params;
+};
+
+TEST_F(AsyncServiceBaseTests, ASessionThatIsNotTheSdksOwnIsNeverRefusedByTheTokenCheck)
+{
+    backend.Answer("GET", "/v1/x", 200, "{}");
+    auto foreign = std::make_shared<ForeignSession>();
+    service->httpGet(foreign, Request("/v1/x"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("200 {}", outcomes[0]);
+    EXPECT_EQ(1u, backend.RequestsTo("/v1/x").size());
 }
 
 // A request sent while the session had no access token is sent again with the refreshed one,

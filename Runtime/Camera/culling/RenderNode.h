@@ -261,7 +261,7 @@ const SceneNode* JobExtractionNode(RenderNodeJobContext& context, int list, int 
 
 // Brings the scene's renderers up to date before a camera culls them: the installed particle
 // module finishes its update jobs, then the renderer types' prepare hooks run and one update
-// pass over the changed transforms.
+// pass over the changed transforms; then moved lights and the light-probe proxy volumes.
 void UpdateRenderersBeforeCameraRender(RendererScene& scene);
 
 // The live material of the instance ID, without loading; null for 0.

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/culling/RenderNode.h"
+#include "Runtime/Camera/lights/LightManager.h"
+#include "Runtime/Camera/probes/LightProbeProxyVolume.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
@@ -233,4 +235,9 @@ void UpdateRenderersBeforeCameraRender(RendererScene& scene)
     RendererUpdateManager& manager = GetRendererUpdateManager();
     manager.PrepareAll(scene);
     manager.UpdateAll(scene);
+    // A light or proxy volume moved since the frame began (by a script that renders this
+    // camera, say) is read where it stands now.
+    GetLightManager().ApplyTransformChanges();
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
 }

@@ -537,8 +537,12 @@ void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& vi
     VertexLitLight lights[kMaxVertexLitLights];
     for (int i = 0; i < count; ++i)
     {
-        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
-        lights[i] = VertexLitLight {light.type, light.position, light.forward, light.finalColor, light.GetRange(), light.spotAngle};
+        const ActiveLightRecord& record = *block.vertexLights[size_t(i)];
+        const SharedLightData& light = *record.state;
+        // A light just off screen fades out by its record's scale rather than popping.
+        const ColorRGBAf& c = light.finalColor;
+        const ColorRGBAf color(c.r * record.fade, c.g * record.fade, c.b * record.fade, 1.0f);
+        lights[i] = VertexLitLight {light.type, light.position, light.forward, color, light.GetRange(), light.spotAngle};
     }
     WriteVertexLitLightConstants(lights, count, view, values, keywords);
 }

@@ -155,6 +155,33 @@ TEST_F(ForwardLightsTests, AVertexLitObjectTakesUpToEightVertexLights)
     EXPECT_TRUE(block.vertexLights.empty());
 }
 
+TEST_F(ForwardLightsTests, AVertexLitLightIsScaledByItsRecordsFade)
+{
+    Light lamp;
+    lamp.SetType(kLightPoint);
+    lamp.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f));
+    lamp.SetRange(10.0f);
+    ActiveLightRecord& record = list.AppendActiveLightRecord();
+    FillActiveLightRecord(*lamp.GetSharedState(), record);
+    // An off-screen light partly faded out.
+    record.fade = 0.5f;
+    candidates.assign(1, LightCandidate {0, 1.0f});
+    Build(0, kObjectLightsVertexLit);
+    ASSERT_EQ(1u, block.vertexLights.size());
+
+    BuiltinShaderParamValues values;
+    ShaderKeywordSet keywords;
+    SetupVertexLitLights(block, Matrix4x4f::identity, values, keywords);
+    int color = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("zizav_LightColor0", &color));
+    const ColorRGBAf& c = record.state->finalColor;
+    EXPECT_FLOAT_EQ(c.r * 0.5f, values.vectors[color].x);
+    EXPECT_FLOAT_EQ(c.g * 0.5f, values.vectors[color].y);
+    EXPECT_FLOAT_EQ(c.b * 0.5f, values.vectors[color].z);
+    EXPECT_FLOAT_EQ(1.0f, values.vectors[color].w);
+    EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("POINT")));
+}
+
 TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMatrix)
 {
     Light sun;

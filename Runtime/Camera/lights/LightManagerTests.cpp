@@ -3,15 +3,19 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -70,6 +74,22 @@ TEST_F(LightManagerTests, GatheringSeparatesDirectionalLightsAndBoundsLocalOnesW
     }
     // The input gives its references back.
     EXPECT_EQ(1, lamp.GetSharedState()->refCount.load());
+}
+
+TEST_F(LightManagerTests, ALightOfAnUnknownTypeIsSkippedWithAnErrorNamingIt)
+{
+    Light& odd = Make(7, Vector3f(0, 0, 0));
+    Light& lamp = Make(kLightPoint, Vector3f(1, 0, 0));
+    ScopedLogCapture logs;
+    VisibleLightInput input;
+    GetLightManager().PrepareLightsForCulling(~0ull, ~0u, input);
+    EXPECT_EQ(std::vector<std::string> {"Unsupported light type"}, logs.Errors());
+    ASSERT_EQ(1u, logs.Logs().size());
+    EXPECT_EQ(odd.GetState().instanceID, logs.Logs()[0].instanceID);
+    ASSERT_EQ(1u, input.local.size());
+    EXPECT_EQ(lamp.GetSharedState(), input.local[0]);
+    EXPECT_EQ(1u, input.shadowFlags.size());
+    EXPECT_TRUE(input.directional.empty());
 }
 
 int s_ExtraCalls = 0;
@@ -192,6 +212,22 @@ TEST_F(LightTransformTests, ALightCarriedByATransformFollowsItsMovesOnceAFrame)
     EXPECT_EQ(Vector3f(1, 2, 3), light.GetState().position);
     GetLightManager().ApplyTransformChanges();
     EXPECT_EQ(Vector3f(-4, 0, 2), light.GetState().position);
+    light.SetEnabled(false);
+}
+
+// A script that moves a light and renders a camera at once sees the light where it stands.
+TEST_F(LightTransformTests, TheRenderersUpdateBeforeACameraRendersBringsMovedLightsUpToDate)
+{
+    Transform& transform = MakeObject("Sun").GetTransform();
+    Light light;
+    light.SetType(kLightDirectional);
+    light.SetTransform(&transform);
+    light.SetEnabled(true);
+    GetLightManager().ApplyTransformChanges();
+    transform.SetPosition(Vector3f(0, 7, 0));
+    UpdateRenderersBeforeCameraRender(GetGlobalIntermediateRenderers());
+    EXPECT_TRUE(GetLightManager().TransformUnchanged(light));
+    EXPECT_EQ(Vector3f(0, 7, 0), light.GetState().position);
     light.SetEnabled(false);
 }
 
