@@ -2,7 +2,6 @@
 
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/pf/UUID.h"
-#include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
@@ -10,6 +9,7 @@
 #include "mln/payment/storekit/StoreKitObserver.h"
 #include "mln/session/IdentitySessionBase.h"
 
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <cstdio>
@@ -213,7 +213,12 @@ std::string StorePaymentProvider::getBase64Receipt(const plat::storekit::Transac
         logInternalTag(2, storeProviderTag, "%s getBase64Receipt(): No local receipt", getProviderName().c_str());
         return "";
     }
-    return util::Base64::encode(bytes);
+    // The store's standard alphabet: the framework's codec writes the URL-safe one.
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
 void StorePaymentProvider::storePurchaseDone(const plat::storekit::TransactionPtr& transaction,

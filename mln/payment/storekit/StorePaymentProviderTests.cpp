@@ -18,6 +18,7 @@
 #include <openssl/sha.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 namespace mln
@@ -415,6 +416,21 @@ TEST_F(StorePaymentTests, AStoreThatSellsNoneOfTheCatalogRejectsItAllAndStillSta
     EXPECT_TRUE(Logged("original catalog size: 3, merged catalog size: 0 "));
     for (const char* id : {"com.cobble.gems", "com.cobble.unlock", "com.cobble.gone"})
         EXPECT_TRUE(Logged(std::string("iOSStore Rejected product from catalog: ") + id + " ")) << id;
+}
+
+TEST_F(StorePaymentTests, TheReceiptGoesInTheStandardBase64AlphabetAndIsEmptyWithoutAFile)
+{
+    auto payment = StorePayment();
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    {
+        std::ofstream receipt(plat::storekit::AppStoreReceiptPath(), std::ios::binary | std::ios::trunc);
+        receipt << "\xfb\xef\xbe\xff\xff\xff";
+    }
+    EXPECT_EQ("++++////", provider->getBase64Receipt(nullptr));
+    std::remove(plat::storekit::AppStoreReceiptPath().c_str());
+    EXPECT_EQ("", provider->getBase64Receipt(nullptr));
+    EXPECT_TRUE(Logged("iOSStore getBase64Receipt(): No local receipt"));
 }
 
 TEST(StorePaymentProvider, TheHashedAccountIdIsEightGroupsOfEightHexDigits)
