@@ -5,6 +5,7 @@
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Platform.h"
 #include "mln/payment/PaymentTransaction.h"
 #include "mln/payment/storekit/StoreKitObserver.h"
 #include "mln/session/IdentitySessionBase.h"
@@ -114,7 +115,8 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<plat::storekit::
             *storeProduct->localizedDescription, *storeProduct->price, getCurrencyCode(*storeProduct),
             plat::storekit::CountryCode(storeProduct->priceLocale));
         m_storeProducts[match->getId()] = storeProduct;
-        if (storeProduct->subscriptionPeriod)
+        // Subscription periods came with system 11.2.
+        if (storeProduct->subscriptionPeriod && !core::Platform::systemVersionBelow(11, 2))
         {
             const int unit = storeProduct->subscriptionPeriod->unit;
             match->setSubscriptionInfo(unit >= 1 && unit <= 3 ? static_cast<Payment::SubscriptionPeriod::PeriodUnit>(unit)

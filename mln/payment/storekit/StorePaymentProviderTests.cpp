@@ -1,5 +1,6 @@
 #include "mln/payment/storekit/StorePaymentProvider.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
@@ -75,6 +76,7 @@ protected:
     void TearDown() override
     {
         session.reset();
+        plat::ResetDeviceProfile();
         plat::storekit::ResetStore();
         plat::storekit::SetStoreFolder("");
         plat::ui::AlertView::DismissAll();
@@ -431,6 +433,40 @@ TEST_F(StorePaymentTests, TheReceiptGoesInTheStandardBase64AlphabetAndIsEmptyWit
     std::remove(plat::storekit::AppStoreReceiptPath().c_str());
     EXPECT_EQ("", provider->getBase64Receipt(nullptr));
     EXPECT_TRUE(Logged("iOSStore getBase64Receipt(): No local receipt"));
+}
+
+TEST_F(StorePaymentTests, SubscriptionPeriodsKeepUnitsOneToThreeFromSystem11_2On)
+{
+    using Unit = Payment::SubscriptionPeriod::PeriodUnit;
+    const struct
+    {
+        const char* system;
+        int unit;
+        int units;
+        Unit expectedUnit;
+        uint32_t expectedUnits;
+    } cases[] = {
+        {"11.2", 2, 3, Payment::SubscriptionPeriod::MONTH, 3},
+        {"12.0", 3, 1, Payment::SubscriptionPeriod::YEAR, 1},
+        {"11.2", 0, 7, Payment::SubscriptionPeriod::DAY, 7},
+        {"11.2", 5, 2, Payment::SubscriptionPeriod::DAY, 2},
+        {"11.1", 2, 3, Payment::SubscriptionPeriod::DAY, 0},
+        {"10.3", 1, 4, Payment::SubscriptionPeriod::DAY, 0},
+    };
+    for (const auto& c : cases)
+    {
+        plat::DeviceProfile profile = plat::GetDeviceProfile();
+        profile.systemVersion = c.system;
+        plat::SetDeviceProfile(profile);
+        auto monthly = storeProduct("com.cobble.gems", plat::storekit::ProductKind::kAutoRenewable, "2.99");
+        monthly.subscriptionPeriod = plat::storekit::SubscriptionPeriod {c.unit, c.units};
+        plat::storekit::SetProducts({monthly});
+        auto payment = StorePayment();
+        ASSERT_FALSE(payment->getCatalog().empty()) << c.system;
+        const Payment::SubscriptionPeriod& period = payment->getCatalog()[0].getSubscriptionPeriod();
+        EXPECT_EQ(c.expectedUnit, period.timePeriodUnit) << c.system << " unit " << c.unit;
+        EXPECT_EQ(c.expectedUnits, period.numberOfUnits) << c.system << " unit " << c.unit;
+    }
 }
 
 TEST(StorePaymentProvider, TheHashedAccountIdIsEightGroupsOfEightHexDigits)
