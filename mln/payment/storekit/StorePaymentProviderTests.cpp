@@ -344,6 +344,64 @@ TEST_F(StorePaymentTests, APurchaseAskedOfAParentWaitsForTheAnswer)
     ASSERT_TRUE(Pump([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
 }
 
+class VerificationEvents : public lang::analytics::Listener
+{
+public:
+    VerificationEvents() { lang::analytics::addListener(this); }
+    ~VerificationEvents() override { lang::analytics::removeListener(this); }
+    void onAnalyticsEvent(const lang::analytics::Event& event) override
+    {
+        if (event.name == "wallet_purchase_flow" && event.parameters.at("action") == "itunes_start_purchase_verification")
+            states.push_back(event.parameters.at("transaction_id") + " " + event.parameters.at("purchase_state"));
+    }
+    std::vector<std::string> states;
+};
+
+TEST_F(StorePaymentTests, TheObserverTurnsTheStoresStatesAndErrorsIntoPurchaseStatuses)
+{
+    auto payment = StorePayment();
+    const auto transaction = [](const std::string& id, plat::storekit::TransactionState state, std::optional<int> error = {},
+                                 const std::string& original = "") {
+        auto made = std::make_shared<plat::storekit::PaymentTransaction>();
+        made->payment.productIdentifier = "com.cobble.gems";
+        made->transactionIdentifier = id;
+        made->transactionState = state;
+        if (error)
+            made->error = plat::storekit::Error {*error, "failed", "failed"};
+        if (!original.empty())
+        {
+            auto first = std::make_shared<plat::storekit::PaymentTransaction>();
+            first->transactionIdentifier = original;
+            made->originalTransaction = first;
+        }
+        return plat::storekit::TransactionPtr(made);
+    };
+    using State = plat::storekit::TransactionState;
+    const struct
+    {
+        std::vector<plat::storekit::TransactionPtr> update;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {{transaction("t-cancel", State::kFailed, 2)}, {"t-cancel PURCHASE_CANCELED"}},
+        {{transaction("t-unknown", State::kFailed, 0)}, {"t-unknown PURCHASE_FAILED"}},
+        {{transaction("t-gone", State::kFailed, 5)}, {"t-gone PURCHASE_FAILED"}},
+        {{transaction("t-deferred", State::kDeferred)}, {"t-deferred PURCHASE_PENDING"}},
+        {{transaction("t-buying", State::kPurchasing)}, {}},
+        // Two restores of one purchase in one update: the second is finished unreported.
+        {{transaction("t-r1", State::kRestored, {}, "t-orig"), transaction("t-r2", State::kRestored, {}, "t-orig")},
+            {"t-r1 PURCHASE_RESTORED"}},
+    };
+    for (const auto& c : cases)
+    {
+        VerificationEvents events;
+        auto& queue = plat::storekit::PaymentQueue::Default();
+        payment::StoreKitObserver::getInstance().UpdatedTransactions(queue, c.update);
+        EXPECT_EQ(c.reported, events.states) << *c.update[0]->transactionIdentifier;
+    }
+    EXPECT_TRUE(Logged("failed transaction 't-gone' with error code: 'ErrorStoreProductNotAvailable'"));
+    EXPECT_TRUE(Logged("updated transaction 't-buying' in state 'TransactionStatePurchasing'"));
+}
+
 TEST_F(StorePaymentTests, APromotedPurchaseWaitsForTheServiceAndTheGamesAnswer)
 {
     // Promoted before the service runs: the observer holds it back.
