@@ -93,9 +93,10 @@ protected:
             limit);
     }
     std::string PlayerId() const { return session->getCurrentPlayer()->getPlayerId(); }
-    std::unique_ptr<Payment> StorePayment(std::optional<std::pair<Payment::ErrorCode, std::string>>* failure = nullptr)
+    std::unique_ptr<Payment> StorePayment(std::optional<std::pair<Payment::ErrorCode, std::string>>* failure = nullptr,
+        std::shared_ptr<IdentitySessionBase> on = nullptr)
     {
-        auto payment = std::make_unique<Payment>(session, "com.cobble.cart", "iOSStore", true);
+        auto payment = std::make_unique<Payment>(on ? on : session, "com.cobble.cart", "iOSStore", true);
         std::optional<std::string> success;
         std::optional<std::pair<Payment::ErrorCode, std::string>> error;
         EXPECT_EQ(Payment::ERROR_NONE,
@@ -232,6 +233,52 @@ TEST_F(StorePaymentTests, AStorePurchaseIsValidatedByTheBrokerOnTheSignedReceipt
     EXPECT_EQ(Payment::ERROR_CANCELLED, cancelled.error->first);
     EXPECT_EQ(1u, backend.RequestsTo("/paymentBroker/purchase").size());
     EXPECT_EQ(1u, StoredVoucherCount());
+}
+
+// The signed-in session, whose account the test can move to another id.
+class MovingAccountSession : public IdentitySessionBase
+{
+public:
+    explicit MovingAccountSession(std::shared_ptr<Session> signedIn)
+        : m_session(std::move(signedIn))
+    {
+    }
+    std::vector<std::string> getRequestHeaders() const override { return m_session->getRequestHeaders(); }
+    std::string getAccountId() const override { return movedTo.empty() ? m_session->getAccountId() : movedTo; }
+    std::string getSharedAccountId() const override { return m_session->getSharedAccountId(); }
+    std::string getAccessTokenString() const override { return m_session->getAccessTokenString(); }
+    const IdentitySessionParameters& getParams() const override { return m_session->getParams(); }
+    std::string movedTo;
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+// The payments of one provider carry the account's hash as it was at the first of them, even
+// once the session has moved to another account.
+TEST_F(StorePaymentTests, EveryPaymentCarriesTheHashOfTheAccountItWasFirstMadeFor)
+{
+    auto moving = std::make_shared<MovingAccountSession>(session);
+    auto payment = StorePayment(nullptr, moving);
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    const std::optional<std::string> first = provider->hashedValueFromAccountId();
+    ASSERT_TRUE(first);
+    const auto lastPaymentName = [] {
+        const auto open = plat::storekit::PaymentQueue::Default().Transactions();
+        return open.empty() ? std::optional<std::string>() : open.back()->payment.applicationUsername;
+    };
+    for (const char* account : {"", "another-player"})
+    {
+        moving->movedTo = account;
+        StoreOutcome outcome;
+        Buy(*payment, "gems", outcome);
+        ASSERT_TRUE(Pump([&] { return !plat::storekit::PaymentQueue::Default().Transactions().empty(); })) << account;
+        EXPECT_EQ(first, lastPaymentName()) << account;
+        ASSERT_TRUE(AnswerSheet(false)) << account;
+        ASSERT_TRUE(Pump([&] { return outcome.done(); })) << account;
+    }
+    EXPECT_NE(first, provider->hashedValueFromAccountId());
 }
 
 TEST_F(StorePaymentTests, AStoreTransactionLeftOpenByAnEndedRunIsHandledAtTheNextStartOnce)
