@@ -353,6 +353,42 @@ TEST_F(StorePaymentTests, ARestoreGivesBackWhatWasBoughtWithoutGrantingItAgain)
     EXPECT_EQ("Failed to restore purchases from provider.", failed->second);
 }
 
+// The identifiers of the restored transactions that arrive during a restore are its answer; a
+// restore started before the previous one ended warns and starts from an empty list.
+TEST_F(StorePaymentTests, ARestoreAnswersTheTransactionsRestoredMeanwhileAndASecondOneStartsAfresh)
+{
+    auto payment = StorePayment();
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    std::vector<std::vector<std::string>> answers;
+    const auto restore = [&] {
+        provider->restore([&](const std::vector<std::string>& ids) { answers.push_back(ids); }, [] {});
+    };
+    const auto restored = [](const std::string& id) {
+        auto made = std::make_shared<plat::storekit::PaymentTransaction>();
+        made->payment.productIdentifier = "com.cobble.unlock";
+        made->transactionIdentifier = id;
+        made->transactionState = plat::storekit::TransactionState::kRestored;
+        auto original = std::make_shared<plat::storekit::PaymentTransaction>();
+        original->transactionIdentifier = "original-" + id;
+        made->originalTransaction = original;
+        payment::StoreKitObserver::getInstance().UpdatedTransactions(plat::storekit::PaymentQueue::Default(), {made});
+    };
+    restore();
+    restored("t-1");
+    ASSERT_TRUE(Pump([&] { return answers.size() == 1; }));
+    EXPECT_EQ((std::vector<std::string> {"t-1"}), answers[0]);
+    EXPECT_FALSE(Logged("iOSStore Start restore purchases, but previous restore request is not finished yet."));
+
+    restore();
+    restored("t-2");
+    restore();
+    EXPECT_TRUE(Logged("iOSStore Start restore purchases, but previous restore request is not finished yet."));
+    ASSERT_TRUE(Pump([&] { return answers.size() == 3; }));
+    EXPECT_EQ(std::vector<std::string>(), answers[1]);
+    EXPECT_EQ(std::vector<std::string>(), answers[2]);
+}
+
 class ApprovalEvents : public lang::analytics::Listener
 {
 public:
