@@ -180,6 +180,9 @@ TEST_F(StorePaymentTests, TheStoresProductsMergeIntoTheCatalogAndItsDataGoesBack
     EXPECT_EQ(expected, provider->hashedValueFromAccountId());
     EXPECT_TRUE(Logged("original catalog size: 3, merged catalog size: 2 "));
     EXPECT_TRUE(Logged("iOSStore Rejected product from catalog: com.cobble.gone "));
+    // The store's own answer names what it sells and, alongside, what it does not.
+    EXPECT_TRUE(Logged("Product identifiers accepted by Apple :"));
+    EXPECT_TRUE(Logged("Product identifiers rejected by Apple : (com.cobble.gone)"));
     // The backend asked for the store's data: it gets the prices and the product it lacks.
     ASSERT_TRUE(PumpUntil([&] { return !backend.RequestsTo("/providers/iOSStore/products").empty(); }));
     ASSERT_TRUE(PumpUntil([&] {
