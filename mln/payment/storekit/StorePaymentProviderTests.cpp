@@ -521,6 +521,36 @@ TEST_F(StorePaymentTests, APromotedPurchaseWaitsForTheServiceAndTheGamesAnswer)
     EXPECT_EQ(1u, StoredVoucherCount());
 }
 
+class RecordedResults final : public payment::PaymentProviderListener
+{
+public:
+    void onProviderPurchaseDone(const payment::ProviderPurchase& purchase) override { results.push_back(purchase); }
+    std::vector<payment::ProviderPurchase> results;
+};
+
+// A promoted product the catalog lacks is answered no, and reported as a failed purchase of a
+// product "unknown" that names the store's product, with a status past the named ones.
+TEST_F(StorePaymentTests, APromotedProductOutsideTheCatalogFailsAsAnUnknownProduct)
+{
+    auto payment = StorePayment();
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    auto recorded = std::make_shared<RecordedResults>();
+    provider->setPaymentProviderListener(recorded);
+    const auto other = std::make_shared<const plat::storekit::Product>(
+        storeProduct("com.cobble.other", plat::storekit::ProductKind::kConsumable, "1.99"));
+    EXPECT_FALSE(provider->canContinuePurchase(other));
+    ASSERT_EQ(1u, recorded->results.size());
+    const payment::ProviderPurchase& failed = recorded->results[0];
+    EXPECT_EQ(8, static_cast<int>(failed.getStatus()));
+    EXPECT_EQ("PURCHASE_UNDEFINED", Payment::Info::statusToString(failed.getStatus()));
+    EXPECT_EQ("unknown", failed.getProduct().getId());
+    EXPECT_EQ("com.cobble.other", failed.getProduct().getProviderId());
+    EXPECT_EQ(Payment::Product::CONSUMABLE, failed.getProduct().getProductType());
+    EXPECT_TRUE(failed.getTransactionId().empty());
+    EXPECT_FALSE(external.has_value());
+}
+
 TEST_F(StorePaymentTests, WithoutTheGamesHandlerAPromotedPurchaseGoesOnAtOnce)
 {
     auto payment = std::make_unique<Payment>(session, "com.cobble.cart", "iOSStore", true);
