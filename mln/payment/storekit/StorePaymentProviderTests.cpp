@@ -488,6 +488,34 @@ TEST_F(StorePaymentTests, TheObserverTurnsTheStoresStatesAndErrorsIntoPurchaseSt
     EXPECT_TRUE(Logged("updated transaction 't-buying' in state 'TransactionStatePurchasing'"));
 }
 
+// A purchase still waiting for a parent when the app ends reaches the next run's provider once
+// its catalog is merged, and is granted when the parent approves.
+TEST_F(StorePaymentTests, APurchaseWaitingForAParentAtTheEndOfARunIsTakenUpByTheNextRun)
+{
+    {
+        auto payment = StorePayment();
+        plat::storekit::Payment ask = plat::storekit::Payment::WithProduct(storeProduct("com.cobble.unlock", plat::storekit::ProductKind::kNonConsumable, "4.99"));
+        ask.simulatesAskToBuyInSandbox = true;
+        plat::storekit::PaymentQueue::Default().AddPayment(ask);
+        ASSERT_TRUE(AnswerSheet(true));
+        ASSERT_TRUE(Pump([] {
+            const auto open = plat::storekit::PaymentQueue::Default().Transactions();
+            return open.size() == 1 && open[0]->transactionState == plat::storekit::TransactionState::kDeferred;
+        }));
+    }
+    plat::storekit::ReloadStore();
+    payment::StoreKitObserver::observeAgain();
+    LiftRateLimits();
+    ApprovalEvents approvals;
+    auto payment = StorePayment();
+    ASSERT_TRUE(Pump([&] { return !approvals.products.empty(); }));
+    EXPECT_EQ((std::vector<std::string> {"com.cobble.unlock"}), approvals.products);
+    EXPECT_EQ(0u, StoredVoucherCount());
+    ASSERT_TRUE(plat::storekit::AnswerAskToBuy("com.cobble.unlock", true));
+    ASSERT_TRUE(Pump([&] { return StoredVoucherCount() == 1; }));
+    ASSERT_TRUE(Pump([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
+}
+
 TEST_F(StorePaymentTests, APromotedPurchaseWaitsForTheServiceAndTheGamesAnswer)
 {
     // Promoted before the service runs: the observer holds it back.
