@@ -243,6 +243,11 @@ bool Platform::areRemoteNotificationsEnabled()
     return setting.get() == 2;
 }
 
+bool Platform::systemVersionBelow(int major, int minor)
+{
+    return versionBelow(plat::GetDeviceProfile().systemVersion, major, minor);
+}
+
 std::string l10n::getLanguage()
 {
     const plat::DeviceProfile& profile = plat::GetDeviceProfile();

@@ -34,6 +34,8 @@ public:
     static std::string getInstallReceipt();
     // Blocks until the platform answers on systems 10 and later: not from that answer's thread.
     static bool areRemoteNotificationsEnabled();
+    // Whether the device's system version is older than major.minor.
+    static bool systemVersionBelow(int major, int minor);
 };
 
 // The language and locale the SDK sends to its backend.

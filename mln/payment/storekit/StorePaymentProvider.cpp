@@ -2,14 +2,15 @@
 
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/pf/UUID.h"
-#include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Platform.h"
 #include "mln/payment/PaymentTransaction.h"
 #include "mln/payment/storekit/StoreKitObserver.h"
 #include "mln/session/IdentitySessionBase.h"
 
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <cstdio>
@@ -114,7 +115,8 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<plat::storekit::
             *storeProduct->localizedDescription, *storeProduct->price, getCurrencyCode(*storeProduct),
             plat::storekit::CountryCode(storeProduct->priceLocale));
         m_storeProducts[match->getId()] = storeProduct;
-        if (storeProduct->subscriptionPeriod)
+        // Subscription periods came with system 11.2.
+        if (storeProduct->subscriptionPeriod && !core::Platform::systemVersionBelow(11, 2))
         {
             const int unit = storeProduct->subscriptionPeriod->unit;
             match->setSubscriptionInfo(unit >= 1 && unit <= 3 ? static_cast<Payment::SubscriptionPeriod::PeriodUnit>(unit)
@@ -213,7 +215,12 @@ std::string StorePaymentProvider::getBase64Receipt(const plat::storekit::Transac
         logInternalTag(2, storeProviderTag, "%s getBase64Receipt(): No local receipt", getProviderName().c_str());
         return "";
     }
-    return util::Base64::encode(bytes);
+    // The store's standard alphabet: the framework's codec writes the URL-safe one.
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
 void StorePaymentProvider::storePurchaseDone(const plat::storekit::TransactionPtr& transaction,

@@ -1,5 +1,6 @@
 #include "mln/payment/storekit/StorePaymentProvider.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
@@ -18,6 +19,7 @@
 #include <openssl/sha.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 namespace mln
@@ -74,6 +76,7 @@ protected:
     void TearDown() override
     {
         session.reset();
+        plat::ResetDeviceProfile();
         plat::storekit::ResetStore();
         plat::storekit::SetStoreFolder("");
         plat::ui::AlertView::DismissAll();
@@ -90,9 +93,10 @@ protected:
             limit);
     }
     std::string PlayerId() const { return session->getCurrentPlayer()->getPlayerId(); }
-    std::unique_ptr<Payment> StorePayment(std::optional<std::pair<Payment::ErrorCode, std::string>>* failure = nullptr)
+    std::unique_ptr<Payment> StorePayment(std::optional<std::pair<Payment::ErrorCode, std::string>>* failure = nullptr,
+        std::shared_ptr<IdentitySessionBase> on = nullptr)
     {
-        auto payment = std::make_unique<Payment>(session, "com.cobble.cart", "iOSStore", true);
+        auto payment = std::make_unique<Payment>(on ? on : session, "com.cobble.cart", "iOSStore", true);
         std::optional<std::string> success;
         std::optional<std::pair<Payment::ErrorCode, std::string>> error;
         EXPECT_EQ(Payment::ERROR_NONE,
@@ -176,6 +180,9 @@ TEST_F(StorePaymentTests, TheStoresProductsMergeIntoTheCatalogAndItsDataGoesBack
     EXPECT_EQ(expected, provider->hashedValueFromAccountId());
     EXPECT_TRUE(Logged("original catalog size: 3, merged catalog size: 2 "));
     EXPECT_TRUE(Logged("iOSStore Rejected product from catalog: com.cobble.gone "));
+    // The store's own answer names what it sells and, alongside, what it does not.
+    EXPECT_TRUE(Logged("Product identifiers accepted by Apple :"));
+    EXPECT_TRUE(Logged("Product identifiers rejected by Apple : (com.cobble.gone)"));
     // The backend asked for the store's data: it gets the prices and the product it lacks.
     ASSERT_TRUE(PumpUntil([&] { return !backend.RequestsTo("/providers/iOSStore/products").empty(); }));
     ASSERT_TRUE(PumpUntil([&] {
@@ -229,6 +236,52 @@ TEST_F(StorePaymentTests, AStorePurchaseIsValidatedByTheBrokerOnTheSignedReceipt
     EXPECT_EQ(Payment::ERROR_CANCELLED, cancelled.error->first);
     EXPECT_EQ(1u, backend.RequestsTo("/paymentBroker/purchase").size());
     EXPECT_EQ(1u, StoredVoucherCount());
+}
+
+// The signed-in session, whose account the test can move to another id.
+class MovingAccountSession : public IdentitySessionBase
+{
+public:
+    explicit MovingAccountSession(std::shared_ptr<Session> signedIn)
+        : m_session(std::move(signedIn))
+    {
+    }
+    std::vector<std::string> getRequestHeaders() const override { return m_session->getRequestHeaders(); }
+    std::string getAccountId() const override { return movedTo.empty() ? m_session->getAccountId() : movedTo; }
+    std::string getSharedAccountId() const override { return m_session->getSharedAccountId(); }
+    std::string getAccessTokenString() const override { return m_session->getAccessTokenString(); }
+    const IdentitySessionParameters& getParams() const override { return m_session->getParams(); }
+    std::string movedTo;
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
+// The payments of one provider carry the account's hash as it was at the first of them, even
+// once the session has moved to another account.
+TEST_F(StorePaymentTests, EveryPaymentCarriesTheHashOfTheAccountItWasFirstMadeFor)
+{
+    auto moving = std::make_shared<MovingAccountSession>(session);
+    auto payment = StorePayment(nullptr, moving);
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    const std::optional<std::string> first = provider->hashedValueFromAccountId();
+    ASSERT_TRUE(first);
+    const auto lastPaymentName = [] {
+        const auto open = plat::storekit::PaymentQueue::Default().Transactions();
+        return open.empty() ? std::optional<std::string>() : open.back()->payment.applicationUsername;
+    };
+    for (const char* account : {"", "another-player"})
+    {
+        moving->movedTo = account;
+        StoreOutcome outcome;
+        Buy(*payment, "gems", outcome);
+        ASSERT_TRUE(Pump([&] { return !plat::storekit::PaymentQueue::Default().Transactions().empty(); })) << account;
+        EXPECT_EQ(first, lastPaymentName()) << account;
+        ASSERT_TRUE(AnswerSheet(false)) << account;
+        ASSERT_TRUE(Pump([&] { return outcome.done(); })) << account;
+    }
+    EXPECT_NE(first, provider->hashedValueFromAccountId());
 }
 
 TEST_F(StorePaymentTests, AStoreTransactionLeftOpenByAnEndedRunIsHandledAtTheNextStartOnce)
@@ -303,6 +356,42 @@ TEST_F(StorePaymentTests, ARestoreGivesBackWhatWasBoughtWithoutGrantingItAgain)
     EXPECT_EQ("Failed to restore purchases from provider.", failed->second);
 }
 
+// The identifiers of the restored transactions that arrive during a restore are its answer; a
+// restore started before the previous one ended warns and starts from an empty list.
+TEST_F(StorePaymentTests, ARestoreAnswersTheTransactionsRestoredMeanwhileAndASecondOneStartsAfresh)
+{
+    auto payment = StorePayment();
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    std::vector<std::vector<std::string>> answers;
+    const auto restore = [&] {
+        provider->restore([&](const std::vector<std::string>& ids) { answers.push_back(ids); }, [] {});
+    };
+    const auto restored = [](const std::string& id) {
+        auto made = std::make_shared<plat::storekit::PaymentTransaction>();
+        made->payment.productIdentifier = "com.cobble.unlock";
+        made->transactionIdentifier = id;
+        made->transactionState = plat::storekit::TransactionState::kRestored;
+        auto original = std::make_shared<plat::storekit::PaymentTransaction>();
+        original->transactionIdentifier = "original-" + id;
+        made->originalTransaction = original;
+        payment::StoreKitObserver::getInstance().UpdatedTransactions(plat::storekit::PaymentQueue::Default(), {made});
+    };
+    restore();
+    restored("t-1");
+    ASSERT_TRUE(Pump([&] { return answers.size() == 1; }));
+    EXPECT_EQ((std::vector<std::string> {"t-1"}), answers[0]);
+    EXPECT_FALSE(Logged("iOSStore Start restore purchases, but previous restore request is not finished yet."));
+
+    restore();
+    restored("t-2");
+    restore();
+    EXPECT_TRUE(Logged("iOSStore Start restore purchases, but previous restore request is not finished yet."));
+    ASSERT_TRUE(Pump([&] { return answers.size() == 3; }));
+    EXPECT_EQ(std::vector<std::string>(), answers[1]);
+    EXPECT_EQ(std::vector<std::string>(), answers[2]);
+}
+
 class ApprovalEvents : public lang::analytics::Listener
 {
 public:
@@ -341,6 +430,92 @@ TEST_F(StorePaymentTests, APurchaseAskedOfAParentWaitsForTheAnswer)
     ASSERT_TRUE(Pump([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
 }
 
+class VerificationEvents : public lang::analytics::Listener
+{
+public:
+    VerificationEvents() { lang::analytics::addListener(this); }
+    ~VerificationEvents() override { lang::analytics::removeListener(this); }
+    void onAnalyticsEvent(const lang::analytics::Event& event) override
+    {
+        if (event.name == "wallet_purchase_flow" && event.parameters.at("action") == "itunes_start_purchase_verification")
+            states.push_back(event.parameters.at("transaction_id") + " " + event.parameters.at("purchase_state"));
+    }
+    std::vector<std::string> states;
+};
+
+TEST_F(StorePaymentTests, TheObserverTurnsTheStoresStatesAndErrorsIntoPurchaseStatuses)
+{
+    auto payment = StorePayment();
+    const auto transaction = [](const std::string& id, plat::storekit::TransactionState state, std::optional<int> error = {},
+                                 const std::string& original = "") {
+        auto made = std::make_shared<plat::storekit::PaymentTransaction>();
+        made->payment.productIdentifier = "com.cobble.gems";
+        made->transactionIdentifier = id;
+        made->transactionState = state;
+        if (error)
+            made->error = plat::storekit::Error {*error, "failed", "failed"};
+        if (!original.empty())
+        {
+            auto first = std::make_shared<plat::storekit::PaymentTransaction>();
+            first->transactionIdentifier = original;
+            made->originalTransaction = first;
+        }
+        return plat::storekit::TransactionPtr(made);
+    };
+    using State = plat::storekit::TransactionState;
+    const struct
+    {
+        std::vector<plat::storekit::TransactionPtr> update;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {{transaction("t-cancel", State::kFailed, 2)}, {"t-cancel PURCHASE_CANCELED"}},
+        {{transaction("t-unknown", State::kFailed, 0)}, {"t-unknown PURCHASE_FAILED"}},
+        {{transaction("t-gone", State::kFailed, 5)}, {"t-gone PURCHASE_FAILED"}},
+        {{transaction("t-deferred", State::kDeferred)}, {"t-deferred PURCHASE_PENDING"}},
+        {{transaction("t-buying", State::kPurchasing)}, {}},
+        // Two restores of one purchase in one update: the second is finished unreported.
+        {{transaction("t-r1", State::kRestored, {}, "t-orig"), transaction("t-r2", State::kRestored, {}, "t-orig")},
+            {"t-r1 PURCHASE_RESTORED"}},
+    };
+    for (const auto& c : cases)
+    {
+        VerificationEvents events;
+        auto& queue = plat::storekit::PaymentQueue::Default();
+        payment::StoreKitObserver::getInstance().UpdatedTransactions(queue, c.update);
+        EXPECT_EQ(c.reported, events.states) << *c.update[0]->transactionIdentifier;
+    }
+    EXPECT_TRUE(Logged("failed transaction 't-gone' with error code: 'ErrorStoreProductNotAvailable'"));
+    EXPECT_TRUE(Logged("updated transaction 't-buying' in state 'TransactionStatePurchasing'"));
+}
+
+// A purchase still waiting for a parent when the app ends reaches the next run's provider once
+// its catalog is merged, and is granted when the parent approves.
+TEST_F(StorePaymentTests, APurchaseWaitingForAParentAtTheEndOfARunIsTakenUpByTheNextRun)
+{
+    {
+        auto payment = StorePayment();
+        plat::storekit::Payment ask = plat::storekit::Payment::WithProduct(storeProduct("com.cobble.unlock", plat::storekit::ProductKind::kNonConsumable, "4.99"));
+        ask.simulatesAskToBuyInSandbox = true;
+        plat::storekit::PaymentQueue::Default().AddPayment(ask);
+        ASSERT_TRUE(AnswerSheet(true));
+        ASSERT_TRUE(Pump([] {
+            const auto open = plat::storekit::PaymentQueue::Default().Transactions();
+            return open.size() == 1 && open[0]->transactionState == plat::storekit::TransactionState::kDeferred;
+        }));
+    }
+    plat::storekit::ReloadStore();
+    payment::StoreKitObserver::observeAgain();
+    LiftRateLimits();
+    ApprovalEvents approvals;
+    auto payment = StorePayment();
+    ASSERT_TRUE(Pump([&] { return !approvals.products.empty(); }));
+    EXPECT_EQ((std::vector<std::string> {"com.cobble.unlock"}), approvals.products);
+    EXPECT_EQ(0u, StoredVoucherCount());
+    ASSERT_TRUE(plat::storekit::AnswerAskToBuy("com.cobble.unlock", true));
+    ASSERT_TRUE(Pump([&] { return StoredVoucherCount() == 1; }));
+    ASSERT_TRUE(Pump([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
+}
+
 TEST_F(StorePaymentTests, APromotedPurchaseWaitsForTheServiceAndTheGamesAnswer)
 {
     // Promoted before the service runs: the observer holds it back.
@@ -372,6 +547,36 @@ TEST_F(StorePaymentTests, APromotedPurchaseWaitsForTheServiceAndTheGamesAnswer)
     Pump([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_TRUE(Logged("iOSStore Product 'com.cobble.other' not found in catalog, user initiated purchase will be ignored"));
     EXPECT_EQ(1u, StoredVoucherCount());
+}
+
+class RecordedResults final : public payment::PaymentProviderListener
+{
+public:
+    void onProviderPurchaseDone(const payment::ProviderPurchase& purchase) override { results.push_back(purchase); }
+    std::vector<payment::ProviderPurchase> results;
+};
+
+// A promoted product the catalog lacks is answered no, and reported as a failed purchase of a
+// product "unknown" that names the store's product, with a status past the named ones.
+TEST_F(StorePaymentTests, APromotedProductOutsideTheCatalogFailsAsAnUnknownProduct)
+{
+    auto payment = StorePayment();
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    auto recorded = std::make_shared<RecordedResults>();
+    provider->setPaymentProviderListener(recorded);
+    const auto other = std::make_shared<const plat::storekit::Product>(
+        storeProduct("com.cobble.other", plat::storekit::ProductKind::kConsumable, "1.99"));
+    EXPECT_FALSE(provider->canContinuePurchase(other));
+    ASSERT_EQ(1u, recorded->results.size());
+    const payment::ProviderPurchase& failed = recorded->results[0];
+    EXPECT_EQ(8, static_cast<int>(failed.getStatus()));
+    EXPECT_EQ("PURCHASE_UNDEFINED", Payment::Info::statusToString(failed.getStatus()));
+    EXPECT_EQ("unknown", failed.getProduct().getId());
+    EXPECT_EQ("com.cobble.other", failed.getProduct().getProviderId());
+    EXPECT_EQ(Payment::Product::CONSUMABLE, failed.getProduct().getProductType());
+    EXPECT_TRUE(failed.getTransactionId().empty());
+    EXPECT_FALSE(external.has_value());
 }
 
 TEST_F(StorePaymentTests, WithoutTheGamesHandlerAPromotedPurchaseGoesOnAtOnce)
@@ -415,6 +620,55 @@ TEST_F(StorePaymentTests, AStoreThatSellsNoneOfTheCatalogRejectsItAllAndStillSta
     EXPECT_TRUE(Logged("original catalog size: 3, merged catalog size: 0 "));
     for (const char* id : {"com.cobble.gems", "com.cobble.unlock", "com.cobble.gone"})
         EXPECT_TRUE(Logged(std::string("iOSStore Rejected product from catalog: ") + id + " ")) << id;
+}
+
+TEST_F(StorePaymentTests, TheReceiptGoesInTheStandardBase64AlphabetAndIsEmptyWithoutAFile)
+{
+    auto payment = StorePayment();
+    auto provider = std::dynamic_pointer_cast<payment::StorePaymentProvider>(payment->impl()->provider);
+    ASSERT_NE(nullptr, provider);
+    {
+        std::ofstream receipt(plat::storekit::AppStoreReceiptPath(), std::ios::binary | std::ios::trunc);
+        receipt << "\xfb\xef\xbe\xff\xff\xff";
+    }
+    EXPECT_EQ("++++////", provider->getBase64Receipt(nullptr));
+    std::remove(plat::storekit::AppStoreReceiptPath().c_str());
+    EXPECT_EQ("", provider->getBase64Receipt(nullptr));
+    EXPECT_TRUE(Logged("iOSStore getBase64Receipt(): No local receipt"));
+}
+
+TEST_F(StorePaymentTests, SubscriptionPeriodsKeepUnitsOneToThreeFromSystem11_2On)
+{
+    using Unit = Payment::SubscriptionPeriod::PeriodUnit;
+    const struct
+    {
+        const char* system;
+        int unit;
+        int units;
+        Unit expectedUnit;
+        uint32_t expectedUnits;
+    } cases[] = {
+        {"11.2", 2, 3, Payment::SubscriptionPeriod::MONTH, 3},
+        {"12.0", 3, 1, Payment::SubscriptionPeriod::YEAR, 1},
+        {"11.2", 0, 7, Payment::SubscriptionPeriod::DAY, 7},
+        {"11.2", 5, 2, Payment::SubscriptionPeriod::DAY, 2},
+        {"11.1", 2, 3, Payment::SubscriptionPeriod::DAY, 0},
+        {"10.3", 1, 4, Payment::SubscriptionPeriod::DAY, 0},
+    };
+    for (const auto& c : cases)
+    {
+        plat::DeviceProfile profile = plat::GetDeviceProfile();
+        profile.systemVersion = c.system;
+        plat::SetDeviceProfile(profile);
+        auto monthly = storeProduct("com.cobble.gems", plat::storekit::ProductKind::kAutoRenewable, "2.99");
+        monthly.subscriptionPeriod = plat::storekit::SubscriptionPeriod {c.unit, c.units};
+        plat::storekit::SetProducts({monthly});
+        auto payment = StorePayment();
+        ASSERT_FALSE(payment->getCatalog().empty()) << c.system;
+        const Payment::SubscriptionPeriod& period = payment->getCatalog()[0].getSubscriptionPeriod();
+        EXPECT_EQ(c.expectedUnit, period.timePeriodUnit) << c.system << " unit " << c.unit;
+        EXPECT_EQ(c.expectedUnits, period.numberOfUnits) << c.system << " unit " << c.unit;
+    }
 }
 
 TEST(StorePaymentProvider, TheHashedAccountIdIsEightGroupsOfEightHexDigits)
