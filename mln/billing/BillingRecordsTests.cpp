@@ -189,7 +189,9 @@ TEST(BillingRecords, ASubscriptionIsActiveWhenAvailableAndPaidUpToNow)
     const unsigned long long before = Cloud::getServerTime();
     const bool activeNow = endsNow.isActive();
     if (Cloud::getServerTime() == before && endsNow.getSubscriptionPeriods()[0].end == static_cast<long long>(before))
+    {
         EXPECT_TRUE(activeNow);
+    }
 }
 
 util::JSON catalogOf(const std::string& products)

@@ -536,7 +536,9 @@ TEST_F(WalletServiceTests, QueuedRequestsGoOutOneAtATimeInTheOrderOfTheirCalls)
         PumpUntil([] { return false; }, std::chrono::milliseconds(200));
         // Only while the held answer cannot have come yet does the server's silence tell anything.
         if (std::chrono::steady_clock::now() - arrived < std::chrono::milliseconds(700))
+        {
             EXPECT_TRUE(RequestsTo(next).empty()) << next << " went out while " << path << " was unanswered";
+        }
     };
     arrivedThenQuiet("player/wallet", "player/wallet/consume");
     arrivedThenQuiet("player/wallet/consume", "player/wallet/migrate");
@@ -567,7 +569,9 @@ TEST_F(WalletServiceTests, AValidationQueuedBehindAPreparationWaitsForItsAnswerA
     const auto arrived = std::chrono::steady_clock::now();
     PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     if (std::chrono::steady_clock::now() - arrived < std::chrono::milliseconds(700))
+    {
         EXPECT_TRUE(RequestsTo("stores/itunes/purchase").empty());
+    }
     ASSERT_TRUE(PumpUntil([&] { return verdict.has_value(); }));
     EXPECT_EQ(WalletService::TRANSACTION_VALID, *verdict);
     const auto sent = RequestsTo("stores/itunes/purchase");

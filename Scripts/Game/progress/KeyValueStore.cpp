@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -114,7 +115,16 @@ bool ParseStoredFloat(const char* text, float& value)
         std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return l;
     }();
-    // Only decimal numbers: no hexadecimal, infinity or NaN words.
+    // The runtime's words for the values that are no finite number, with an optional sign; the
+    // upper-case words an earlier writer used read back as well. No hexadecimal numbers.
+    const bool signedWord = !lower.empty() && (lower[0] == '-' || lower[0] == '+');
+    const std::string word = signedWord ? lower.substr(1) : lower;
+    if (word == "nan" || word == "infinity" || word == "inf")
+    {
+        const float special = word == "nan" ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        value = (lower[0] == '-') != negative ? -special : special;
+        return true;
+    }
     if (lower.find_first_not_of("0123456789.e+-") != std::string::npos)
         return false;
     char* end = nullptr;
@@ -139,6 +149,10 @@ bool ParseStoredBool(const char* text, bool& value)
 // At most seven significant digits, as the value's default text form.
 std::string FloatText(float value)
 {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0.0f ? "Infinity" : "-Infinity";
     char text[32];
     std::snprintf(text, sizeof(text), "%.7G", static_cast<double>(value));
     return text;

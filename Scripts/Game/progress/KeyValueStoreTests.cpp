@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <fcntl.h>
@@ -171,7 +173,7 @@ TEST_F(KeyValueStoreTest, TheReaderParsesLenientlySkipsWhatItCannotParseAndRefus
     };
     const Case cases[] = {
         {"lenient", "<Int32 key='i' value=' +41 '/><Single key='f' value=' (1,250.5) '/><Boolean key='b' value=' tRUE '/>", true},
-        {"skipped", "<Int32 key='i' value='many'/><Single key='f' value='nan'/><Boolean key='b' value='yes'/><Other key='o' value='1'/>", true},
+        {"skipped", "<Int32 key='i' value='many'/><Single key='f' value='0x10'/><Boolean key='b' value='yes'/><Other key='o' value='1'/>", true},
         {"no value", "<Int32 key='i'/>", false},
         {"no key", "<String value='x'/>", false},
     };
@@ -193,6 +195,33 @@ TEST_F(KeyValueStoreTest, TheReaderParsesLenientlySkipsWhatItCannotParseAndRefus
         else
             EXPECT_EQ(1u, store.GetCount());
     }
+}
+
+TEST_F(KeyValueStoreTest, FloatsThatAreNoFiniteNumberAreWrittenInTheRuntimesWordsAndReadBack)
+{
+    KeyValueStore store(m_Path, false, "pass");
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store.SetFloat("up", std::numeric_limits<float>::infinity());
+    store.SetFloat("down", -std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(store.Save());
+    const std::string text = ReadBytes(m_Path);
+    for (const char* element : {"<Single key=\"nan\" value=\"NaN\" />", "<Single key=\"up\" value=\"Infinity\" />", "<Single key=\"down\" value=\"-Infinity\" />"})
+        EXPECT_NE(std::string::npos, text.find(element)) << element;
+    KeyValueStore again(m_Path, false, "pass");
+    ASSERT_EQ(KeyValueStore::Source::kMain, again.Load());
+    EXPECT_TRUE(std::isnan(again.GetFloat("nan", 0.0f)));
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), again.GetFloat("up", 0.0f));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), again.GetFloat("down", 0.0f));
+    // The upper-case words an earlier build wrote, and signs around the words, read back too.
+    WriteBytes(m_Path, "<?xml version='1.0'?><store><Single key='a' value='NAN'/><Single key='b' value=' -INF '/>"
+                       "<Single key='c' value='(Infinity)'/><Single key='d' value='infinity-'/><Single key='e' value='nanx'/></store>");
+    KeyValueStore earlier(m_Path, false, "pass");
+    ASSERT_EQ(KeyValueStore::Source::kMain, earlier.Load());
+    EXPECT_TRUE(std::isnan(earlier.GetFloat("a", 0.0f)));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), earlier.GetFloat("b", 0.0f));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), earlier.GetFloat("c", 0.0f));
+    EXPECT_EQ(-std::numeric_limits<float>::infinity(), earlier.GetFloat("d", 0.0f));
+    EXPECT_EQ(4u, earlier.GetCount());
 }
 
 TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToTheBackupThenTheSafetyCopyThenKeepsTheEntries)
