@@ -107,6 +107,53 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesTakeTheirPathAlongAndAnEmptySubShade
 
 // A pass whose blending the device cannot do is unsupported; the colour and alpha operations
 // count as the device states will set them, clamped to the operations there are.
+TEST_F(RuntimeShaderTests, RemovedPassesTakeTheirFollowersAndALoneGrabPassAlong)
+{
+    dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+    // Forward-add goes with the failed forward base, then the grab pass is alone and goes too.
+    SerializedShader followers;
+    followers.m_Name = "Test/Followers";
+    AddSubShader(followers, {"FORWARDBASE", "FORWARDADD"}, {"FORWARDBASE"});
+    SerializedPass grab;
+    grab.m_Type = kPassTypeGrab;
+    followers.m_SubShaders.back().m_Passes.insert(followers.m_SubShaders.back().m_Passes.begin(), std::move(grab));
+    AddSubShader(followers, {"VERTEX"});
+    RuntimeShader* shader = CreateRuntimeShader(followers, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    EXPECT_EQ(kLightModeVertex, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_NE(std::string::npos, Console().find("WARNING: Shader Unsupported: 'Test/Followers' - All passes removed\n"));
+    delete shader;
+
+    // A failed pass without a light mode takes its whole subshader, without that line.
+    Console().clear();
+    SerializedShader untagged;
+    untagged.m_Name = "Test/Untagged";
+    AddSubShader(untagged, {"FORWARDADD", ""}, {""});
+    AddSubShader(untagged, {"VERTEX"});
+    shader = CreateRuntimeShader(untagged, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    EXPECT_EQ(kLightModeVertex, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_NE(std::string::npos, Console().find("Unsupported: 'Test/Untagged' - Pass '' has no fragment shader\n"));
+    EXPECT_EQ(std::string::npos, Console().find("All passes removed"));
+    delete shader;
+
+    // Without deferred shading a deferred pass is not even built.
+    Console().clear();
+    GetGraphicsCaps().hasDeferredShading = false;
+    SerializedShader deferred;
+    deferred.m_Name = "Test/Deferred";
+    AddSubShader(deferred, {"DEFERRED", "FORWARDBASE"}, {"DEFERRED"});
+    shader = CreateRuntimeShader(deferred, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    ASSERT_EQ(1, shader->GetSubShader(0).GetPassCount());
+    EXPECT_EQ(kLightModeForwardBase, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_EQ("", Console());
+    delete shader;
+}
+
 TEST_F(RuntimeShaderTests, APassNeedsTheBlendingItsOperationsAskFor)
 {
     struct Case
