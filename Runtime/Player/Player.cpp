@@ -42,6 +42,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/Substance/SubstanceSystem.h"
@@ -381,6 +382,7 @@ void PlayerCleanupRuntime()
     s_RuntimeInitialized = false;
     RegisterRuntimeInitializeAndCleanup::RunCleanups();
     GetMemoryManager().AdvanceFrame(true);
+    CleanupLogHandlers();
 }
 
 bool IsPlayerRuntimeInitialized()

@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineCleanup.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/LowMemory.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
@@ -548,6 +550,33 @@ TEST(PlayerRuntime, SecondRuntimeInitializationChangesNothing)
     EXPECT_TRUE(IsPlayerRuntimeInitialized());
     if (!before)
         PlayerCleanupRuntime();
+}
+
+int s_LogHandlerCalls = 0;
+
+void CountLogHandlerCall(LogType, const char*, va_list)
+{
+    ++s_LogHandlerCalls;
+}
+
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+TEST(PlayerRuntime, RuntimeCleanUpFreesTheLogHandlerList)
+{
+    ASSERT_FALSE(IsPlayerRuntimeInitialized());
+    PlayerInitializeRuntime();
+    RegisterLogHandler(&CountLogHandlerCall);
+    SetConsoleHook(&QuietConsole);
+    s_LogHandlerCalls = 0;
+    LogString("before the clean-up", 0, "", __LINE__, kLogModeLog);
+    EXPECT_EQ(1, s_LogHandlerCalls);
+    PlayerCleanupRuntime();
+    LogString("after the clean-up", 0, "", __LINE__, kLogModeLog);
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(1, s_LogHandlerCalls);
 }
 
 // A fresh object system with nothing numbered yet, as at engine start-up.

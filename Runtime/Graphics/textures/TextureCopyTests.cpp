@@ -41,8 +41,10 @@ struct CopyLog
     static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
     {
         static_cast<CopyLog*>(data)->messages.push_back((type == kLogTypeWarning ? "warning: " : "") + std::string(entry.message));
+        static_cast<CopyLog*>(data)->contexts.push_back(entry.instanceID);
     }
     std::vector<std::string> messages;
+    std::vector<int32_t> contexts;
 };
 
 class TextureCopyTests : public GameObjectTest
@@ -182,6 +184,39 @@ TEST_F(TextureCopyTests, ElementCopiesCheckMipsElementsAndSizes)
     EXPECT_EQ(std::vector<std::string> {"element 2.0 to 3.0"}, device.copies);
 }
 
+TEST_F(TextureCopyTests, LevelCopiesCheckTheirDataAndCopyTheirOwnLevel)
+{
+    Texture2D* mipped = MakeTexture(8, 8, 4, true, 0);
+    Texture2D* plain = MakeTexture(8, 8, 4, false, 0);
+    Texture2D* otherFormat = MakeTexture(8, 8, 3, false, 0);
+    {
+        CopyLog log;
+        EXPECT_FALSE(CopyTextureElement(mipped, 0, plain, 0));
+        EXPECT_FALSE(CopyTextureElementMip(plain, 0, 0, otherFormat, 0, 0));
+        EXPECT_FALSE(CopyTextureElementMip(plain, 0, 0, mipped, 0, 5));
+        EXPECT_EQ((std::vector<std::string> {"Graphics.CopyTexture called with mismatching mip counts (src 4 dst 1)",
+                      "Graphics.CopyTexture called with mismatching mip data sizes, perhaps formats are incompatible? (srcsize=256 dstsize=192)",
+                      "Graphics.CopyTexture called with invalid destination mip level (got 5, have 4 mips)"}),
+            log.messages);
+        // A destination's own problem names the destination.
+        EXPECT_EQ((std::vector<int32_t> {mipped->GetInstanceID(), plain->GetInstanceID(), mipped->GetInstanceID()}), log.contexts);
+    }
+    EXPECT_TRUE(device.copies.empty());
+
+    // Mip 1 of one mipped texture onto mip 1 of another: only that level's bytes move.
+    Texture2D* other = MakeTexture(8, 8, 4, true, 0);
+    uint8_t* pixels = mipped->GetWritablePixels();
+    const size_t level0 = 8 * 8 * 4, level1 = 4 * 4 * 4;
+    memset(pixels + level0, 6, level1);
+    EXPECT_TRUE(CopyTextureElementMip(mipped, 0, 1, other, 0, 1));
+    const uint8_t* copied = other->GetImageData()->pixels;
+    EXPECT_EQ(0, copied[level0 - 1]);
+    EXPECT_EQ(6, copied[level0]);
+    EXPECT_EQ(6, copied[level0 + level1 - 1]);
+    EXPECT_EQ(0, copied[level0 + level1]);
+    EXPECT_EQ(std::vector<std::string> {"element 0.1 to 0.1"}, device.copies);
+}
+
 TEST_F(TextureCopyTests, RegionCopiesMustFitTheirLevels)
 {
     Texture2D* source = MakeTexture(64, 64, 4, false, 7);
@@ -218,6 +253,20 @@ TEST_F(TextureCopyTests, RegionCopiesOfCompressedTexturesWarnAndStillCopyOnTheDe
     EXPECT_EQ(std::vector<std::string> {"warning: Graphics.CopyTexture with a region will not copy readable texture data for compressed formats "
                                         "(source texture format 10)"},
         log.messages);
+    EXPECT_EQ(0, destination->GetImageData()->pixels[0]);
+    EXPECT_EQ(std::vector<std::string> {"region 0,0 4x4 to 4,4"}, device.copies);
+}
+
+TEST_F(TextureCopyTests, ARegionCopyIntoACompressedTextureWarnsWithTheDestinationsContext)
+{
+    Texture2D* source = MakeTexture(16, 16, 4, false, 3);
+    Texture2D* destination = MakeTexture(16, 16, 10, false, 0);
+    CopyLog log;
+    EXPECT_TRUE(CopyTextureRegion(source, 0, 0, 0, 0, 4, 4, destination, 0, 0, 4, 4));
+    EXPECT_EQ(std::vector<std::string> {"warning: Graphics.CopyTexture with a region will not copy readable texture data for compressed formats "
+                                        "(destination texture format 10)"},
+        log.messages);
+    EXPECT_EQ(std::vector<int32_t> {destination->GetInstanceID()}, log.contexts);
     EXPECT_EQ(0, destination->GetImageData()->pixels[0]);
     EXPECT_EQ(std::vector<std::string> {"region 0,0 4x4 to 4,4"}, device.copies);
 }

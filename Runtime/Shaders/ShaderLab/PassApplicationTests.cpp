@@ -156,6 +156,14 @@ TEST_F(PassApplicationTests, TheBothFacesStencilBlockGoesToTheFacesThatAreDrawn)
     Apply(NoStencil());
     EXPECT_EQ(0, recorder->stencil.stencilEnable);
     EXPECT_EQ(255, recorder->stencil.readMask);
+    // Masks alone do not turn it on.
+    SerializedShaderState masked = NoStencil();
+    masked.stencilReadMask = SerializedShaderFloatValue(15.0f);
+    masked.stencilWriteMask = SerializedShaderFloatValue(3.0f);
+    Apply(masked);
+    EXPECT_EQ(0, recorder->stencil.stencilEnable);
+    EXPECT_EQ(15, recorder->stencil.readMask);
+    EXPECT_EQ(3, recorder->stencil.writeMask);
     SerializedShaderState backOnly = NoStencil();
     backOnly.stencilOpBack = Block(6, 0, 0, 2);
     backOnly.stencilWriteMask = SerializedShaderFloatValue(0x1F0);

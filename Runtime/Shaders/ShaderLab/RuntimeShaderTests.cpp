@@ -107,6 +107,53 @@ TEST_F(RuntimeShaderTests, UnsupportedPassesTakeTheirPathAlongAndAnEmptySubShade
 
 // A pass whose blending the device cannot do is unsupported; the colour and alpha operations
 // count as the device states will set them, clamped to the operations there are.
+TEST_F(RuntimeShaderTests, RemovedPassesTakeTheirFollowersAndALoneGrabPassAlong)
+{
+    dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+    // Forward-add goes with the failed forward base, then the grab pass is alone and goes too.
+    SerializedShader followers;
+    followers.m_Name = "Test/Followers";
+    AddSubShader(followers, {"FORWARDBASE", "FORWARDADD"}, {"FORWARDBASE"});
+    SerializedPass grab;
+    grab.m_Type = kPassTypeGrab;
+    followers.m_SubShaders.back().m_Passes.insert(followers.m_SubShaders.back().m_Passes.begin(), std::move(grab));
+    AddSubShader(followers, {"VERTEX"});
+    RuntimeShader* shader = CreateRuntimeShader(followers, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    EXPECT_EQ(kLightModeVertex, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_NE(std::string::npos, Console().find("WARNING: Shader Unsupported: 'Test/Followers' - All passes removed\n"));
+    delete shader;
+
+    // A failed pass without a light mode takes its whole subshader, without that line.
+    Console().clear();
+    SerializedShader untagged;
+    untagged.m_Name = "Test/Untagged";
+    AddSubShader(untagged, {"FORWARDADD", ""}, {""});
+    AddSubShader(untagged, {"VERTEX"});
+    shader = CreateRuntimeShader(untagged, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    EXPECT_EQ(kLightModeVertex, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_NE(std::string::npos, Console().find("Unsupported: 'Test/Untagged' - Pass '' has no fragment shader\n"));
+    EXPECT_EQ(std::string::npos, Console().find("All passes removed"));
+    delete shader;
+
+    // Without deferred shading a deferred pass is not even built.
+    Console().clear();
+    GetGraphicsCaps().hasDeferredShading = false;
+    SerializedShader deferred;
+    deferred.m_Name = "Test/Deferred";
+    AddSubShader(deferred, {"DEFERRED", "FORWARDBASE"}, {"DEFERRED"});
+    shader = CreateRuntimeShader(deferred, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    ASSERT_EQ(1, shader->GetSubShader(0).GetPassCount());
+    EXPECT_EQ(kLightModeForwardBase, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_EQ("", Console());
+    delete shader;
+}
+
 TEST_F(RuntimeShaderTests, APassNeedsTheBlendingItsOperationsAskFor)
 {
     struct Case
@@ -278,6 +325,96 @@ TEST_F(RuntimeShaderTests, FallbackChainsFlattenAndMissingFallbacksAreReported)
     ASSERT_NE(nullptr, alone);
     EXPECT_EQ(1, alone->GetSubShaderCount());
     EXPECT_NE(std::string::npos, Console().find("Shader 'Test/Lost': fallback shader 'Test/Nowhere' not found\n"));
+}
+
+TEST_F(RuntimeShaderTests, AUsePassBorrowsEveryPassOfThatNameOrDiscardsItsSubShader)
+{
+    Shader* used = CreateObjectOfType<Shader>();
+    used->GetParsedForm()->m_Name = "Legacy/Foo";
+    AddSubShader(*used->GetParsedForm(), {"BASE", "BASE", "OTHER"});
+    AddSubShader(*used->GetParsedForm(), {"LATER"});
+    used->OnDataRead();
+    ScriptMapper* mapper = CreateObjectOfType<ScriptMapper>();
+    SetGlobalManager(kScriptMapperSlot, mapper);
+    mapper->AddShader(used, EngineString("Legacy/Foo"));
+    struct Case
+    {
+        const char* useName;
+        int borrowed;
+    };
+    const Case cases[] = {
+        {"Legacy/Foo/BASE", 2},
+        {"Legacy/Foo/OTHER", 1},
+        {"Legacy/Foo/LATER", 0},
+        {"/BASE", 0},
+        {"BASE", 0},
+        {"Legacy/Missing/BASE", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = "Test/User";
+        parsed.m_SubShaders.emplace_back();
+        SerializedPass usePass;
+        usePass.m_Type = kPassTypeUse;
+        usePass.m_UseName = c.useName;
+        parsed.m_SubShaders.back().m_Passes.push_back(std::move(usePass));
+        AddSubShader(parsed, {"FORWARDBASE"});
+        dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+        RuntimeShader* shader = CreateRuntimeShader(parsed, list, 0, nullptr);
+        ASSERT_NE(nullptr, shader) << c.useName;
+        ASSERT_EQ(c.borrowed > 0 ? 2 : 1, shader->GetSubShaderCount()) << c.useName;
+        if (c.borrowed > 0)
+        {
+            const SubShader& source = used->GetShaderLabShader()->GetSubShader(0);
+            ASSERT_EQ(c.borrowed, shader->GetSubShader(0).GetPassCount()) << c.useName;
+            // Shared, not copied.
+            for (int i = 0; i < c.borrowed; ++i)
+                EXPECT_EQ(source.GetPass(c.borrowed == 2 ? i : 2), shader->GetSubShader(0).GetPass(i)) << c.useName;
+        }
+        delete shader;
+    }
+    SetGlobalManager(kScriptMapperSlot, nullptr);
+}
+
+TEST_F(RuntimeShaderTests, EachPathTakesTheFirstUsableSubShaderNotLaterThanACheaperPathsChoice)
+{
+    GetGraphicsCaps().hasDeferredShading = true;
+    struct Case
+    {
+        std::vector<std::vector<const char*>> subShaders;
+        std::vector<int> lods;
+        int maximumLOD;
+        int vertexPath, forwardPath, deferredPath, active;
+    };
+    const Case cases[] = {
+        {{{"FORWARDBASE"}, {"VERTEX", "FORWARDBASE"}}, {0, 0}, -1, 1, 0, -1, 0},
+        {{{"FORWARDBASE"}, {"DEFERRED"}}, {0, 0}, -1, -1, 0, -1, 0},
+        {{{"DEFERRED"}, {"FORWARDBASE"}}, {0, 0}, -1, -1, 1, 0, 0},
+        {{{"FORWARDBASE"}, {"VERTEX"}}, {300, 100}, 200, 1, -1, -1, 1},
+        {{{"FORWARDBASE"}, {"VERTEX"}}, {300, 250}, 200, -1, -1, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = "Test/Paths";
+        for (size_t i = 0; i < c.subShaders.size(); ++i)
+        {
+            AddSubShader(parsed, c.subShaders[i]);
+            parsed.m_SubShaders.back().m_LOD = c.lods[i];
+        }
+        dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+        RuntimeShader* shader = CreateRuntimeShader(parsed, list, 1, nullptr);
+        ASSERT_NE(nullptr, shader);
+        shader->SetMaximumLOD(c.maximumLOD);
+        shader->PostLoad(nullptr);
+        const std::string label = std::string(c.subShaders[0][0]) + " lod " + std::to_string(c.maximumLOD);
+        EXPECT_EQ(c.vertexPath, shader->GetPathSubShader(0)) << label;
+        EXPECT_EQ(c.forwardPath, shader->GetPathSubShader(2)) << label;
+        EXPECT_EQ(c.deferredPath, shader->GetPathSubShader(4)) << label;
+        EXPECT_EQ(c.active, shader->GetActiveSubShaderIndex()) << label;
+        delete shader;
+    }
 }
 
 TEST_F(RuntimeShaderTests, ADamagedProgramChunkIsReportedAndTheShaderFallsBack)
