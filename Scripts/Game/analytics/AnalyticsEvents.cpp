@@ -118,7 +118,7 @@ void AnalyticsEvents::LogPlaceEventWithKind(String* kind, String* detail, std::i
     LogWithSummary(PlaceMap(kind, Events::kSourceValueWithKind, detail, amount));
 }
 
-void AnalyticsEvents::LogCollectionSummary()
+void AnalyticsEvents::LogCollectionProgress()
 {
     if (!Enabled())
         return;

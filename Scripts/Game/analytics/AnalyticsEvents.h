@@ -31,7 +31,7 @@ public:
     static void LogPlaceEventB(System::String* detail, std::int32_t amount);
     static void LogPlaceEventWithKind(System::String* kind, System::String* detail, std::int32_t amount);
     // The totals of unlocked variants per category.
-    static void LogCollectionSummary();
+    static void LogCollectionProgress();
     // The object's name with the context it was collected in.
     static void LogCollectEvent(ZizavEngine::Object* object, const std::string& context);
     // The map under the unlock event, then the progress summary.

@@ -375,6 +375,28 @@ TEST_F(GameNotifyStartup, ANewRequestWithAnIdReplacesTheOldOneAndCancelRemovesIt
     }));
 }
 
+// Switching to the setting already in force does nothing: switched on, no badge is set again;
+// switched off, the requests held in the pending file stay there.
+TEST_F(GameNotifyStartup, SwitchingToTheSettingInForceChangesNothing)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        IosNotificationScheduler* scheduler = Start();
+        scheduler->Schedule(300, Text("Later"), Text("Ride"), 31, nullptr, nullptr);
+        const std::vector<int> badges = s_Heard.badgesSet;
+        scheduler->SetEnabled(true);
+        EXPECT_EQ(badges, s_Heard.badgesSet);
+        EXPECT_EQ(1u, Scheduled().size());
+        scheduler->SetEnabled(false);
+        ASSERT_EQ(1, PendingFileCount());
+        const std::vector<int> offBadges = s_Heard.badgesSet;
+        scheduler->SetEnabled(false);
+        EXPECT_EQ(1, PendingFileCount());
+        EXPECT_EQ(1, scheduler->get_PendingCount());
+        EXPECT_EQ(offBadges, s_Heard.badgesSet);
+        EXPECT_EQ(0, ZizavEngine::PlayerPrefs::GetInt(Text(Names::kEnabledKey), 1));
+    }));
+}
+
 // A delivered notification reaches the received event with its title, text, id, user info
 // (without the id entry) and sound; the one that launched the app also reaches the launch event;
 // the badge is the larger of the stored count and the system's.

@@ -899,7 +899,7 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
         // keys end in each category's total.
         Cobblecart::AnalyticsEvents::LogProgressSummary();
         Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
-        Cobblecart::AnalyticsEvents::LogCollectionSummary();
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
         const std::vector<std::string> all = names();
         ASSERT_EQ(10u, all.size());
         EXPECT_EQ(std::vector<std::string>({Events::kSummaryEvent, Events::kEventB, Events::kSummaryEvent, Events::kCollectionEvent}),
@@ -940,7 +940,7 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
         Cobblecart::AnalyticsEvents::LogWithSummary(Cobblecart::AnalyticsParameters::Make());
         Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
         Cobblecart::AnalyticsEvents::LogProgressSummary();
-        Cobblecart::AnalyticsEvents::LogCollectionSummary();
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
         EXPECT_EQ(14, proxy->get_QueuedCount());
         Cobblecart::GameProgress::SetCounterC(0);

@@ -101,7 +101,7 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
     SetRewardMark(object, false);
     CheckAchievements();
     TypedEvent<ObjectCollected>::Send(ObjectCollected {object});
-    AnalyticsEvents::LogCollectionSummary();
+    AnalyticsEvents::LogCollectionProgress();
     AnalyticsEvents::LogCollectEvent(object, label);
     namespace Events = Manifest::AnalyticsEvents;
     AnalyticsParameters* map = AnalyticsParameters::Make();
