@@ -345,10 +345,11 @@ TEST_F(VideoViewTests, APlainVideosControlsAndEndCardReachTheManager)
     screen->delegate->onEndCardTrackEvent("impression", "e1");
     screen->delegate->onEndCardClick("https://itunes.apple.com/app/id42");
     screen->delegate->onEndCardClick("https://elsewhere/");
-    screen->delegate->onVideoEnded(false, 100.0f);
+    // The watched share goes out as the nearest whole percentage.
+    screen->delegate->onVideoEnded(false, 95.5f);
     EXPECT_EQ((std::vector<std::string> {"track https://t/click", "linkClickedVideo 40 video_1", "open https://shop/x embeddable video_1",
                   "adDisplayed e1 video_1", "track https://t/card", "appStore id42", "track https://t/card",
-                  "open https://elsewhere/ embeddable video_1", "videoAdDisplayed 100 video_1"}),
+                  "open https://elsewhere/ embeddable video_1", "videoAdDisplayed 96 video_1"}),
         listener.calls);
     // The one allowed display is over: the cached file is let go and the view is no longer ready.
     EXPECT_FALSE(view->isReady());
