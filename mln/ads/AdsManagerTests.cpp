@@ -640,6 +640,44 @@ TEST_F(AdsManagerTests, TheGamesReportsOfAPlacementAreTakenOnlyWhereTheyApply)
     EXPECT_EQ("l1", backend.AdCallsTo("track/link").at(0).Field("linkId"));
 }
 
+// A configuration's outside tracking links: read for every ad but videos, kept up to the first
+// fault of the text, which is logged.
+TEST_F(AdsManagerTests, OutsideTrackingLinksAreReadUpToTheFirstFaultOfTheirText)
+{
+    ads::Ad& ad = Placement("links", {});
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> params;
+        std::vector<std::string> impressions;
+        std::vector<std::string> clicks;
+        bool logged;
+    } cases[] = {
+        {"both", {{"contentType", "image"}, {"trackingLinks", R"({"impression":["https://a/1"],"click":["https://c/1"]})"}},
+            {"https://a/1"}, {"https://c/1"}, false},
+        {"a click that is no list",
+            {{"contentType", "rich-media"}, {"trackingLinks", R"({"impression":["https://a/1","https://a/2"],"click":"https://c/1"})"}},
+            {"https://a/1", "https://a/2"}, {}, true},
+        {"a video", {{"contentType", "video"}, {"trackingLinks", R"({"impression":["https://a/1"]})"}}, {}, {}, false},
+        {"none", {{"contentType", "image"}}, {}, {}, false},
+        {"no JSON", {{"contentType", "image"}, {"trackingLinks", "impression=https://a/1"}}, {}, {}, true},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = log.messages().size();
+        ad.params = c.params;
+        ad.impressionLinks.clear();
+        ad.clickLinks.clear();
+        impl->parse3rdPartyTrackingLinks(ad);
+        EXPECT_EQ(c.impressions, ad.impressionLinks) << c.what;
+        EXPECT_EQ(c.clicks, ad.clickLinks) << c.what;
+        bool logged = false;
+        for (size_t i = before; i < log.messages().size(); ++i)
+            logged = logged || log.messages()[i].find("Error parsing tracking links: ") != std::string::npos;
+        EXPECT_EQ(c.logged, logged) << c.what;
+    }
+}
+
 // A show asked for before the placement has a view waits; once the view is ready it is carried
 // out only for a banner that cycles (a display time and an interval), and dropped otherwise.
 TEST_F(AdsManagerTests, AShowAskedForBeforeTheViewIsCarriedOutOnceReadyOnlyForACyclingBanner)
