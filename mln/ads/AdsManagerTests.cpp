@@ -816,6 +816,39 @@ TEST_F(AdsManagerTests, RewardsAreSignalledAtTheCompletionThresholdAndConfirmedB
     EXPECT_EQ("r", backend.AdCallsTo("track/image").at(0).Field("adId"));
 }
 
+// The completion threshold of a rewardable video: 96 % unless the ad gives its own, a negative
+// share (the player could not tell) counts as completed, and a threshold that is no number is 0.
+TEST_F(AdsManagerTests, AVideosRewardThresholdIsItsOwnOrNinetySixPercent)
+{
+    std::vector<Ads::RewardResult> rewards;
+    impl->m_rewardResultHandler = [&](const std::string&, Ads::RewardResult result, const std::string&) { rewards.push_back(result); };
+    ads::Ad& video = Placement("video", {});
+    auto view = ViewOf(video);
+    const struct
+    {
+        std::map<std::string, std::string> params;
+        int percent;
+        std::vector<Ads::RewardResult> expected;
+    } cases[] = {
+        {{{"rewardable", "true"}}, -1, {Ads::COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", ""}}, 95, {Ads::NOT_COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", "50"}}, 49, {Ads::NOT_COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", "50"}}, 50, {Ads::COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", "most"}}, 0, {Ads::COMPLETED}},
+        {{{"rewardable", "false"}}, 100, {}},
+    };
+    for (const auto& c : cases)
+    {
+        rewards.clear();
+        video.params = c.params;
+        video.params["adId"] = "v";
+        video.rewardPending = false;
+        impl->videoAdDisplayed(view.get(), c.percent, "", "video");
+        EXPECT_EQ(c.expected, rewards) << c.percent;
+        EXPECT_EQ(c.expected == std::vector<Ads::RewardResult> {Ads::COMPLETED}, video.rewardPending) << c.percent;
+    }
+}
+
 TEST_F(AdsManagerTests, ActionLinksGoToTheGamesHandlersOrOpenTheirFallbackAddress)
 {
     ads::Ad& ad = Placement("p", {});
