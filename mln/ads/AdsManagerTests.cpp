@@ -10,8 +10,12 @@
 
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/util/JSON.h"
+#include "mln/ads/AdRequester.h"
 #include "mln/ads/AdsLogging.h"
+#include "mln/ads/Config.h"
 #include "mln/core/Cloud.h"
+#include "mln/core/Platform.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
@@ -675,6 +679,53 @@ TEST_F(AdsManagerTests, OutsideTrackingLinksAreReadUpToTheFirstFaultOfTheirText)
         for (size_t i = before; i < log.messages().size(); ++i)
             logged = logged || log.messages()[i].find("Error parsing tracking links: ") != std::string::npos;
         EXPECT_EQ(c.logged, logged) << c.what;
+    }
+}
+
+// A tracking call carries only the numbers its kind gives, none without an id, and a context in
+// which the service's own values win over the placement's and the screen gives the size.
+TEST_F(AdsManagerTests, TrackingCallsCarryTheirOwnNumbersAndAContextWhereTheServicesValuesWin)
+{
+    const ads::Config::Params fixed = ads::Config::staticParams();
+    ASSERT_TRUE(fixed.count("ppi"));
+    std::shared_ptr<ads::AdRequester> requester = Placement("calls", {}).requester;
+    requester->setTrackingParams({{"ppi", "1"}, {"width", "1"}, {"level", "3"}});
+    requester->sendShow("");
+    requester->sendReady("a1", 1500);
+    requester->sendImpressionImage("a2", -1);
+    requester->sendImpressionVideo("a3", 40);
+    ASSERT_TRUE(PumpUntil([&] {
+        return backend.AdCallsTo("track/ready").size() == 1 && backend.AdCallsTo("track/image").size() == 1 &&
+               backend.AdCallsTo("track/video").size() == 1;
+    }));
+    EXPECT_TRUE(Logged("track/start called with an empty id"));
+    EXPECT_TRUE(backend.AdCallsTo("track/start").empty());
+    const struct
+    {
+        const char* path;
+        const char* idName;
+        const char* id;
+        std::map<std::string, std::string> numbers;
+    } calls[] = {{"track/ready", "adId", "a1", {{"dt", "1500"}}}, {"track/image", "adId", "a2", {}},
+        {"track/video", "adId", "a3", {{"percentComplete", "40"}}}};
+    for (const auto& c : calls)
+    {
+        const auto call = backend.AdCallsTo(c.path).at(0);
+        EXPECT_EQ("calls", call.Field("ctx")) << c.path;
+        EXPECT_EQ(c.id, call.Field(c.idName)) << c.path;
+        EXPECT_EQ("5.1.1", call.Field("sdk")) << c.path;
+        for (const char* number : {"percentComplete", "unseenAds", "dt"})
+        {
+            auto given = c.numbers.find(number);
+            if (given == c.numbers.end())
+                EXPECT_TRUE(call.Fields(number).empty()) << c.path << " " << number;
+            else
+                EXPECT_EQ(given->second, call.Field(number)) << c.path << " " << number;
+        }
+        const util::JSON context = util::toJSON(call.Field("cs"));
+        EXPECT_EQ(fixed.at("ppi"), context.getString("ppi")) << c.path;
+        EXPECT_EQ("3", context.getString("level")) << c.path;
+        EXPECT_EQ(std::to_string(core::Platform::getDisplayWidth()), context.getString("width")) << c.path;
     }
 }
 
