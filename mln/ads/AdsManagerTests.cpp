@@ -729,6 +729,41 @@ TEST_F(AdsManagerTests, TrackingCallsCarryTheirOwnNumbersAndAContextWhereTheServ
     }
 }
 
+// A direct ad deepens the ads session by one, a category in other letters does not, and a fetch
+// asked for while one is on the wire sends nothing.
+TEST_F(AdsManagerTests, ADirectAdDeepensTheSessionAndAFetchWhileOneIsOnTheWireSendsNothing)
+{
+    const auto asked = [&] {
+        std::vector<std::string> depths;
+        for (const auto& call : backend.AdCallsTo("ad"))
+        {
+            if (call.Field("ctx") == "deep")
+                depths.push_back(call.Field("si"));
+        }
+        return depths;
+    };
+    const auto fetching = [&] {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find("Fetching configuration for deep") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    backend.SetAd("deep", R"({"type": "unknown", "category": "direct-ad"})");
+    impl->addPlacement("deep");
+    ASSERT_TRUE(PumpUntil([&] { return Logged("deep changed state to READY"); }));
+    std::shared_ptr<ads::AdRequester> requester = AdsManagerProbe::Record(*impl, "deep").requester;
+    backend.SetAd("deep", R"({"type": "unknown", "category": "Direct-Ad"})");
+    const size_t before = fetching();
+    requester->fetch(0, 0, false, false, {});
+    requester->fetch(0, 0, false, false, {});
+    EXPECT_EQ(before + 2, fetching());
+    ASSERT_TRUE(PumpUntil([&] { return asked().size() == 2 && requester->state() == ads::AdRequester::READY; }));
+    requester->fetch(0, 0, false, false, {});
+    ASSERT_TRUE(PumpUntil([&] { return asked().size() == 3; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ((std::vector<std::string> {"1", "2", "2"}), asked());
+}
+
 // A show asked for before the placement has a view waits; once the view is ready it is carried
 // out only for a banner that cycles (a display time and an interval), and dropped otherwise.
 TEST_F(AdsManagerTests, AShowAskedForBeforeTheViewIsCarriedOutOnceReadyOnlyForACyclingBanner)
