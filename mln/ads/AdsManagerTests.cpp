@@ -10,8 +10,12 @@
 
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/util/JSON.h"
+#include "mln/ads/AdRequester.h"
 #include "mln/ads/AdsLogging.h"
+#include "mln/ads/Config.h"
 #include "mln/core/Cloud.h"
+#include "mln/core/Platform.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
@@ -640,6 +644,126 @@ TEST_F(AdsManagerTests, TheGamesReportsOfAPlacementAreTakenOnlyWhereTheyApply)
     EXPECT_EQ("l1", backend.AdCallsTo("track/link").at(0).Field("linkId"));
 }
 
+// A configuration's outside tracking links: read for every ad but videos, kept up to the first
+// fault of the text, which is logged.
+TEST_F(AdsManagerTests, OutsideTrackingLinksAreReadUpToTheFirstFaultOfTheirText)
+{
+    ads::Ad& ad = Placement("links", {});
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> params;
+        std::vector<std::string> impressions;
+        std::vector<std::string> clicks;
+        bool logged;
+    } cases[] = {
+        {"both", {{"contentType", "image"}, {"trackingLinks", R"({"impression":["https://a/1"],"click":["https://c/1"]})"}},
+            {"https://a/1"}, {"https://c/1"}, false},
+        {"a click that is no list",
+            {{"contentType", "rich-media"}, {"trackingLinks", R"({"impression":["https://a/1","https://a/2"],"click":"https://c/1"})"}},
+            {"https://a/1", "https://a/2"}, {}, true},
+        {"a video", {{"contentType", "video"}, {"trackingLinks", R"({"impression":["https://a/1"]})"}}, {}, {}, false},
+        {"none", {{"contentType", "image"}}, {}, {}, false},
+        {"no JSON", {{"contentType", "image"}, {"trackingLinks", "impression=https://a/1"}}, {}, {}, true},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = log.messages().size();
+        ad.params = c.params;
+        ad.impressionLinks.clear();
+        ad.clickLinks.clear();
+        impl->parse3rdPartyTrackingLinks(ad);
+        EXPECT_EQ(c.impressions, ad.impressionLinks) << c.what;
+        EXPECT_EQ(c.clicks, ad.clickLinks) << c.what;
+        bool logged = false;
+        for (size_t i = before; i < log.messages().size(); ++i)
+            logged = logged || log.messages()[i].find("Error parsing tracking links: ") != std::string::npos;
+        EXPECT_EQ(c.logged, logged) << c.what;
+    }
+}
+
+// A tracking call carries only the numbers its kind gives, none without an id, and a context in
+// which the service's own values win over the placement's and the screen gives the size.
+TEST_F(AdsManagerTests, TrackingCallsCarryTheirOwnNumbersAndAContextWhereTheServicesValuesWin)
+{
+    const ads::Config::Params fixed = ads::Config::staticParams();
+    ASSERT_TRUE(fixed.count("ppi"));
+    std::shared_ptr<ads::AdRequester> requester = Placement("calls", {}).requester;
+    requester->setTrackingParams({{"ppi", "1"}, {"width", "1"}, {"level", "3"}});
+    requester->sendShow("");
+    requester->sendReady("a1", 1500);
+    requester->sendImpressionImage("a2", -1);
+    requester->sendImpressionVideo("a3", 40);
+    ASSERT_TRUE(PumpUntil([&] {
+        return backend.AdCallsTo("track/ready").size() == 1 && backend.AdCallsTo("track/image").size() == 1 &&
+               backend.AdCallsTo("track/video").size() == 1;
+    }));
+    EXPECT_TRUE(Logged("track/start called with an empty id"));
+    EXPECT_TRUE(backend.AdCallsTo("track/start").empty());
+    const struct
+    {
+        const char* path;
+        const char* idName;
+        const char* id;
+        std::map<std::string, std::string> numbers;
+    } calls[] = {{"track/ready", "adId", "a1", {{"dt", "1500"}}}, {"track/image", "adId", "a2", {}},
+        {"track/video", "adId", "a3", {{"percentComplete", "40"}}}};
+    for (const auto& c : calls)
+    {
+        const auto call = backend.AdCallsTo(c.path).at(0);
+        EXPECT_EQ("calls", call.Field("ctx")) << c.path;
+        EXPECT_EQ(c.id, call.Field(c.idName)) << c.path;
+        EXPECT_EQ("5.1.1", call.Field("sdk")) << c.path;
+        for (const char* number : {"percentComplete", "unseenAds", "dt"})
+        {
+            auto given = c.numbers.find(number);
+            if (given == c.numbers.end())
+                EXPECT_TRUE(call.Fields(number).empty()) << c.path << " " << number;
+            else
+                EXPECT_EQ(given->second, call.Field(number)) << c.path << " " << number;
+        }
+        const util::JSON context = util::toJSON(call.Field("cs"));
+        EXPECT_EQ(fixed.at("ppi"), context.getString("ppi")) << c.path;
+        EXPECT_EQ("3", context.getString("level")) << c.path;
+        EXPECT_EQ(std::to_string(core::Platform::getDisplayWidth()), context.getString("width")) << c.path;
+    }
+}
+
+// A direct ad deepens the ads session by one, a category in other letters does not, and a fetch
+// asked for while one is on the wire sends nothing.
+TEST_F(AdsManagerTests, ADirectAdDeepensTheSessionAndAFetchWhileOneIsOnTheWireSendsNothing)
+{
+    const auto asked = [&] {
+        std::vector<std::string> depths;
+        for (const auto& call : backend.AdCallsTo("ad"))
+        {
+            if (call.Field("ctx") == "deep")
+                depths.push_back(call.Field("si"));
+        }
+        return depths;
+    };
+    const auto fetching = [&] {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find("Fetching configuration for deep") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    backend.SetAd("deep", R"({"type": "unknown", "category": "direct-ad"})");
+    impl->addPlacement("deep");
+    ASSERT_TRUE(PumpUntil([&] { return Logged("deep changed state to READY"); }));
+    std::shared_ptr<ads::AdRequester> requester = AdsManagerProbe::Record(*impl, "deep").requester;
+    backend.SetAd("deep", R"({"type": "unknown", "category": "Direct-Ad"})");
+    const size_t before = fetching();
+    requester->fetch(0, 0, false, false, {});
+    requester->fetch(0, 0, false, false, {});
+    EXPECT_EQ(before + 2, fetching());
+    ASSERT_TRUE(PumpUntil([&] { return asked().size() == 2 && requester->state() == ads::AdRequester::READY; }));
+    requester->fetch(0, 0, false, false, {});
+    ASSERT_TRUE(PumpUntil([&] { return asked().size() == 3; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ((std::vector<std::string> {"1", "2", "2"}), asked());
+}
+
 // A show asked for before the placement has a view waits; once the view is ready it is carried
 // out only for a banner that cycles (a display time and an interval), and dropped otherwise.
 TEST_F(AdsManagerTests, AShowAskedForBeforeTheViewIsCarriedOutOnceReadyOnlyForACyclingBanner)
@@ -776,6 +900,39 @@ TEST_F(AdsManagerTests, RewardsAreSignalledAtTheCompletionThresholdAndConfirmedB
     ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 2; }));
     EXPECT_EQ(Ads::CONFIRMED, rewards[1].second);
     EXPECT_EQ("r", backend.AdCallsTo("track/image").at(0).Field("adId"));
+}
+
+// The completion threshold of a rewardable video: 96 % unless the ad gives its own, a negative
+// share (the player could not tell) counts as completed, and a threshold that is no number is 0.
+TEST_F(AdsManagerTests, AVideosRewardThresholdIsItsOwnOrNinetySixPercent)
+{
+    std::vector<Ads::RewardResult> rewards;
+    impl->m_rewardResultHandler = [&](const std::string&, Ads::RewardResult result, const std::string&) { rewards.push_back(result); };
+    ads::Ad& video = Placement("video", {});
+    auto view = ViewOf(video);
+    const struct
+    {
+        std::map<std::string, std::string> params;
+        int percent;
+        std::vector<Ads::RewardResult> expected;
+    } cases[] = {
+        {{{"rewardable", "true"}}, -1, {Ads::COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", ""}}, 95, {Ads::NOT_COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", "50"}}, 49, {Ads::NOT_COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", "50"}}, 50, {Ads::COMPLETED}},
+        {{{"rewardable", "true"}, {"videoCompletePercentage", "most"}}, 0, {Ads::COMPLETED}},
+        {{{"rewardable", "false"}}, 100, {}},
+    };
+    for (const auto& c : cases)
+    {
+        rewards.clear();
+        video.params = c.params;
+        video.params["adId"] = "v";
+        video.rewardPending = false;
+        impl->videoAdDisplayed(view.get(), c.percent, "", "video");
+        EXPECT_EQ(c.expected, rewards) << c.percent;
+        EXPECT_EQ(c.expected == std::vector<Ads::RewardResult> {Ads::COMPLETED}, video.rewardPending) << c.percent;
+    }
 }
 
 TEST_F(AdsManagerTests, ActionLinksGoToTheGamesHandlersOrOpenTheirFallbackAddress)

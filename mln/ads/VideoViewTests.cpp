@@ -1,6 +1,7 @@
 #include "mln/ads/RichMediaView.h"
 #include "mln/ads/VideoView.h"
 
+#include "Tessel/lang/EventProcessor.h"
 #include "mln/ads/Ad.h"
 #include "mln/ads/AdsError.h"
 #include "mln/ads/ViewFactory.h"
@@ -345,15 +346,58 @@ TEST_F(VideoViewTests, APlainVideosControlsAndEndCardReachTheManager)
     screen->delegate->onEndCardTrackEvent("impression", "e1");
     screen->delegate->onEndCardClick("https://itunes.apple.com/app/id42");
     screen->delegate->onEndCardClick("https://elsewhere/");
-    screen->delegate->onVideoEnded(false, 100.0f);
+    // The watched share goes out as the nearest whole percentage.
+    screen->delegate->onVideoEnded(false, 95.5f);
     EXPECT_EQ((std::vector<std::string> {"track https://t/click", "linkClickedVideo 40 video_1", "open https://shop/x embeddable video_1",
                   "adDisplayed e1 video_1", "track https://t/card", "appStore id42", "track https://t/card",
-                  "open https://elsewhere/ embeddable video_1", "videoAdDisplayed 100 video_1"}),
+                  "open https://elsewhere/ embeddable video_1", "videoAdDisplayed 96 video_1"}),
         listener.calls);
     // The one allowed display is over: the cached file is let go and the view is no longer ready.
     EXPECT_FALSE(view->isReady());
     EXPECT_FALSE(view->show("video_1"));
 }
+
+// A video played from its address needs no download: it is ready once its end card is, and
+// without a display limit it can be shown again after every end.
+TEST_F(VideoViewTests, AVideoThatIsNotCachedIsReadyWithItsEndCardAndCanBeShownAgainAndAgain)
+{
+    const std::string address = Url("streamed.mp4");
+    view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", address},
+        {"cacheable", "false"}, {"landingPage", "https://landing/"}});
+    auto* screen = ScriptedVideoController::last;
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(listener.states.empty());
+    EXPECT_TRUE(view->isLoading());
+    screen->delegate->onEndCardReady(true);
+    EXPECT_EQ(std::vector<Ads::State> {Ads::READY}, listener.states);
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(view->show("video_1")) << round;
+        EXPECT_EQ("load " + address, screen->calls.at(screen->calls.size() - 2)) << round;
+        EXPECT_FALSE(view->show("video_1")) << round;
+        screen->delegate->onVideoEnded(false, 50.0f);
+        EXPECT_TRUE(view->isReady()) << round;
+    }
+    EXPECT_TRUE(backend.RequestsTo("/adcontent/streamed.mp4").empty());
+}
+
+// The shared cache tells every view of every download: a view takes only its own video's.
+TEST_F(VideoViewTests, ACacheReadyReportForAnotherVideoChangesNothing)
+{
+    backend.SetAdContent("mine.mp4", "MP4");
+    view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", Url("mine.mp4")}});
+    lang::event::getGlobalEventProcessor().dispatch(cache->downloadedEvent, Url("theirs.mp4"), false);
+    lang::event::getGlobalEventProcessor().dispatch(cache->downloadedEvent, Url("theirs.mp4"), true);
+    EXPECT_TRUE(listener.states.empty());
+    EXPECT_FALSE(view->isReady());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(std::vector<Ads::State> {Ads::READY}, listener.states);
+    // Once the view has settled, a late report of its own video changes nothing either.
+    lang::event::getGlobalEventProcessor().dispatch(cache->downloadedEvent, Url("mine.mp4"), false);
+    EXPECT_EQ(std::vector<Ads::State> {Ads::READY}, listener.states);
+    EXPECT_TRUE(view->isReady());
+}
+
 TEST_F(VideoViewTests, AnMraidEndCardGoesToThePlayerInTheRichMediaPageAndOthersAsTheyCame)
 {
     const struct
