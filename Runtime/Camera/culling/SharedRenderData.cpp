@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Jobs/Jobs.h"
 
 void SharedRenderData::Release()
 {
@@ -67,6 +68,11 @@ SharedRenderData& GetSharedRenderData(const CullingResults& results)
     data->lightProbesHaveData = probes != nullptr && probes->GetData().GetNumProbes() > 0;
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
         volumes->GetRecords(data->proxyVolumes);
+    // The loops read the lists with the nodes: they are complete before anything else runs.
+    const Camera* camera = GetRenderManager().GetCurrentCamera();
+    JobFence lightLists;
+    ScheduleRendererLightLists(camera != nullptr ? camera->CalculateRenderingPath() : 1, data->renderNodes, data->activeLights, data->lightLists, lightLists);
+    CompleteFence(lightLists);
     return *data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/lights/ActiveLights.h"
+#include "Runtime/Camera/lights/ForwardLights.h"
 #include "Runtime/Camera/probes/ProbeShaderParameters.h"
 #include "Runtime/Camera/probes/ProxyVolumeParameters.h"
 #include "Runtime/Camera/probes/ReflectionProbes.h"
@@ -26,6 +27,8 @@ struct SharedRenderData
     std::atomic<int> refCount {1};
     RenderNodeQueue renderNodes;
     ActiveLightList activeLights;
+    // Each node's candidate lights, most important first.
+    RendererLightLists lightLists;
     // What a node that takes no reflection probe blends: the default reflection.
     ReflectionProbeRecord defaultReflection;
     // The visible reflection probes as they were when the render began.

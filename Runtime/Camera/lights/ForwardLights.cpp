@@ -17,6 +17,12 @@
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +215,135 @@ void GatherLightCandidates(const ActiveLightList& lights, const RenderNode& node
         AddLightCandidate(lights, bounds.m_Center, i, out);
     }
     std::stable_sort(out.begin(), out.end(), [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
+}
+
+bool RendererLightLists::Copy(int node, std::vector<LightCandidate>& out) const
+{
+    if (node < 0 || size_t(node) >= listed.size() || listed[size_t(node)] == 0)
+        return false;
+    const uint32_t first = offsets[size_t(node)] & ~kOffscreenBit;
+    const uint32_t end = offsets[size_t(node) + 1] & ~kOffscreenBit;
+    out.assign(candidates.begin() + long(first), candidates.begin() + long(end));
+    return true;
+}
+
+namespace
+{
+// The queue a node's material slot draws in: its own, else its shader's.
+int SlotQueue(const RenderMaterialSlot& slot)
+{
+    if (slot.customQueue >= 0)
+        return slot.customQueue;
+    const Shader* shader = slot.material != nullptr ? slot.material->GetShader() : nullptr;
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    return runtime != nullptr ? runtime->GetRenderQueue() : 2000;
+}
+
+// Outside the forward path only the nodes drawn with forward lights need a list.
+bool NodeNeedsLightList(int renderingPath, const RenderNode& node, const ActiveLightList& lights, int renderTargetCount)
+{
+    if (renderingPath < 2)
+        return true;
+    if (renderTargetCount <= 4 && node.lightmapIndex != 0xFFFF)
+        return true;
+    if (lights.directionalCount > 0 && IsBakedIntoLightmaps(lights.records[0]) && node.lightmapIndex < 0xFFFE)
+        return true;
+    if ((node.probeFlags & 3) != 0)
+        return true;
+    for (uint32_t i = 0; i < node.materialCount; ++i)
+        if (SlotQueue(node.materials[i]) > 2500)
+            return true;
+    return false;
+}
+
+struct RendererLightListJob
+{
+    struct Range
+    {
+        JobRange range;
+        std::vector<LightCandidate> candidates;
+        // The range's block starts within its own candidates.
+        std::vector<uint32_t> offsets;
+    };
+    const RenderNode* nodes = nullptr;
+    const ActiveLightList* lights = nullptr;
+    RendererLightLists* out = nullptr;
+    int rangeCount = 0;
+    Range ranges[kMaxJobRanges];
+};
+
+void RendererLightListRangeJob(void* userData, unsigned index)
+{
+    RendererLightListJob& job = *static_cast<RendererLightListJob*>(userData);
+    RendererLightListJob::Range& range = job.ranges[index];
+    const ActiveLightList& lights = *job.lights;
+    const int offscreenFirst = lights.directionalCount + lights.onscreenSpotCount + lights.onscreenPointCount;
+    std::vector<LightCandidate> block;
+    for (uint32_t i = range.range.start; i < range.range.start + range.range.count; ++i)
+    {
+        uint32_t offset = uint32_t(range.candidates.size());
+        if (job.out->listed[i] != 0)
+        {
+            GatherLightCandidates(lights, job.nodes[i], block);
+            for (const LightCandidate& candidate : block)
+                if (candidate.index >= offscreenFirst)
+                    offset |= RendererLightLists::kOffscreenBit;
+            range.candidates.insert(range.candidates.end(), block.begin(), block.end());
+        }
+        range.offsets.push_back(offset);
+    }
+}
+
+void CombineRendererLightListsJob(void* userData)
+{
+    RendererLightListJob* job = static_cast<RendererLightListJob*>(userData);
+    RendererLightLists& out = *job->out;
+    size_t total = 0;
+    for (int r = 0; r < job->rangeCount; ++r)
+        total += job->ranges[r].candidates.size();
+    out.candidates.reserve(total);
+    for (int r = 0; r < job->rangeCount; ++r)
+    {
+        const uint32_t shift = uint32_t(out.candidates.size());
+        for (uint32_t offset : job->ranges[r].offsets)
+            out.offsets.push_back(((offset & ~RendererLightLists::kOffscreenBit) + shift) | (offset & RendererLightLists::kOffscreenBit));
+        out.candidates.insert(out.candidates.end(), job->ranges[r].candidates.begin(), job->ranges[r].candidates.end());
+    }
+    out.offsets.push_back(uint32_t(out.candidates.size()));
+    delete job;
+}
+}
+
+void ScheduleRendererLightLists(int renderingPath, const RenderNodeQueue& nodes, const ActiveLightList& lights, RendererLightLists& out, JobFence& fence)
+{
+    out.candidates.clear();
+    out.offsets.clear();
+    out.listed.clear();
+    const int nodeCount = int(nodes.nodes.size());
+    const int lightCount = int(lights.records.size());
+    if (nodeCount == 0 || lightCount == 0)
+        return;
+    const int renderTargetCount = GetGraphicsCaps().maxMRTs;
+    out.listed.resize(size_t(nodeCount));
+    for (int i = 0; i < nodeCount; ++i)
+        out.listed[size_t(i)] = NodeNeedsLightList(renderingPath, nodes.nodes[size_t(i)], lights, renderTargetCount) ? 1 : 0;
+    RendererLightListJob* job = new RendererLightListJob();
+    job->nodes = nodes.nodes.data();
+    job->lights = &lights;
+    job->out = &out;
+    // About 500 node-light pairs a job.
+    const int64_t pairs = int64_t(nodeCount) * lightCount;
+    const int jobs = int((pairs + 499) / 500);
+    const int perJob = std::max(1, nodeCount / std::max(1, jobs));
+    JobRange ranges[kMaxJobRanges];
+    job->rangeCount = SplitJobRanges(ranges, nodeCount, perJob);
+    for (int r = 0; r < job->rangeCount; ++r)
+    {
+        job->ranges[r].range = ranges[r];
+        job->ranges[r].candidates.reserve(size_t(ranges[r].count) * 5);
+        job->ranges[r].offsets.reserve(ranges[r].count);
+    }
+    ScheduleJobRange(fence, &RendererLightListRangeJob, job, job->rangeCount, &CombineRendererLightListsJob);
 }
 
 void AddLightToSH(SphericalHarmonicsL2& sh, const SharedLightData& light, const AABB& bounds, float weight)

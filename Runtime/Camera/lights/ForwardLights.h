@@ -75,6 +75,24 @@ float GetLightImportanceBias(int renderMode);
 // first; the list's main light is not among them, nor, for a lightmapped node (lightmap index
 // below 0xFFFE), the lights its lightmap already holds (bake class 1).
 void GatherLightCandidates(const ActiveLightList& lights, const RenderNode& node, std::vector<LightCandidate>& out);
+// Every render node's candidate lights, most important first, built in jobs once the camera's
+// nodes are extracted. Node i's candidates are [offsets[i], offsets[i + 1]) with bit 31 masked
+// off; bit 31 marks a block that off-screen lights added to. A node left out has an empty block.
+struct RendererLightLists
+{
+    static constexpr uint32_t kOffscreenBit = 0x80000000u;
+    std::vector<LightCandidate> candidates;
+    std::vector<uint32_t> offsets;
+    // One byte per node: its block was built.
+    std::vector<uint8_t> listed;
+
+    // Whether the node's block was built; its candidates then go into `out`.
+    bool Copy(int node, std::vector<LightCandidate>& out) const;
+};
+// Builds the lists of the nodes that take per-object lights (all of them below rendering path
+// 2) in jobs of about 500 node-light pairs; nothing with no nodes or no lights.
+void ScheduleRendererLightLists(int renderingPath, const RenderNodeQueue& nodes, const ActiveLightList& lights, RendererLightLists& out, JobFence& fence);
+
 // Appends the light at the index with its importance for an object centred there: brightness
 // (16 times for a directional light with shadows, attenuated by distance for local lights)
 // plus the render mode's bias.

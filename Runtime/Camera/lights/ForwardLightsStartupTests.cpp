@@ -8,6 +8,8 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/culling/CameraCulling.h"
+#include "Runtime/Camera/culling/SharedRenderData.h"
 #include "Runtime/Camera/lights/ForwardLights.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/lights/Light.h"
@@ -260,6 +262,43 @@ TEST_F(ForwardLightsStartup, TheLightThatMattersMoreTakesTheOnePixelLightAndTheO
     ExpectLit(edge, 0.5f * VertexLightTerm(lampAt, kRange, edge, kTowardCamera), "edge, both lights");
     ExpectLit(front, PixelLightTerm(spot.GetState().position, kRange, front, kTowardCamera) + 0.5f * VertexLightTerm(lampAt, kRange, front, kTowardCamera),
         "front, both lights");
+}
+
+// The camera's lists give each node its candidate lights, most important first: the crate's
+// list holds the spot, which matters more to it, before the dimmer lamp.
+TEST_F(ForwardLightsStartup, EachNodeGetsItsCandidateLightsMostImportantFirst)
+{
+    Light spot;
+    PlaceSpot(spot);
+    spot.SetEnabled(true);
+    Light lamp;
+    Place(lamp, kLightPoint, s_Centre + Vector3f(-1.0f, 0, -1.5f));
+    lamp.SetIntensity(0.5f);
+    lamp.SetEnabled(true);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    CullingResults results;
+    CullCamera(*s_Camera, results);
+    const SharedRenderData& shared = GetSharedRenderData(results);
+    EXPECT_EQ(shared.renderNodes.nodes.size() + 1, shared.lightLists.offsets.size());
+    const Renderer* crate = s_Crate->QueryComponent<MeshRenderer>();
+    int crateNode = -1;
+    for (size_t i = 0; i < shared.renderNodes.nodes.size(); ++i)
+        if (shared.renderNodes.nodes[i].renderer == crate)
+            crateNode = int(i);
+    ASSERT_GE(crateNode, 0);
+    std::vector<LightCandidate> candidates;
+    ASSERT_TRUE(shared.lightLists.Copy(crateNode, candidates));
+    auto position = [&](const Light& light) {
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (shared.activeLights.records[size_t(candidates[i].index)].state == light.GetSharedState())
+                return int(i);
+        return -1;
+    };
+    ASSERT_GE(position(spot), 0);
+    EXPECT_GT(position(lamp), position(spot));
+    for (size_t i = 1; i < candidates.size(); ++i)
+        EXPECT_GE(candidates[i - 1].importance, candidates[i].importance);
+    ReleaseSharedRenderData(results);
 }
 
 // Past four vertex lights the rest fold into the object's spherical harmonics. The crate in the

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/renderloop/ForwardRenderLoop.h"
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -313,6 +314,78 @@ TEST_F(ForwardLightsTests, CandidatesWeighDirectionalShadowsSixteenfoldAndLocalL
     EXPECT_FLOAT_EQ(1.0f / 7.25f, four[1]);
     EXPECT_FLOAT_EQ(1.0f / 26.0f, four[2]);
     EXPECT_FLOAT_EQ(1.0f / 7.25f, four[3]);
+}
+
+TEST_F(ForwardLightsTests, TheRenderersLightListsHoldEachNodesCandidatesAndMarkOffScreenOnes)
+{
+    Light sun;
+    sun.SetType(kLightDirectional);
+    Light lamp;
+    lamp.SetType(kLightPoint);
+    lamp.SetRange(5.0f);
+    ActiveLightList lights;
+    FillActiveLightRecord(*sun.GetSharedState(), lights.AppendActiveLightRecord());
+    lights.directionalCount = 1;
+    // A point light just off screen still lights what is in view.
+    ActiveLightRecord& offscreen = lights.AppendActiveLightRecord();
+    FillActiveLightRecord(*lamp.GetSharedState(), offscreen);
+    offscreen.type = kLightPoint;
+    offscreen.position = Vector3f(1, 0, 0);
+    offscreen.range = 5.0f;
+    offscreen.boundingSphere = Vector4f(1, 0, 0, 5);
+    offscreen.visible = false;
+    lights.offscreenPointCount = 1;
+
+    RenderNodeQueue queue;
+    RenderMaterialSlot transparent;
+    transparent.customQueue = 2501;
+    for (int i = 0; i < 2; ++i)
+    {
+        RenderNode node;
+        node.worldAABB = node.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        if (i == 1)
+        {
+            node.materials = &transparent;
+            node.materialCount = 1;
+        }
+        queue.nodes.push_back(node);
+    }
+    const uint32_t bit = RendererLightLists::kOffscreenBit;
+    struct Case
+    {
+        const char* path;
+        int renderingPath;
+        std::vector<uint32_t> offsets;
+        std::vector<uint8_t> listed;
+    };
+    // In the forward path every node has a list; in the deferred one only what draws forward.
+    const Case cases[] = {
+        {"forward", 1, {0 | bit, 2 | bit, 4}, {1, 1}},
+        {"deferred", 3, {0, 0 | bit, 2}, {0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        RendererLightLists lists;
+        JobFence fence;
+        ScheduleRendererLightLists(c.renderingPath, queue, lights, lists, fence);
+        CompleteFence(fence);
+        EXPECT_EQ(c.offsets, lists.offsets) << c.path;
+        EXPECT_EQ(c.listed, lists.listed) << c.path;
+        std::vector<LightCandidate> candidates;
+        ASSERT_TRUE(lists.Copy(1, candidates)) << c.path;
+        ASSERT_EQ(2u, candidates.size()) << c.path;
+        EXPECT_GE(candidates[0].importance, candidates[1].importance) << c.path;
+        EXPECT_EQ(c.listed[0] != 0, lists.Copy(0, candidates)) << c.path;
+    }
+
+    // Without lights nothing is built.
+    RendererLightLists none;
+    JobFence fence;
+    ScheduleRendererLightLists(1, queue, ActiveLightList(), none, fence);
+    CompleteFence(fence);
+    EXPECT_TRUE(none.offsets.empty());
+    std::vector<LightCandidate> candidates;
+    EXPECT_FALSE(none.Copy(0, candidates));
 }
 
 TEST_F(ForwardLightsTests, ASpotLightReachesOnlyObjectsInsideItsCone)

@@ -130,10 +130,14 @@ ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, boo
     return &subShader;
 }
 
-void BuildObjectLights(const ActiveLightList& activeLights, const RenderNode& node, const ObjectLightRequest& request, std::vector<LightCandidate>& candidates,
+void BuildObjectLights(const SharedRenderData& shared, int nodeIndex, const ObjectLightRequest& request, std::vector<LightCandidate>& candidates,
     ForwardObjectLights& lights)
 {
-    GatherLightCandidates(activeLights, node, candidates);
+    const ActiveLightList& activeLights = shared.activeLights;
+    const RenderNode& node = shared.renderNodes.nodes[size_t(nodeIndex)];
+    // A node the camera's lists left out is drawn with forward lights all the same.
+    if (!shared.lightLists.Copy(nodeIndex, candidates))
+        GatherLightCandidates(activeLights, node, candidates);
     BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), int(node.layer), node.worldAABB, request, lights);
     lights.lightProbe = false;
     lights.probeMode = 0;
@@ -933,7 +937,6 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr && !vertexLitPath ? quality->GetCurrent().pixelLightCount : 0;
     const bool softVegetation = GetSoftVegetation();
-    const ActiveLightList& lights = loop->shared->activeLights;
     const RenderNodeQueue& nodes = loop->shared->renderNodes;
     std::vector<LightCandidate> candidates;
     // The scene's ambient and baked probes; this player has no proxy volumes.
@@ -964,7 +967,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             request.flags = object.lightingFlags;
-            BuildObjectLights(lights, node, request, candidates, object.lights);
+            BuildObjectLights(*loop->shared, entry.nodeIndex, request, candidates, object.lights);
             AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
                 int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)

@@ -144,11 +144,14 @@ void RenderSettings::ApplyAll()
         m_SpotCookie = soft != nullptr ? static_cast<Texture2D*>(soft) : nullptr;
     }
     UpdateAmbientProbe();
+    // A scene's fog is in the device's state from its load on, before any camera draws.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        ApplyFog(device->GetBuiltinParamValues(), ShaderLab::GetGlobalShaderKeywords());
     ApplyHaloTexture();
-    UpdateIndirectSpecularColor();
     UpdateLightHalosAndFlares(0);
     const PPtr<Cubemap>& reflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
     GetReflectionProbes().SetDefaultReflection(reflection.GetInstanceID(), m_ReflectionIntensity);
+    UpdateIndirectSpecularColor();
 }
 
 void RenderSettings::UpdateAmbientProbe()

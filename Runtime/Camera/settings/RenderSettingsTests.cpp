@@ -253,6 +253,20 @@ TEST_F(RenderSettingsTests, TheActiveScenesFogAndAmbientReachTheDeviceAndTheGlob
     SetGlobalManager(kRenderSettingsSlot, nullptr);
 }
 
+TEST_F(RenderSettingsTests, ApplyingASceneSettingsSetsItsFogBeforeAnyCameraDraws)
+{
+    ShaderKeywordSet& global = ShaderLab::GetGlobalShaderKeywords();
+    global.Disable(kKeywordFogLinear);
+    settings->m_Fog = true;
+    settings->m_FogMode = 1;
+    settings->m_LinearFogStart = 10.0f;
+    settings->m_LinearFogEnd = 30.0f;
+    settings->ApplyAll();
+    EXPECT_TRUE(global.IsEnabled(kKeywordFogLinear));
+    ExpectVector({30.0f, 30.0f, 30.0f, 30.0f}, Vector(device.GetBuiltinParamValues(), "zizav_FogEnd"), "end");
+    global.Disable(kKeywordFogLinear);
+}
+
 TEST_F(RenderSettingsTests, TheAmbientProbeInUseFollowsTheModeAndTheScriptSetter)
 {
     SphericalHarmonicsL2 baked;
