@@ -664,6 +664,7 @@ struct ChainCall
     RenderTexture* destination;
     int destinationFormat;
     std::string destinationName;
+    uint32_t destinationFlags;
 };
 std::vector<ChainCall>& ChainCalls()
 {
@@ -673,7 +674,7 @@ std::vector<ChainCall>& ChainCalls()
 void RecordChainCall(Object*, RenderTexture* source, RenderTexture* destination)
 {
     ChainCalls().push_back({source, destination, destination != nullptr ? destination->GetRenderTextureDesc().colorFormat : -1,
-        destination != nullptr ? destination->GetName() : ""});
+        destination != nullptr ? destination->GetName() : "", destination != nullptr ? destination->GetRenderTextureDesc().flags : 0u});
 }
 void RecordChainCallAgain(Object* owner, RenderTexture* source, RenderTexture* destination)
 {
@@ -764,6 +765,36 @@ TEST_F(ImageEffectChainTests, AnAfterScaleFirstEffectReadsACopyOfTheSourceTheCam
     RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &source, &destination, list);
     ASSERT_EQ(1u, ChainCalls().size());
     EXPECT_EQ(&source, ChainCalls()[0].source);
+}
+
+// In a linear project the temporaries between effects are sRGB; the one standing for the
+// destination keeps the destination's own sRGB setting.
+TEST_F(ImageEffectChainTests, InLinearSpaceTheTemporariesBetweenEffectsAreSRGBAndTheDestinationsStandInIsNot)
+{
+    PlayerSettings* player = CreateObjectOfType<PlayerSettings>(kMemManager);
+    player->m_ActiveColorSpace = 1;
+    SetGlobalManager(kPlayerSettingsSlot, player);
+    RenderTexture& target = MakeTarget(32, 32);
+    ASSERT_EQ(0u, target.GetRenderTextureDesc().flags & kRTSRGB);
+    dynamic_array<ImageEffectEntry> one(kMemTempAlloc), two(kMemTempAlloc);
+    one.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectFinal});
+    two.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectFinal});
+    two.push_back(ImageEffectEntry {nullptr, &RecordChainCallAgain, false, kImageEffectFinal});
+    {
+        // No blit shader here: the copies log and draw nothing.
+        ScopedLogCapture capture;
+        RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &target, &target, one);
+        ASSERT_EQ(1u, ChainCalls().size());
+        ASSERT_NE(&target, ChainCalls()[0].destination);
+        EXPECT_EQ(0u, ChainCalls()[0].destinationFlags & kRTSRGB) << "the destination's stand-in";
+        ChainCalls().clear();
+        RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &target, &target, two);
+    }
+    ASSERT_EQ(2u, ChainCalls().size());
+    EXPECT_NE(0u, ChainCalls()[0].destinationFlags & kRTSRGB) << "between effects";
+    EXPECT_EQ(&target, ChainCalls()[1].destination);
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    DestroySingleObject(player);
 }
 
 TEST_F(ImageEffectChainTests, WithoutEffectsATargetIsNotCopiedOntoItself)
