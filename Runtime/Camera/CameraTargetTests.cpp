@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/settings/GraphicsSettings.h"
 #include "Runtime/Graphics/textures/RenderBufferManager.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <string>
 
@@ -870,6 +871,50 @@ TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndB
     Camera& camera = MakeWatchedCamera();
     camera.Render(device);
     EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+// The render manager updates a camera's velocity after culling it: a move its pre-cull callback
+// makes counts in this frame, and a camera that callback disables keeps its velocity.
+class CameraVelocityTests : public CameraCallbackTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        CameraCallbackTests::RegisterTestClasses();
+        TimeManager::RegisterClass();
+    }
+};
+
+TEST_F(CameraVelocityTests, TheVelocityIsUpdatedAfterThePreCullCallbacksOfTheFrame)
+{
+    TimeManager* time = CreateObjectOfType<TimeManager>(kMemManager);
+    time->Reset();
+    time->ResetTime(true);
+    SetGlobalManager(kTimeManagerSlot, time);
+    const float perSecond = time->GetInvDeltaTime();
+    ASSERT_GT(perSecond, 0.0f);
+    Camera& camera = MakeWatchedCamera();
+    GetRenderManager().RenderCameras(0);
+    ASSERT_EQ(Vector3f(0, 0, 0), camera.GetVelocity());
+    s_OnCameraMessage = [](Camera& target, const char* message) {
+        if (message == kPreCull)
+        {
+            Transform& transform = target.GetGameObject().GetTransform();
+            transform.SetPosition(transform.GetPosition() + Vector3f(0, 0, 2));
+        }
+    };
+    GetRenderManager().RenderCameras(0);
+    EXPECT_FLOAT_EQ(2.0f * perSecond, camera.GetVelocity().z);
+    s_OnCameraMessage = [](Camera& target, const char* message) {
+        if (message == kPreCull)
+            target.SetEnabled(false);
+    };
+    camera.GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 50));
+    GetRenderManager().RenderCameras(0);
+    EXPECT_FLOAT_EQ(2.0f * perSecond, camera.GetVelocity().z) << "a camera switched off in its pre-cull keeps its velocity";
+    s_OnCameraMessage = nullptr;
+    SetGlobalManager(kTimeManagerSlot, nullptr);
+    DestroySingleObject(time);
 }
 
 TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)

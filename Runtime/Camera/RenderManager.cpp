@@ -151,16 +151,16 @@ void RenderManager::RenderList(std::vector<int32_t>& list, bool offscreen)
                 if (camera == nullptr || !camera->GetEnabled())
                     continue;
                 m_CurrentCamera = id;
-                camera->UpdateVelocity();
                 // An active stereo device takes the display's cameras eye by eye.
                 IVRModule* vr = GetVRModule();
                 if (vr != nullptr && vr->IsActive() && !camera->HasTargetTexture() && camera->GetTargetEye() != 0)
                 {
+                    camera->UpdateVelocity();
                     Camera::DefaultPerformEyeRenderFunction eye;
                     camera->RenderStereo(Camera::kRenderNormalFrame, &eye);
                     continue;
                 }
-                m_LastDrawCount += camera->Render(device);
+                m_LastDrawCount += camera->Render(device, true);
             }
             state.FinishStereo();
             state.ReleaseTemporaries();
