@@ -446,7 +446,9 @@ public:
 
     // Culls, then draws the visible renderers through the default perform-render function.
     // Answers the draws made. The camera may be gone afterwards when its callbacks destroyed it.
-    int Render(GfxDevice& device);
+    // The render manager's render: culled, then, when still enabled, its velocity updated
+    // (updateVelocity) and rendered.
+    int Render(GfxDevice& device, bool updateVelocity = false);
     // Draws from culling results, with the script callbacks before ("OnPreRender") and after
     // ("OnPostRender") the scene unless the flags skip them. keepMatrices keeps the matrices an
     // earlier render took (the per-eye path) instead of taking the camera's.

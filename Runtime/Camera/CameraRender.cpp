@@ -329,7 +329,7 @@ ShaderReplacement Camera::GetReplacement() const
     return replacement;
 }
 
-int Camera::Render(GfxDevice& device)
+int Camera::Render(GfxDevice& device, bool updateVelocity)
 {
     // The scene stays as culled until the render is done; changes made meanwhile wait.
     RendererScene& scene = GetGlobalIntermediateRenderers();
@@ -339,6 +339,9 @@ int Camera::Render(GfxDevice& device)
     bool destroyed = false;
     if (!CullForRender(visible, &destroyed))
         return 0;
+    // After the pre-cull callbacks, which may have moved the camera.
+    if (updateVelocity)
+        UpdateVelocity();
     return RenderWithDefaultFunction(device, visible, kRenderNormalFrame);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/settings/GraphicsSettings.h"
 #include "Runtime/Graphics/textures/RenderBufferManager.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <string>
 
@@ -664,6 +665,7 @@ struct ChainCall
     RenderTexture* destination;
     int destinationFormat;
     std::string destinationName;
+    uint32_t destinationFlags;
 };
 std::vector<ChainCall>& ChainCalls()
 {
@@ -673,7 +675,7 @@ std::vector<ChainCall>& ChainCalls()
 void RecordChainCall(Object*, RenderTexture* source, RenderTexture* destination)
 {
     ChainCalls().push_back({source, destination, destination != nullptr ? destination->GetRenderTextureDesc().colorFormat : -1,
-        destination != nullptr ? destination->GetName() : ""});
+        destination != nullptr ? destination->GetName() : "", destination != nullptr ? destination->GetRenderTextureDesc().flags : 0u});
 }
 void RecordChainCallAgain(Object* owner, RenderTexture* source, RenderTexture* destination)
 {
@@ -766,6 +768,36 @@ TEST_F(ImageEffectChainTests, AnAfterScaleFirstEffectReadsACopyOfTheSourceTheCam
     EXPECT_EQ(&source, ChainCalls()[0].source);
 }
 
+// In a linear project the temporaries between effects are sRGB; the one standing for the
+// destination keeps the destination's own sRGB setting.
+TEST_F(ImageEffectChainTests, InLinearSpaceTheTemporariesBetweenEffectsAreSRGBAndTheDestinationsStandInIsNot)
+{
+    PlayerSettings* player = CreateObjectOfType<PlayerSettings>(kMemManager);
+    player->m_ActiveColorSpace = 1;
+    SetGlobalManager(kPlayerSettingsSlot, player);
+    RenderTexture& target = MakeTarget(32, 32);
+    ASSERT_EQ(0u, target.GetRenderTextureDesc().flags & kRTSRGB);
+    dynamic_array<ImageEffectEntry> one(kMemTempAlloc), two(kMemTempAlloc);
+    one.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectFinal});
+    two.push_back(ImageEffectEntry {nullptr, &RecordChainCall, false, kImageEffectFinal});
+    two.push_back(ImageEffectEntry {nullptr, &RecordChainCallAgain, false, kImageEffectFinal});
+    {
+        // No blit shader here: the copies log and draw nothing.
+        ScopedLogCapture capture;
+        RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &target, &target, one);
+        ASSERT_EQ(1u, ChainCalls().size());
+        ASSERT_NE(&target, ChainCalls()[0].destination);
+        EXPECT_EQ(0u, ChainCalls()[0].destinationFlags & kRTSRGB) << "the destination's stand-in";
+        ChainCalls().clear();
+        RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), &target, &target, two);
+    }
+    ASSERT_EQ(2u, ChainCalls().size());
+    EXPECT_NE(0u, ChainCalls()[0].destinationFlags & kRTSRGB) << "between effects";
+    EXPECT_EQ(&target, ChainCalls()[1].destination);
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    DestroySingleObject(player);
+}
+
 TEST_F(ImageEffectChainTests, WithoutEffectsATargetIsNotCopiedOntoItself)
 {
     RenderTexture& target = MakeTarget(32, 32);
@@ -839,6 +871,50 @@ TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndB
     Camera& camera = MakeWatchedCamera();
     camera.Render(device);
     EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+// The render manager updates a camera's velocity after culling it: a move its pre-cull callback
+// makes counts in this frame, and a camera that callback disables keeps its velocity.
+class CameraVelocityTests : public CameraCallbackTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        CameraCallbackTests::RegisterTestClasses();
+        TimeManager::RegisterClass();
+    }
+};
+
+TEST_F(CameraVelocityTests, TheVelocityIsUpdatedAfterThePreCullCallbacksOfTheFrame)
+{
+    TimeManager* time = CreateObjectOfType<TimeManager>(kMemManager);
+    time->Reset();
+    time->ResetTime(true);
+    SetGlobalManager(kTimeManagerSlot, time);
+    const float perSecond = time->GetInvDeltaTime();
+    ASSERT_GT(perSecond, 0.0f);
+    Camera& camera = MakeWatchedCamera();
+    GetRenderManager().RenderCameras(0);
+    ASSERT_EQ(Vector3f(0, 0, 0), camera.GetVelocity());
+    s_OnCameraMessage = [](Camera& target, const char* message) {
+        if (message == kPreCull)
+        {
+            Transform& transform = target.GetGameObject().GetTransform();
+            transform.SetPosition(transform.GetPosition() + Vector3f(0, 0, 2));
+        }
+    };
+    GetRenderManager().RenderCameras(0);
+    EXPECT_FLOAT_EQ(2.0f * perSecond, camera.GetVelocity().z);
+    s_OnCameraMessage = [](Camera& target, const char* message) {
+        if (message == kPreCull)
+            target.SetEnabled(false);
+    };
+    camera.GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 50));
+    GetRenderManager().RenderCameras(0);
+    EXPECT_FLOAT_EQ(2.0f * perSecond, camera.GetVelocity().z) << "a camera switched off in its pre-cull keeps its velocity";
+    s_OnCameraMessage = nullptr;
+    SetGlobalManager(kTimeManagerSlot, nullptr);
+    DestroySingleObject(time);
 }
 
 TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)

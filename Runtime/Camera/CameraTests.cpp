@@ -783,6 +783,9 @@ TEST_F(CameraTests, OnlyACameraThatShowsSomethingIsValidForRendering)
     const Case cases[] = {
         {Rectf(0, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, true},
         {Rectf(0, 0, 0.000001f, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, 0, 0.00001f, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, 0, 0.00002f, 1), 0.3f, 1000.0f, false, 60.0f, true},
+        {Rectf(0, 0, 1, 0.00001f), 0.3f, 1000.0f, false, 60.0f, false},
         {Rectf(0, 0, 1, 0), 0.3f, 1000.0f, false, 60.0f, false},
         {Rectf(1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
         {Rectf(-1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},

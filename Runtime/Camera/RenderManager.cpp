@@ -10,6 +10,7 @@
 #include "Runtime/Camera/renderloop/DepthPass.h"
 #include "Runtime/Camera/effects/FlareManager.h"
 #include "Runtime/Camera/effects/HaloManager.h"
+#include "Runtime/Camera/probes/ReflectionProbes.h"
 #include "Runtime/Camera/commands/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -123,7 +124,7 @@ void RenderManager::ApplyPendingCameraChanges()
             RegisterCamera(*camera);
 }
 
-void RenderManager::RenderList(std::vector<int32_t>& list)
+void RenderManager::RenderList(std::vector<int32_t>& list, bool offscreen)
 {
     m_Rendering = true;
     m_LastDrawCount = 0;
@@ -150,21 +151,30 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
                 if (camera == nullptr || !camera->GetEnabled())
                     continue;
                 m_CurrentCamera = id;
-                camera->UpdateVelocity();
                 // An active stereo device takes the display's cameras eye by eye.
                 IVRModule* vr = GetVRModule();
                 if (vr != nullptr && vr->IsActive() && !camera->HasTargetTexture() && camera->GetTargetEye() != 0)
                 {
+                    camera->UpdateVelocity();
                     Camera::DefaultPerformEyeRenderFunction eye;
                     camera->RenderStereo(Camera::kRenderNormalFrame, &eye);
                     continue;
                 }
-                m_LastDrawCount += camera->Render(device);
+                m_LastDrawCount += camera->Render(device, true);
             }
             state.FinishStereo();
             state.ReleaseTemporaries();
             m_CurrentStackState = nullptr;
         }
+        // Realtime probes refresh once the texture cameras have rendered, before the display's
+        // cameras read them; cameras they make or drop wait like any other.
+        if (offscreen)
+            if (ReflectionProbes* probes = GetReflectionProbesPtr())
+            {
+                probes->UpdateRealtimeProbes();
+                probes->RebuildVisibleProbes();
+                probes->ProcessRequests();
+            }
     }
     m_Rendering = false;
     ApplyPendingCameraChanges();
@@ -180,7 +190,7 @@ void RenderManager::RenderOffscreenCameras()
     // A script pipeline renders every camera with the display.
     if (IsScriptableRenderPipelineActive())
         return;
-    RenderList(m_Offscreen);
+    RenderList(m_Offscreen, true);
 }
 
 void RenderManager::RenderCameras(int displayIndex)
@@ -208,7 +218,7 @@ void RenderManager::RenderCameras(int displayIndex)
         ApplyPendingCameraChanges();
     }
     else
-        RenderList(m_Onscreen);
+        RenderList(m_Onscreen, false);
     // The display's cameras end the frame: its grab textures go back to the pool.
     ShaderLab::GrabPass::ReleaseFrameTextures();
 }

@@ -57,7 +57,7 @@ public:
     int GetLastDrawCount() const { return m_LastDrawCount; }
 
 private:
-    void RenderList(std::vector<int32_t>& list);
+    void RenderList(std::vector<int32_t>& list, bool offscreen);
     void ApplyPendingCameraChanges();
     static void Insert(std::vector<int32_t>& list, Camera& camera);
 

@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/lights/LightManager.h"
 #include "Runtime/Camera/probes/LightProbeProxyVolume.h"
-#include "Runtime/Camera/probes/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -145,15 +144,6 @@ void RenderDisplays(bool presentNow)
     };
     bindBackBuffer();
     GetRenderManager().RenderCameras(displayIndex);
-    // After the cameras: realtime probes refresh for the next frame, then the display's overlays
-    // draw on the back buffer again.
-    if (ReflectionProbes* probes = GetReflectionProbesPtr())
-    {
-        probes->UpdateRealtimeProbes();
-        probes->RebuildVisibleProbes();
-        if (probes->ProcessRequests())
-            bindBackBuffer();
-    }
     if (gPlayerLoopCallbacks.canvasRenderDisplay != nullptr)
         gPlayerLoopCallbacks.canvasRenderDisplay(displayIndex);
     RenderDisplayOverlay(displayIndex);

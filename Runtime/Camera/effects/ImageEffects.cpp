@@ -49,7 +49,9 @@ void Name(RenderTexture* texture)
         texture->SetTexelHeightPositive(true);
 }
 
-RenderTexture* DescriptorCopy(const RenderTexture& of, bool hdr, bool clearDynamicScale)
+// Between effects a linear project's temporaries are sRGB; the stand-in for the destination
+// keeps the destination's own setting.
+RenderTexture* DescriptorCopy(const RenderTexture& of, bool hdr, bool clearDynamicScale, bool betweenEffects)
 {
     RenderTextureDesc desc = of.GetRenderTextureDesc();
     desc.antiAliasing = 1;
@@ -57,7 +59,7 @@ RenderTexture* DescriptorCopy(const RenderTexture& of, bool hdr, bool clearDynam
     desc.colorFormat = ChooseCameraTargetFormat(hdr, false, true);
     if (clearDynamicScale)
         desc.flags &= ~uint32_t(kRTDynamicScale);
-    if (IsLinearColorSpace())
+    if (betweenEffects && IsLinearColorSpace())
         desc.flags |= kRTSRGB;
     RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
     Name(texture);
@@ -220,7 +222,7 @@ void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, Rende
     for (size_t i = 0; i + 1 < list.size(); ++i)
     {
         hdr = hdr && !list[i].transformsToLDR;
-        RenderTexture* next = current != nullptr ? DescriptorCopy(*current, hdr, list[i + 1].kind == kImageEffectAfterScale)
+        RenderTexture* next = current != nullptr ? DescriptorCopy(*current, hdr, list[i + 1].kind == kImageEffectAfterScale, true)
                                                  : FullScreenTemporary(hdr, false);
         PrepareTarget(next);
         list[i].callback(list[i].owner, current, next);
@@ -231,7 +233,7 @@ void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, Rende
     RenderTexture* finalTarget = destination;
     const bool viaTemporary = current == destination;
     if (viaTemporary)
-        finalTarget = destination != nullptr ? DescriptorCopy(*destination, hdr && !last.transformsToLDR, last.kind == kImageEffectAfterScale)
+        finalTarget = destination != nullptr ? DescriptorCopy(*destination, hdr && !last.transformsToLDR, last.kind == kImageEffectAfterScale, false)
                                              : FullScreenTemporary(hdr && !last.transformsToLDR, false);
     MarkMultisampled(finalTarget);
     PrepareTarget(finalTarget);

@@ -343,6 +343,26 @@ TEST_F(ReflectionProbesStartup, ARealtimeProbeCapturesWhatSurroundsTheSphereOutO
     EXPECT_TRUE(Near(backdrop, 0, 0, 255)) << frameprobe::PixelHex(backdrop);
 }
 
+// The probes refresh after the cameras with target textures and before the display's: a refresh
+// asked for before a frame shows in that frame's picture.
+TEST_F(ReflectionProbesStartup, ARefreshAskedForBeforeAFrameShowsInThatFrame)
+{
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ReflectionProbes& probes = GetReflectionProbes();
+    QualitySettings& quality = GetQualitySettings();
+    AddBaked();
+    AddRealtime(ColorRGBAf(0, 1, 0, 1));
+    RefreshRealtime();
+    m_Realtime.backgroundColor = ColorRGBAf(0, 0, 1, 1);
+    quality.SetCurrentIndex(s_RealtimeLevel);
+    probes.RenderProbe(m_Realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+    ASSERT_TRUE(harness.Frames(1));
+    quality.SetCurrentIndex(s_SavedLevel);
+    EXPECT_FALSE(m_Realtime.refreshing);
+    const uint32_t blue = Front();
+    EXPECT_TRUE(Near(blue, 0, 0, 255)) << frameprobe::PixelHex(blue);
+}
+
 // A probe rendered on awake waits for realtime GI to have its outputs; one rendered on request
 // does not.
 TEST_F(ReflectionProbesStartup, AProbeRenderedOnAwakeWaitsForRealtimeGIAndOneOnRequestDoesNot)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -241,3 +242,99 @@ TEST(ProbeSetPositions, ReadsItsCountOfPositionsAndRefusesAShortFile)
     EXPECT_EQ(nullptr, read(two.substr(0, 20)));
 }
 } // namespace
+
+namespace
+{
+// The kit's stream over bytes in memory.
+class MemoryGeoStream : public Geo::IGeoStream
+{
+public:
+    explicit MemoryGeoStream(std::vector<uint8_t> bytes)
+        : m_Bytes(std::move(bytes))
+    {
+    }
+    size_t Read(void* dst, size_t elementSize, size_t count) override
+    {
+        size_t read = 0;
+        while (read < count && m_Position + int64_t(elementSize) <= int64_t(m_Bytes.size()))
+        {
+            std::memcpy(static_cast<uint8_t*>(dst) + read * elementSize, m_Bytes.data() + m_Position, elementSize);
+            m_Position += int64_t(elementSize);
+            ++read;
+        }
+        if (read < count)
+            m_Ok = false;
+        return read;
+    }
+    int64_t GetPosition() const override { return m_Position; }
+    bool SetPosition(int64_t position) override
+    {
+        if (position < 0 || position > int64_t(m_Bytes.size()))
+            return false;
+        m_Position = position;
+        return true;
+    }
+    bool HasUnbufferedReads() const override { return false; }
+    bool IsOk() const override { return m_Ok; }
+    size_t Write(const void*, size_t, size_t) override { return 0; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    int64_t m_Position = 0;
+    bool m_Ok = true;
+};
+
+std::vector<std::string>& KitErrors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+void RecordKitError(const char* message)
+{
+    KitErrors().push_back(message);
+}
+
+TEST(GIDataFiles, AWrongMagicIsReportedAWrongVersionIsRefusedSilently)
+{
+    const Enlighten::SystemDescription system = Enlighten::testing::MakeWallAndFloor(MakeHash(0x10), 3, 4);
+    const std::vector<uint8_t> good = Enlighten::WriteRadSystemCore(system);
+    KitErrors().clear();
+    Geo::SetErrorHandler(&RecordKitError);
+    std::vector<uint8_t> version = good;
+    version[4] ^= 0x01;
+    MemoryGeoStream versionStream(version);
+    EXPECT_EQ(nullptr, ReadRadSystemCore(versionStream, 4));
+    EXPECT_TRUE(KitErrors().empty());
+    std::vector<uint8_t> magic = good;
+    magic[0] ^= 0xFF;
+    MemoryGeoStream magicStream(magic);
+    EXPECT_EQ(nullptr, ReadRadSystemCore(magicStream, 4));
+    EXPECT_EQ(std::vector<std::string> {"ReadRadSystemCore failed : invalid data format"}, KitErrors());
+    Geo::SetErrorHandler(nullptr);
+}
+
+TEST(GIDataFiles, UnrequestedBlocksAreSkippedByTheirLengthAndEmptyOnesHaveNoData)
+{
+    const Enlighten::SystemDescription system = Enlighten::testing::MakeWallAndFloor(MakeHash(0x10), 3, 4);
+    const std::vector<uint8_t> bytes = Enlighten::WriteRadSystemCore(system);
+    MemoryGeoStream all(bytes);
+    Enlighten::RadSystemCore* whole = ReadRadSystemCore(all, ~0u);
+    ASSERT_NE(nullptr, whole);
+    ASSERT_NE(nullptr, whole->m_Links.m_Data);
+    // The two reserved blocks are empty: no data.
+    EXPECT_EQ(nullptr, whole->m_Reserved8.m_Data);
+    EXPECT_EQ(nullptr, whole->m_Reserved1.m_Data);
+    EXPECT_EQ(0u, whole->m_Reserved1.m_Length);
+
+    // Without bit 4 the links are skipped and the block after them still parses.
+    MemoryGeoStream skipping(bytes);
+    Enlighten::RadSystemCore* core = ReadRadSystemCore(skipping, 1);
+    ASSERT_NE(nullptr, core);
+    EXPECT_EQ(nullptr, core->m_Links.m_Data);
+    ASSERT_NE(nullptr, core->m_Texels.m_Data);
+    EXPECT_EQ(int64_t(bytes.size()), skipping.GetPosition());
+    EXPECT_EQ(0, std::memcmp(whole->m_Texels.m_Data, core->m_Texels.m_Data, whole->m_Texels.m_Length));
+    Enlighten::DestroyRadSystemCore(whole);
+    Enlighten::DestroyRadSystemCore(core);
+}
+}

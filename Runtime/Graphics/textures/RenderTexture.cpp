@@ -696,8 +696,17 @@ void RenderTexture::ApplySettings()
         return;
     if (IsDepthFormatTexture() || m_DepthHasOwnTexture || (m_Desc.flags & kRTEyeTexture) != 0)
         m_TextureSettings.m_Aniso = 0;
-    if (m_Desc.colorFormat == 2 || m_Desc.colorFormat == 11)
-        RestrictFilterForFormat(m_Desc.colorFormat == 11 ? 20 : 17);
+    // Half render formats follow the half texture rule, float ones the float rule.
+    switch (m_Desc.colorFormat)
+    {
+    case 2:
+    case 13:
+    case 15: RestrictFilterForFormat(17); break;
+    case 11:
+    case 12:
+    case 14: RestrictFilterForFormat(20); break;
+    default: break;
+    }
     const bool npot = !(IsPowerOfTwoSize(m_Desc.width) && IsPowerOfTwoSize(m_Desc.height));
     GfxDevice& device = GetGfxDevice();
     const int colorSpace = GetActiveTextureColorSpace();

@@ -489,6 +489,39 @@ TEST_F(RenderTextureTests, ReleasingTheActiveTextureWarnsAndBindsTheBackBuffer)
     EXPECT_EQ(0u, capture.Count());
 }
 
+// Half and float render formats sample unfiltered on a device that cannot filter them.
+TEST_F(RenderTextureTests, HalfAndFloatFormatsArePointSampledWhereTheDeviceCannotFilterThem)
+{
+    struct Case
+    {
+        int format;
+        bool halfFilter, floatFilter;
+        int filter;
+    } cases[] = {
+        {2, false, true, 0},
+        {13, false, true, 0},
+        {15, false, true, 0},
+        {2, true, false, 1},
+        {11, true, false, 0},
+        {12, true, false, 0},
+        {14, true, false, 0},
+        {14, false, true, 1},
+        {0, false, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().renderTextures.supportsFormat[c.format] = true;
+        GetGraphicsCaps().hasHalfFloatLinearFilter = c.halfFilter;
+        GetGraphicsCaps().hasFloatLinearFilter = c.floatFilter;
+        RenderTextureDesc desc = Desc(16, 16);
+        desc.colorFormat = c.format;
+        RenderTexture* texture = MakeTexture(desc);
+        ASSERT_TRUE(texture->Create()) << c.format;
+        EXPECT_EQ(c.filter, texture->GetSettings().m_FilterMode) << c.format << " " << c.halfFilter << " " << c.floatFilter;
+        DestroySingleObject(texture);
+    }
+}
+
 TEST_F(RenderTextureTests, GenerateMipsRefusesWithoutSurfaceMipsOrWhenAutomatic)
 {
     RenderTextureDesc desc = Desc(16, 16);

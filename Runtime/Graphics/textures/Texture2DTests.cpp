@@ -489,6 +489,53 @@ TEST_F(Texture2DTests, APaddedTextureOnARestrictedDeviceUploadsItsPaddedPixelsAs
     EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 128.0f);
 }
 
+TEST_F(Texture2DTests, UploadsWithoutPixelsAndRebuildsOfCompressedChainsAreRefused)
+{
+    Texture2D* texture = MakeTexture(8, 8, 4, false);
+    texture->Apply(false, true);
+    const size_t uploads = device.uploads.size();
+    texture->UploadTexture();
+    int external = 0x1234;
+    Texture2D* wrapping = CreateObjectOfType<Texture2D>();
+    wrapping->Reset();
+    ASSERT_TRUE(wrapping->InitTexture(8, 8, 4, 0, 1, -1, &external, 2));
+    wrapping->UploadTexture();
+    Texture2D* compressed = MakeTexture(8, 8, 10, true);
+    compressed->RebuildMipMap();
+    EXPECT_EQ(uploads, device.uploads.size());
+    const std::vector<CapturedLog>& logs = capture.Logs();
+    ASSERT_EQ(3u, logs.size());
+    EXPECT_EQ("No texture data available to upload", logs[0].message);
+    EXPECT_EQ(uint32_t(kLogModeError), logs[0].mode);
+    EXPECT_EQ(texture->GetInstanceID(), logs[0].instanceID);
+    EXPECT_EQ("You are trying to upload data for texture created with external texture pointer", logs[1].message);
+    EXPECT_EQ(uint32_t(kLogModeWarning), logs[1].mode);
+    EXPECT_EQ(wrapping->GetInstanceID(), logs[1].instanceID);
+    EXPECT_EQ("Rebuilding mipmaps of compressed textures is not supported", logs[2].message);
+    EXPECT_EQ(compressed->GetInstanceID(), logs[2].instanceID);
+}
+
+TEST_F(Texture2DTests, ACrunchedStreamThatDoesNotDecodeIsNotUploaded)
+{
+    const std::vector<uint8_t> garbage(64, 0x5A);
+    TextureUploadRecord record;
+    record.texture = TextureID(77);
+    record.pixels = garbage.data();
+    record.dataSize = int(garbage.size());
+    record.width = 16;
+    record.height = 8;
+    record.mipCount = 2;
+    record.format = 28;
+    EXPECT_FALSE(UploadTexture2DData(record, device));
+    EXPECT_TRUE(device.uploads.empty());
+    // The decoder's own error, then the upload's.
+    EXPECT_EQ(std::vector<std::string>({"Failed getting crunch texture info.", "Failed to decompress Crunch texture data (size 16x8 format 28 mips 2)"}),
+        capture.Errors());
+    record.pixels = nullptr;
+    EXPECT_FALSE(UploadTexture2DData(record, device));
+    EXPECT_EQ(2u, capture.Errors().size());
+}
+
 TEST_F(Texture2DTests, UnreadableTexturesDropTheirPixelsAndStayOnTheDevice)
 {
     Texture2D* texture = MakeTexture(8, 8, 4, false);
