@@ -656,11 +656,14 @@ void CopyRootValues(const ValueArray& src, ValueArray& dst, const RootIndices& r
 
 void CopyValuesMasked(const ValueArray& src, ValueArray& dst, const ValueMask& mask)
 {
-    ForMasked(mask.m_PositionValues.Get(), dst.m_PositionCount, [&](uint32_t i) { dst.m_PositionValues[i] = src.m_PositionValues[i]; });
-    ForMasked(mask.m_QuaternionValues.Get(), dst.m_QuaternionCount, [&](uint32_t i) { dst.m_QuaternionValues[i] = src.m_QuaternionValues[i]; });
-    ForMasked(mask.m_ScaleValues.Get(), dst.m_ScaleCount, [&](uint32_t i) { dst.m_ScaleValues[i] = src.m_ScaleValues[i]; });
-    ForMasked(mask.m_FloatValues.Get(), dst.m_FloatCount, [&](uint32_t i) { dst.m_FloatValues[i] = src.m_FloatValues[i]; });
-    ForMasked(mask.m_IntValues.Get(), dst.m_IntCount, [&](uint32_t i) { dst.m_IntValues[i] = src.m_IntValues[i]; });
+    // Each array is found once: a value stored could, for all the compiler knows, be an
+    // array's offset, which would be read again for every value.
+    auto copy = [](const uint8_t* on, uint32_t count, const auto* from, auto* to) { ForMasked(on, count, [&](uint32_t i) { to[i] = from[i]; }); };
+    copy(mask.m_PositionValues.Get(), dst.m_PositionCount, src.m_PositionValues.Get(), dst.m_PositionValues.Get());
+    copy(mask.m_QuaternionValues.Get(), dst.m_QuaternionCount, src.m_QuaternionValues.Get(), dst.m_QuaternionValues.Get());
+    copy(mask.m_ScaleValues.Get(), dst.m_ScaleCount, src.m_ScaleValues.Get(), dst.m_ScaleValues.Get());
+    copy(mask.m_FloatValues.Get(), dst.m_FloatCount, src.m_FloatValues.Get(), dst.m_FloatValues.Get());
+    copy(mask.m_IntValues.Get(), dst.m_IntCount, src.m_IntValues.Get(), dst.m_IntValues.Get());
 }
 
 void CopyFloatValuesMasked(const ValueArray& src, ValueArray& dst, const ValueMask& mask)
