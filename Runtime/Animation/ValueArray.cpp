@@ -656,11 +656,14 @@ void CopyRootValues(const ValueArray& src, ValueArray& dst, const RootIndices& r
 
 void CopyValuesMasked(const ValueArray& src, ValueArray& dst, const ValueMask& mask)
 {
-    ForMasked(mask.m_PositionValues.Get(), dst.m_PositionCount, [&](uint32_t i) { dst.m_PositionValues[i] = src.m_PositionValues[i]; });
-    ForMasked(mask.m_QuaternionValues.Get(), dst.m_QuaternionCount, [&](uint32_t i) { dst.m_QuaternionValues[i] = src.m_QuaternionValues[i]; });
-    ForMasked(mask.m_ScaleValues.Get(), dst.m_ScaleCount, [&](uint32_t i) { dst.m_ScaleValues[i] = src.m_ScaleValues[i]; });
-    ForMasked(mask.m_FloatValues.Get(), dst.m_FloatCount, [&](uint32_t i) { dst.m_FloatValues[i] = src.m_FloatValues[i]; });
-    ForMasked(mask.m_IntValues.Get(), dst.m_IntCount, [&](uint32_t i) { dst.m_IntValues[i] = src.m_IntValues[i]; });
+    // Each array is found once: a value stored could, for all the compiler knows, be an
+    // array's offset, which would be read again for every value.
+    auto copy = [](const uint8_t* on, uint32_t count, const auto* from, auto* to) { ForMasked(on, count, [&](uint32_t i) { to[i] = from[i]; }); };
+    copy(mask.m_PositionValues.Get(), dst.m_PositionCount, src.m_PositionValues.Get(), dst.m_PositionValues.Get());
+    copy(mask.m_QuaternionValues.Get(), dst.m_QuaternionCount, src.m_QuaternionValues.Get(), dst.m_QuaternionValues.Get());
+    copy(mask.m_ScaleValues.Get(), dst.m_ScaleCount, src.m_ScaleValues.Get(), dst.m_ScaleValues.Get());
+    copy(mask.m_FloatValues.Get(), dst.m_FloatCount, src.m_FloatValues.Get(), dst.m_FloatValues.Get());
+    copy(mask.m_IntValues.Get(), dst.m_IntCount, src.m_IntValues.Get(), dst.m_IntValues.Get());
 }
 
 void CopyFloatValuesMasked(const ValueArray& src, ValueArray& dst, const ValueMask& mask)
@@ -671,15 +674,51 @@ void CopyFloatValuesMasked(const ValueArray& src, ValueArray& dst, const ValueMa
 void ValuesFromClip(const ValueArray& defaults, const float* c, const ClipBindings& bindings, ValueArray& dst, ValueMask& dstMask, bool flag,
     const ValueMask* filter)
 {
-    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
-        if (filter == nullptr || On(filter->m_PositionValues.Get(), i))
-            PositionFromClip(defaults.m_PositionValues[i], c, BindingAt(bindings.positions, i), dst.m_PositionValues[i], dstMask.m_PositionValues[i], flag);
-    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
-        if (filter == nullptr || On(filter->m_QuaternionValues.Get(), i))
-            QuaternionFromClip(defaults.m_QuaternionValues[i], c, bindings, i, dst.m_QuaternionValues[i], dstMask.m_QuaternionValues[i], flag);
-    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
-        if (filter == nullptr || On(filter->m_ScaleValues.Get(), i))
-            PositionFromClip(defaults.m_ScaleValues[i], c, BindingAt(bindings.scales, i), dst.m_ScaleValues[i], dstMask.m_ScaleValues[i], flag);
+    // Each array is found once: a mask byte written could, for all the compiler knows, be any
+    // record's offset, which would be read again for every value.
+    {
+        const uint32_t count = dst.m_PositionCount;
+        const uint8_t* const wanted = filter != nullptr ? filter->m_PositionValues.Get() : nullptr;
+        const int16_t* const curves = bindings.positions;
+        const float4* const def = defaults.m_PositionValues.Get();
+        float4* const values = dst.m_PositionValues.Get();
+        uint8_t* const marks = dstMask.m_PositionValues.Get();
+        for (uint32_t i = 0; i < count; ++i)
+            if (filter == nullptr || On(wanted, i))
+                PositionFromClip(def[i], c, BindingAt(curves, i), values[i], marks[i], flag);
+    }
+    {
+        const uint32_t count = dst.m_QuaternionCount;
+        const uint8_t* const wanted = filter != nullptr ? filter->m_QuaternionValues.Get() : nullptr;
+        const int16_t* const curves = bindings.quaternions;
+        const float4* const def = defaults.m_QuaternionValues.Get();
+        float4* const values = dst.m_QuaternionValues.Get();
+        uint8_t* const marks = dstMask.m_QuaternionValues.Get();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (filter != nullptr && !On(wanted, i))
+                continue;
+            // Quaternion curves, the usual form, here; Euler curves and defaults below.
+            if (const int16_t b = BindingAt(curves, i); b >= 0)
+            {
+                values[i] = QuaternionFromCurves(c + b);
+                marks[i] = 1;
+            }
+            else
+                QuaternionFromClip(def[i], c, bindings, i, values[i], marks[i], flag);
+        }
+    }
+    {
+        const uint32_t count = dst.m_ScaleCount;
+        const uint8_t* const wanted = filter != nullptr ? filter->m_ScaleValues.Get() : nullptr;
+        const int16_t* const curves = bindings.scales;
+        const float4* const def = defaults.m_ScaleValues.Get();
+        float4* const values = dst.m_ScaleValues.Get();
+        uint8_t* const marks = dstMask.m_ScaleValues.Get();
+        for (uint32_t i = 0; i < count; ++i)
+            if (filter == nullptr || On(wanted, i))
+                PositionFromClip(def[i], c, BindingAt(curves, i), values[i], marks[i], flag);
+    }
 }
 
 void FloatValuesFromClip(const ValueArray& defaults, const float* c, const ClipBindings& bindings, ValueArray& dst, ValueMask& dstMask, bool flag,
