@@ -1029,5 +1029,57 @@ TEST_F(GamePartsStartup, ADriveWheelOnGroundOfSpecialGripPlaysItsStartAndSurface
     EXPECT_EQ(0.0f, wheel->surfaceSound->get_volume());
     ASSERT_TRUE(s_Harness->Step([&] { ground->set_tag(keptTag); }));
 }
+// The ground a driving wheel stands on gets the push back when it has a body that is not
+// kinematic: a free piece of ground slides the other way while the held machine's wheel pushes.
+// A kinematic one gets none.
+TEST_F(GamePartsStartup, ADrivingWheelPushesAFreeGroundBodyTheOtherWayAndLeavesAKinematicOneAlone)
+{
+    for (const bool kinematic : {false, true})
+    {
+        SCOPED_TRACE(kinematic ? "kinematic ground" : "free ground");
+        Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kDriveWheel}, {0, 1, PartTypes::kCore}});
+        ASSERT_NE(nullptr, machine);
+        auto* wheel = plat::do2rur::As<Cobblecart::DriveWheelPart>(machine->FindPartAt(0, 0));
+        ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(30));
+        ZizavEngine::Rigidbody* ground = nullptr;
+        float startX = 0.0f;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ASSERT_TRUE(wheel->IsGrounded()) << "the wheel landed";
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(wheel->get_SpinVisual()->get_position(), ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f}, &hit, 3.0f, ~(1 << Level::kPartLayer), 1));
+            ZizavEngine::GameObject* piece = hit.get_collider()->get_gameObject();
+            ASSERT_EQ(nullptr, hit.get_collider()->get_attachedRigidbody()) << "the level's ground has no body of its own";
+            // A body of its own that may slide along x only.
+            ground = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(piece);
+            ground->set_useGravity(false);
+            ground->set_constraints(124);
+            ground->set_isKinematic(kinematic);
+            startX = piece->get_transform()->get_position().x;
+            machine->FindPartOfType10()->GetBody()->set_isKinematic(true);
+            wheel->ToggleSwitch();
+        }));
+        ASSERT_NE(nullptr, ground);
+        float pushed = 0.0f;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            pushed += wheel->get_LastForce() * wheel->groundTangent.x;
+        }
+        EXPECT_EQ(ground, wheel->groundBody);
+        ASSERT_GT(std::fabs(pushed), 0.0f) << "the wheel pushed along the ground";
+        const float moved = ground->get_transform()->get_position().x - startX;
+        if (kinematic)
+        {
+            EXPECT_EQ(0.0f, moved);
+            EXPECT_EQ(0.0f, ground->get_velocity().x);
+        }
+        else
+        {
+            EXPECT_LT(moved * pushed, 0.0f) << "moved " << moved << " against a push of " << pushed;
+        }
+    }
+}
 }
 }
