@@ -27,7 +27,7 @@ inline constexpr const char* kTestSceneAssets = "sharedassets7.assets";
 inline constexpr int kGraphicsAPIs[] = {16, 11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear", "WrenLauncher", "WrenAnchor", "ShowcaseCamera", "RunLeftover"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear", "WrenLauncher", "WrenAnchor", "ShowcaseCamera", "RunLeftover", "GripSurface"};
 
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine", "Indicators"};

@@ -22,6 +22,7 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Engine/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,46 @@ TEST_F(GameCharacterStartup, AnImpactOverTwoRaisesDustAndLeavesTheFaceAndTheSpar
             EXPECT_EQ(c.dust, character->impactParticles->get_isPlaying());
         }));
     }
+}
+
+// The speed changes the face at most once a second: a character whose face was just chosen
+// keeps it while it moves fast, and shows the fast face only once a second has passed.
+TEST_F(GameCharacterStartup, TheSpeedChangesTheFaceNoSoonerThanASecondAfterTheLastChange)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    CharacterPart* character = Character(machine);
+    ASSERT_NE(nullptr, character);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(90));
+    ASSERT_FALSE(character->get_ExpressionBusy());
+    ZizavEngine::Rigidbody* body = character->GetBody();
+    ASSERT_TRUE(IsAlive(body));
+    const Vector3 fast {character->speedHigh + 2.0f, 0.0f, 0.0f};
+    float chosenAt = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        character->SetExpression(CharacterPart::kNeutral);
+        // Chosen just now, and already moving this fast: no jump of speed, so no shock.
+        chosenAt = ZizavEngine::Time::get_time();
+        character->expressionTime = chosenAt;
+        character->lastSpeed = Speed(fast);
+    }));
+    float changedAt = -1.0f;
+    for (int frame = 0; frame < 90 && changedAt < 0.0f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            body->set_velocity(fast);
+            character->lastSpeed = Speed(fast);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(character->get_ExpressionBusy()) << "a speed jump was taken for a shock";
+        if (character->get_CurrentExpression() != CharacterPart::kNeutral)
+            changedAt = ZizavEngine::Time::get_time();
+    }
+    ASSERT_GE(changedAt, 0.0f);
+    EXPECT_EQ(CharacterPart::kFast, character->get_CurrentExpression());
+    EXPECT_GE(changedAt - chosenAt, 1.0f);
+    EXPECT_LT(changedAt - chosenAt, 1.2f);
 }
 
 TEST_F(GameCharacterStartup, ReactionsNearbyRaiseItsMoodsByTheLevelsTableAndReliefTakesThemBack)

@@ -9,6 +9,7 @@
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/services/Achievements.h"
 #include "Content/Manifest/parts/StickyLaunchers.h"
+#include "Content/Manifest/parts/DriveWheel.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -966,6 +967,118 @@ TEST_F(GamePartsStartup, ADriveWheelOffTheGroundSpinsAtItsTopSpeedBackwardsUnder
             wheel->FixedUpdate();
             EXPECT_FLOAT_EQ(9.604f, wheel->get_SpinSpeed());
         }));
+    }
+}
+// On ground of special grip a switched-on drive wheel (its machine held in place) shows its top
+// spin, plays its start sound once its run there begins and its surface sound from 1.4 s on,
+// and its motor sound follows its spin; switched off on that ground its start sound goes and its
+// motor and surface sounds fall silent.
+TEST_F(GamePartsStartup, ADriveWheelOnGroundOfSpecialGripPlaysItsStartAndSurfaceSoundsAndItsMotorFollowsItsSpin)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kDriveWheel}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    auto* wheel = plat::do2rur::As<Cobblecart::DriveWheelPart>(machine->FindPartAt(0, 0));
+    ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ZizavEngine::GameObject* ground = nullptr;
+    System::String* keptTag = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(wheel->IsGrounded()) << "the wheel landed";
+        ZizavEngine::RaycastHit hit {};
+        ASSERT_TRUE(ZizavEngine::Physics::Raycast(wheel->get_SpinVisual()->get_position(), ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f}, &hit, 3.0f, ~(1 << Level::kPartLayer), 1));
+        ground = hit.get_collider()->get_gameObject();
+        keptTag = ground->get_tag();
+        ground->set_tag(System::String::New(Manifest::DriveWheel::SpecialSurfaceTag));
+        // Held where it stands, so the wheel stays on that ground.
+        machine->FindPartOfType10()->GetBody()->set_isKinematic(true);
+        wheel->ToggleSwitch();
+    }));
+    ASSERT_NE(nullptr, ground);
+    bool special = false;
+    ZizavEngine::AudioSource* start = nullptr;
+    for (int frame = 0; frame < 20 && !Cobblecart::IsAlive(start); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        special = special || wheel->onSpecialSurface;
+        start = wheel->startSound;
+    }
+    ASSERT_TRUE(special);
+    ASSERT_TRUE(Cobblecart::IsAlive(start));
+    EXPECT_EQ(Cobblecart::DriveWheelPart::kTopSpeed, wheel->get_SpinSpeed());
+    EXPECT_TRUE(wheel->surfaceStarted);
+    EXPECT_FALSE(Cobblecart::IsAlive(wheel->surfaceSound)) << "not before 1.4 s on the ground";
+    ASSERT_TRUE(Cobblecart::IsAlive(wheel->motorSound));
+    EXPECT_FLOAT_EQ(std::min(1.0f, (Cobblecart::DriveWheelPart::kTopSpeed - 1.0f) * 0.15f), wheel->motorSound->get_volume());
+    // Standing still: the surface sound at (1 - 0) x 0.4; the start sound was played once.
+    for (int frame = 0; frame < 90 && !Cobblecart::IsAlive(wheel->surfaceSound); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(wheel->surfaceSound));
+    EXPECT_GT(wheel->surfaceTime, 1.4f);
+    EXPECT_LT(wheel->surfaceTime, 1.6f);
+    EXPECT_NEAR(0.4f, wheel->surfaceSound->get_volume(), 0.02f);
+    EXPECT_EQ(start, wheel->startSound);
+
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->ToggleSwitch(); }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_FALSE(wheel->surfaceStarted);
+    EXPECT_FALSE(wheel->onSpecialSurface);
+    EXPECT_LE(std::fabs(wheel->get_SpinSpeed()), 1.0f);
+    EXPECT_EQ(nullptr, wheel->startSound);
+    EXPECT_EQ(0.0f, wheel->motorSound->get_volume());
+    EXPECT_EQ(0.0f, wheel->surfaceSound->get_volume());
+    ASSERT_TRUE(s_Harness->Step([&] { ground->set_tag(keptTag); }));
+}
+// The ground a driving wheel stands on gets the push back when it has a body that is not
+// kinematic: a free piece of ground slides the other way while the held machine's wheel pushes.
+// A kinematic one gets none.
+TEST_F(GamePartsStartup, ADrivingWheelPushesAFreeGroundBodyTheOtherWayAndLeavesAKinematicOneAlone)
+{
+    for (const bool kinematic : {false, true})
+    {
+        SCOPED_TRACE(kinematic ? "kinematic ground" : "free ground");
+        Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kDriveWheel}, {0, 1, PartTypes::kCore}});
+        ASSERT_NE(nullptr, machine);
+        auto* wheel = plat::do2rur::As<Cobblecart::DriveWheelPart>(machine->FindPartAt(0, 0));
+        ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(30));
+        ZizavEngine::Rigidbody* ground = nullptr;
+        float startX = 0.0f;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ASSERT_TRUE(wheel->IsGrounded()) << "the wheel landed";
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(wheel->get_SpinVisual()->get_position(), ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f}, &hit, 3.0f, ~(1 << Level::kPartLayer), 1));
+            ZizavEngine::GameObject* piece = hit.get_collider()->get_gameObject();
+            ASSERT_EQ(nullptr, hit.get_collider()->get_attachedRigidbody()) << "the level's ground has no body of its own";
+            // A body of its own that may slide along x only.
+            ground = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(piece);
+            ground->set_useGravity(false);
+            ground->set_constraints(124);
+            ground->set_isKinematic(kinematic);
+            startX = piece->get_transform()->get_position().x;
+            machine->FindPartOfType10()->GetBody()->set_isKinematic(true);
+            wheel->ToggleSwitch();
+        }));
+        ASSERT_NE(nullptr, ground);
+        float pushed = 0.0f;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            pushed += wheel->get_LastForce() * wheel->groundTangent.x;
+        }
+        EXPECT_EQ(ground, wheel->groundBody);
+        ASSERT_GT(std::fabs(pushed), 0.0f) << "the wheel pushed along the ground";
+        const float moved = ground->get_transform()->get_position().x - startX;
+        if (kinematic)
+        {
+            EXPECT_EQ(0.0f, moved);
+            EXPECT_EQ(0.0f, ground->get_velocity().x);
+        }
+        else
+        {
+            EXPECT_LT(moved * pushed, 0.0f) << "moved " << moved << " against a push of " << pushed;
+        }
     }
 }
 }
