@@ -140,4 +140,18 @@ TEST_F(PixelAccessTests, CompressedFormatsWithoutPartialDecoding)
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Cannot access pixel data of compressed texture formats which cannot be partially decompressed (such as Crunch).");
 }
+
+// PVRTC decodes only as a whole level: all of it reads, a part of it is refused.
+TEST_F(PixelAccessTests, APVRTCLevelReadsOnlyWhole)
+{
+    const int kPVRTCRGBA4 = 33;
+    const std::vector<uint8_t> data(32, 0);
+    std::vector<ColorRGBA32> out(64);
+    EXPECT_TRUE(GetPixels32(data.data(), 8, 8, kPVRTCRGBA4, 0, 0, 8, 8, out.data()));
+    EXPECT_TRUE(capture.Errors().empty());
+    EXPECT_FALSE(GetPixels32(data.data(), 8, 8, kPVRTCRGBA4, 0, 0, 4, 4, out.data()));
+    const std::vector<std::string> errors = capture.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot access pixel data of compressed texture formats which cannot be partially decompressed (such as Crunch).");
+}
 }

@@ -437,3 +437,46 @@ TEST(Transfer, HeldMappedReleasesStayMappedUntilUnmappedTogether)
     ReleaseMappedBytes(plain);
     EXPECT_FALSE(mapped(at));
 }
+
+// The file reader of serialized files, with the loader's 7168-byte blocks: a value across the
+// edge of two blocks reads whole, the last block is short and a block past the end is empty.
+TEST(FileCacherRead, AValueAcrossTheBlockEdgeReadsWholeAndABlockPastTheEndIsEmpty)
+{
+    constexpr size_t kBlock = 7168;
+    std::vector<uint8_t> data(kBlock + 100);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 7 + i / 256);
+    const uint32_t straddling = 0x11223344;
+    std::memcpy(data.data() + kBlock - 2, &straddling, 4);
+    const std::string path = (std::filesystem::temp_directory_path() / ("file-cacher-" + std::to_string(::getpid()))).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    }
+    {
+        FileCacherRead file(kMemTempAlloc, path.c_str(), kBlock);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_EQ(data.size(), file.GetFileLength());
+        BinaryReadTransfer read(file, kBlock - 2, 4, 0);
+        uint32_t value = 0;
+        read.Transfer(value, "value");
+        EXPECT_FALSE(read.HasOverrun());
+        read.Finish();
+        EXPECT_EQ(straddling, value);
+
+        const uint8_t* start = nullptr;
+        const uint8_t* end = nullptr;
+        file.LockCacheBlock(1, start, end);
+        ASSERT_EQ(100, end - start);
+        EXPECT_EQ(0, std::memcmp(start, data.data() + kBlock, 100));
+        file.UnlockCacheBlock(1);
+        file.LockCacheBlock(0, start, end);
+        ASSERT_EQ(ptrdiff_t(kBlock), end - start);
+        EXPECT_EQ(0, std::memcmp(start, data.data(), kBlock));
+        file.UnlockCacheBlock(0);
+        file.LockCacheBlock(2, start, end);
+        EXPECT_EQ(start, end);
+        file.UnlockCacheBlock(2);
+    }
+    std::remove(path.c_str());
+}

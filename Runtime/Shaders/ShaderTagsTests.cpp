@@ -34,5 +34,8 @@ TEST_F(ShaderTagsTests, EmptyAndUnknownTags)
     EXPECT_EQ(0, GetShaderTagID(""));
     EXPECT_STREQ("", GetShaderTagName(0).c_str());
     EXPECT_STREQ("<unknown tag>", GetShaderTagName(5000).c_str());
+    // The empty name took no entry: the first new name still gets the first free ID.
+    EXPECT_STREQ("<unknown tag>", GetShaderTagName(28).c_str());
+    EXPECT_EQ(28, GetShaderTagID("AfterTheEmptyName"));
 }
 }

@@ -833,4 +833,68 @@ TEST_F(MaterialTests, SavedValuesOfVersionTwoFilesReadTheirKeysByName)
     EXPECT_EQ(0.25f, read.colors.at(GetPropertyID("_Tint")).values[1]);
     EXPECT_TRUE(read.texEnvs.empty());
 }
+
+// The saved values as the file holds them: each map's names in the order written.
+std::vector<std::vector<std::string>> StoredNames(const dynamic_array<uint8_t>& bytes)
+{
+    size_t at = 0;
+    auto readInt = [&] {
+        int32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return value;
+    };
+    // Per map, the size of one element's value: a texture entry, a float, a colour.
+    const size_t valueSizes[3] = {4 + 8 + 8 + 8, 4, 16};
+    std::vector<std::vector<std::string>> maps;
+    for (size_t valueSize : valueSizes)
+    {
+        maps.emplace_back();
+        for (int count = readInt(); count > 0; --count)
+        {
+            const int32_t length = readInt();
+            maps.back().emplace_back(reinterpret_cast<const char*>(bytes.data() + at), size_t(length));
+            at += (size_t(length) + 3) & ~size_t(3);
+            at += valueSize;
+        }
+    }
+    return maps;
+}
+
+// Each map is written in byte order of its names, whatever order their IDs were made in, and a
+// file holding one name twice reads back with the first value.
+TEST_F(MaterialTests, SavedValuesAreWrittenInNameOrderAndTheFirstOfTwoEqualNamesStays)
+{
+    ZizavPropertySheet saved;
+    for (const char* name : {"_zetaSaved", "_AlphaSaved", "_betaSaved"})
+    {
+        saved.floats[GetPropertyID(name)] = 1;
+        saved.colors[GetPropertyID(name)].values[0] = 1;
+        saved.texEnvs[GetPropertyID(name)].scale[0] = 2;
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(saved, "Base");
+    write.Finish();
+    const std::vector<std::string> inOrder = {"_AlphaSaved", "_betaSaved", "_zetaSaved"};
+    EXPECT_EQ(std::vector<std::vector<std::string>>(3, inOrder), StoredNames(bytes));
+
+    // The same name twice: both elements share one ID.
+    ZizavPropertySheet twice;
+    twice.floats[GetPropertyID("_TwiceA")] = 0.25f;
+    twice.floats[GetPropertyID("_TwiceB")] = 0.75f;
+    dynamic_array<uint8_t> twiceBytes(kMemTempAlloc);
+    BinaryWriteTransfer writeTwice(twiceBytes, 0);
+    writeTwice.Transfer(twice, "Base");
+    writeTwice.Finish();
+    // Two counts, the first element (length, name padded to 8, float), the second's length.
+    const size_t secondNameLastLetter = 4 + 4 + (4 + 8 + 4) + 4 + 6;
+    ASSERT_EQ('B', twiceBytes[secondNameLastLetter]);
+    twiceBytes[secondNameLastLetter] = 'A';
+    ZizavPropertySheet read;
+    read.floats[GetPropertyID("_Stale")] = 1;
+    BinaryReadTransfer transfer(twiceBytes.data(), twiceBytes.size(), 0);
+    transfer.Transfer(read, "Base");
+    EXPECT_EQ((std::map<int, float> {{GetPropertyID("_TwiceA"), 0.25f}}), read.floats);
+}
 }

@@ -258,6 +258,12 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         EXPECT_NE(chosenPlain, chosenExternal);
         EXPECT_TRUE(chosenExternal->GetKeywords() == external);
         EXPECT_EQ(nullptr, mapper->FindShader(EngineString("No/Such Shader")));
+        // Legacy names find the shader of their replacement name; a near miss finds nothing.
+        Shader* diffuse = mapper->FindShader(EngineString(Manifest::Shaders::kDiffuse));
+        ASSERT_NE(nullptr, diffuse);
+        EXPECT_EQ(diffuse, mapper->FindShader(EngineString("Diffuse")));
+        EXPECT_EQ(diffuse, mapper->FindShader(EngineString(" Diffuse")));
+        EXPECT_EQ(nullptr, mapper->FindShader(EngineString("diffuse")));
         ExpectTheKeywordSelectsWhatIsDrawn(*sprite);
 
         // The sprite material of the built-in resources and the level's materials load with
