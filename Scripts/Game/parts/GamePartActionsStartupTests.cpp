@@ -866,6 +866,32 @@ TEST_F(GamePartActionsStartup, ARopeHangsAWeightOnItsEightNodesDrawsOneLineAndBr
     EXPECT_LT(load->Position().y, top - 8.0f);
 }
 
+TEST_F(GamePartActionsStartup, ALoadOnARopeBelongsToTheCoresMachineUntilTheRopeIsCut)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 9, PartTypes::kCore}, {1, 9, PartTypes::kRope}, {2, 9, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 9);
+    auto* rope = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(1, 9));
+    Cobblecart::BasePart* load = machine->FindPartAt(2, 9);
+    ASSERT_NE(nullptr, rope);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { core->GetBody()->set_isKinematic(true); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    // Held by nothing but the rope, the load counts with the core's machine.
+    EXPECT_NE(core->get_ConnectedComponentIndex(), load->get_ConnectedComponentIndex());
+    EXPECT_TRUE(machine->IsInMainComponents(load));
+    EXPECT_TRUE(machine->AreConnected(load, core));
+    ASSERT_TRUE(s_Harness->Step([&] { rope->Cut(false, ZizavEngine::Vector3 {}); }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(machine->IsInMainComponents(load));
+    EXPECT_FALSE(machine->AreConnected(load, core));
+    EXPECT_TRUE(machine->IsInMainComponents(core));
+    // The rope's start piece still hangs on the core; its end piece went with the load.
+    const auto nodeCollider = [&](std::int32_t i) { return Cobblecart::GetComponentOf<ZizavEngine::Collider>((*rope->nodes)[i]->gameObject); };
+    EXPECT_TRUE(machine->IsInMainComponents(rope, nodeCollider(rope->cutIndex - 1)));
+    EXPECT_FALSE(machine->IsInMainComponents(rope, nodeCollider(rope->cutIndex)));
+}
+
 TEST_F(GamePartActionsStartup, ATappedRopeIsCutAtItsNearestNodeAndChainedRopesDrawAsOne)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 4, PartTypes::kFrameBox}, {1, 4, PartTypes::kRope}, {2, 4, PartTypes::kRope}, {3, 4, PartTypes::kFrameBox}});
