@@ -972,5 +972,40 @@ TEST_F(GamePartActionsStartup, AWeightHangsOnASpringUnderItsSupportAndDropsWhenT
     EXPECT_EQ(nullptr, weight->GetSpring());
     EXPECT_LT(weight->Position().y, support->Position().y - 3.0f);
 }
+
+TEST_F(GamePartActionsStartup, ALargeWeightBringsOneSmallerCopyAndOnlyTheCoreOrASupportHoldsAWeight)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 4, PartTypes::kCore}, {0, 3, PartTypes::kHangingWeight}, {3, 4, PartTypes::kSwitch}, {3, 3, PartTypes::kHangingWeight}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 4);
+    auto* large = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(0, 3));
+    auto* underSwitch = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(3, 3));
+    ASSERT_NE(nullptr, large);
+    ASSERT_NE(nullptr, underSwitch);
+    ASSERT_TRUE(s_Harness->Step([&] { large->size = 2; }));
+    ASSERT_TRUE(Run());
+    std::vector<Cobblecart::HangingWeightPart*> copies;
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+        if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->GetPart(i)); weight != nullptr && weight != large && weight != underSwitch)
+            copies.push_back(weight);
+    // Size 2 brings one weight of size 1, which brings none; both hang from the core.
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(1, copies[0]->size);
+    EXPECT_EQ(2, large->size);
+    for (Cobblecart::HangingWeightPart* held : {large, copies[0]})
+    {
+        EXPECT_TRUE(held->IsAttached());
+        EXPECT_EQ(core, held->support);
+        EXPECT_NE(nullptr, held->GetSpring());
+    }
+    EXPECT_FLOAT_EQ(0.55f, large->GetSpring()->get_maxDistance());
+    EXPECT_FLOAT_EQ(0.5f, copies[0]->GetSpring()->get_maxDistance());
+    // A switch holds no weight: the one under it hangs from nothing, without spring or line.
+    EXPECT_FALSE(underSwitch->IsAttached());
+    EXPECT_EQ(nullptr, underSwitch->support);
+    EXPECT_EQ(nullptr, underSwitch->GetSpring());
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<ZizavEngine::LineRenderer>(underSwitch->get_gameObject()));
+}
 }
 }
