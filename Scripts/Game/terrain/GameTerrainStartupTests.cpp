@@ -962,6 +962,11 @@ TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRe
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_FLOAT_EQ(relaxed, std::hypot(band->pull.x, band->pull.y));
     ASSERT_TRUE(s_Harness->Step([&] {
+        // Released, even a small pull turns the pouch fully against it.
+        band->SetPull(Vector3 {0.05f, 0.0f, 0.0f});
+        EXPECT_NEAR(180.0f, std::fabs(std::remainder(angleOf(pouch->get_rotation()), 360.0f)), 0.01f);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
         band->ResetBand();
         EXPECT_TRUE(band->IsArmed());
         // A small pull leaves the armed pouch about upright.
