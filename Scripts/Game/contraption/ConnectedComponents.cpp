@@ -235,8 +235,9 @@ void ConnectedComponents::ExpandThroughGearboxes(std::int32_t c) const
 
 const GridPart* ConnectedComponents::StandIn(const GridPart* part, bool onFirstSide) const
 {
-    if (!IsAlive(part) || !part->isGearbox)
+    if (!IsAlive(part))
         return part;
+    // A linked part (a gearbox or a rope) stands for one of its neighbours.
     for (const GearboxLink& link : m_Gearboxes)
     {
         if (link.gearbox != part)
@@ -244,7 +245,7 @@ const GridPart* ConnectedComponents::StandIn(const GridPart* part, bool onFirstS
         const GridPart* chosen = part->gearboxDecoupled ? (onFirstSide ? link.first : link.second) : (IsAlive(link.first) ? link.first : link.second);
         return IsAlive(chosen) ? chosen : nullptr;
     }
-    return nullptr;
+    return part->isGearbox ? nullptr : part;
 }
 
 bool ConnectedComponents::IsInMainComponents(const GridPart* part, bool onFirstSide) const

@@ -58,8 +58,8 @@ inline constexpr std::int32_t kGearboxPartType = 30;
 // A rebuild finished on demand takes at most this many steps.
 inline constexpr std::int32_t kMaxFinishSteps = 101;
 
-// A gearbox of the running machine and the two axis neighbours it was linked to (either may be
-// null); a gearbox that is not decoupled carries the machine across into their components.
+// A gearbox or a rope of the running machine and the two neighbours it was linked to (either may
+// be null); one that is not decoupled (or cut) carries the machine across into their components.
 struct GearboxLink
 {
     GridPart* gearbox;

@@ -573,6 +573,7 @@ void ContraptionController::EnterSimulation()
             part->set_enabled(true);
             part->OnEnterSimulation();
         }
+    LinkRopes();
     // With the copies split off as the parts entered the run.
     parts.clear();
     for (GridPart* record : grid.GetParts())

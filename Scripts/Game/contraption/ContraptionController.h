@@ -400,6 +400,10 @@ private:
     void ApplyCoreComponent(BasePart* part);
     // Links a gearbox of the run to the neighbours on its axis that pass power.
     void LinkGearbox(GridPart* record, std::vector<GearboxLink>& links);
+    // Once the ropes are built: each links the parts at its two ends.
+    void LinkRopes();
+    // For a gearbox or a rope: whether the collider lies on the side of its first neighbour.
+    bool IsOnFirstSide(BasePart* part, ZizavEngine::Collider* collider);
     void ComputeMainComponents();
     // A part outside every component (index -1, or one kept from before a rebuild that
     // published fewer) belongs to none of the per-component operations.

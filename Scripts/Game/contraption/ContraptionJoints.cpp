@@ -32,6 +32,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/hanging/BalloonPart.h"
+#include "Scripts/Game/hanging/RopePart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
@@ -153,6 +154,19 @@ void ContraptionController::LinkGearbox(GridPart* record, std::vector<GearboxLin
     gearbox->SetLinkedParts(first, second);
     gearboxParts = Append(gearboxParts, gearboxCount, gearbox);
     links.push_back(GearboxLink {record, first != nullptr ? &first->Grid() : nullptr, second != nullptr ? &second->Grid() : nullptr});
+}
+
+void ContraptionController::LinkRopes()
+{
+    std::vector<GearboxLink> links = m_State->components.GetGearboxes();
+    for (GridPart* record : m_State->grid.GetParts())
+        if (auto* rope = plat::do2rur::As<RopePart>(OwnerOf(record)))
+        {
+            BasePart* start = rope->get_StartNeighbour();
+            BasePart* end = rope->get_EndNeighbour();
+            links.push_back(GearboxLink {record, IsAlive(start) ? &start->Grid() : nullptr, IsAlive(end) ? &end->Grid() : nullptr});
+        }
+    m_State->components.SetGearboxes(std::move(links));
 }
 
 namespace
@@ -392,9 +406,17 @@ bool ContraptionController::AreConnected(BasePart* part, BasePart* target)
 {
     if (m_State == nullptr || !IsAlive(part) || !IsAlive(target))
         return false;
-    auto* gearbox = plat::do2rur::As<GearboxPart>(part);
-    const bool onFirstSide = gearbox == nullptr || gearbox->IsOnFirstSide(plat::do2rur::As<ZizavEngine::Collider>(get_gameObject()->GetComponent(TypeOfClass<ZizavEngine::Collider>())));
+    const bool onFirstSide = IsOnFirstSide(part, plat::do2rur::As<ZizavEngine::Collider>(get_gameObject()->GetComponent(TypeOfClass<ZizavEngine::Collider>())));
     return m_State->components.AreConnected(&part->Grid(), &target->Grid(), onFirstSide);
+}
+
+bool ContraptionController::IsOnFirstSide(BasePart* part, ZizavEngine::Collider* collider)
+{
+    // A cut rope's first side is the piece still hanging on its start.
+    if (auto* rope = plat::do2rur::As<RopePart>(part))
+        return rope->IsAttachedCollider(collider);
+    auto* gearbox = plat::do2rur::As<GearboxPart>(part);
+    return gearbox == nullptr || gearbox->IsOnFirstSide(collider);
 }
 
 bool ContraptionController::IsInMainComponents(BasePart* part)
@@ -406,8 +428,7 @@ bool ContraptionController::IsInMainComponents(BasePart* part, ZizavEngine::Coll
 {
     if (m_State == nullptr || !IsAlive(part))
         return false;
-    auto* gearbox = plat::do2rur::As<GearboxPart>(part);
-    return m_State->components.IsInMainComponents(&part->Grid(), gearbox == nullptr || gearbox->IsOnFirstSide(collider));
+    return m_State->components.IsInMainComponents(&part->Grid(), IsOnFirstSide(part, collider));
 }
 
 std::int32_t ContraptionController::GetMainComponentCount()

@@ -46,7 +46,7 @@ struct GridPart
     bool canBeCarried = false;
     bool supports = false; // the cell's support query
     bool isGearbox = false;
-    // A decoupled gearbox carries nothing across to its neighbours.
+    // A decoupled gearbox or a cut rope carries nothing across to its neighbours.
     bool gearboxDecoupled = false;
     // False once the part's object is destroyed: the grid treats it like a missing part.
     bool alive = true;

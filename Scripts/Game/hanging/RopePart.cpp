@@ -291,6 +291,7 @@ void RopePart::CutAt(std::int32_t index)
         owner->AddToSlotCounter(TypeGroup(partType), GetCounterSlot(), -1);
     cutIndex = index;
     isCut = true;
+    Grid().gearboxDecoupled = true;
     CreateSecondLine();
     // Each piece keeps the texture's density: a copy of the material for each line.
     const float span = static_cast<float>(std::max(NodeCount() - 1, 1));

@@ -866,6 +866,32 @@ TEST_F(GamePartActionsStartup, ARopeHangsAWeightOnItsEightNodesDrawsOneLineAndBr
     EXPECT_LT(load->Position().y, top - 8.0f);
 }
 
+TEST_F(GamePartActionsStartup, ALoadOnARopeBelongsToTheCoresMachineUntilTheRopeIsCut)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 9, PartTypes::kCore}, {1, 9, PartTypes::kRope}, {2, 9, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 9);
+    auto* rope = plat::do2rur::As<Cobblecart::RopePart>(machine->FindPartAt(1, 9));
+    Cobblecart::BasePart* load = machine->FindPartAt(2, 9);
+    ASSERT_NE(nullptr, rope);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { core->GetBody()->set_isKinematic(true); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    // Held by nothing but the rope, the load counts with the core's machine.
+    EXPECT_NE(core->get_ConnectedComponentIndex(), load->get_ConnectedComponentIndex());
+    EXPECT_TRUE(machine->IsInMainComponents(load));
+    EXPECT_TRUE(machine->AreConnected(load, core));
+    ASSERT_TRUE(s_Harness->Step([&] { rope->Cut(false, ZizavEngine::Vector3 {}); }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(machine->IsInMainComponents(load));
+    EXPECT_FALSE(machine->AreConnected(load, core));
+    EXPECT_TRUE(machine->IsInMainComponents(core));
+    // The rope's start piece still hangs on the core; its end piece went with the load.
+    const auto nodeCollider = [&](std::int32_t i) { return Cobblecart::GetComponentOf<ZizavEngine::Collider>((*rope->nodes)[i]->gameObject); };
+    EXPECT_TRUE(machine->IsInMainComponents(rope, nodeCollider(rope->cutIndex - 1)));
+    EXPECT_FALSE(machine->IsInMainComponents(rope, nodeCollider(rope->cutIndex)));
+}
+
 TEST_F(GamePartActionsStartup, ATappedRopeIsCutAtItsNearestNodeAndChainedRopesDrawAsOne)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 4, PartTypes::kFrameBox}, {1, 4, PartTypes::kRope}, {2, 4, PartTypes::kRope}, {3, 4, PartTypes::kFrameBox}});
@@ -945,6 +971,41 @@ TEST_F(GamePartActionsStartup, AWeightHangsOnASpringUnderItsSupportAndDropsWhenT
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_EQ(nullptr, weight->GetSpring());
     EXPECT_LT(weight->Position().y, support->Position().y - 3.0f);
+}
+
+TEST_F(GamePartActionsStartup, ALargeWeightBringsOneSmallerCopyAndOnlyTheCoreOrASupportHoldsAWeight)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 4, PartTypes::kCore}, {0, 3, PartTypes::kHangingWeight}, {3, 4, PartTypes::kSwitch}, {3, 3, PartTypes::kHangingWeight}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 4);
+    auto* large = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(0, 3));
+    auto* underSwitch = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->FindPartAt(3, 3));
+    ASSERT_NE(nullptr, large);
+    ASSERT_NE(nullptr, underSwitch);
+    ASSERT_TRUE(s_Harness->Step([&] { large->size = 2; }));
+    ASSERT_TRUE(Run());
+    std::vector<Cobblecart::HangingWeightPart*> copies;
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+        if (auto* weight = plat::do2rur::As<Cobblecart::HangingWeightPart>(machine->GetPart(i)); weight != nullptr && weight != large && weight != underSwitch)
+            copies.push_back(weight);
+    // Size 2 brings one weight of size 1, which brings none; both hang from the core.
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(1, copies[0]->size);
+    EXPECT_EQ(2, large->size);
+    for (Cobblecart::HangingWeightPart* held : {large, copies[0]})
+    {
+        EXPECT_TRUE(held->IsAttached());
+        EXPECT_EQ(core, held->support);
+        EXPECT_NE(nullptr, held->GetSpring());
+    }
+    EXPECT_FLOAT_EQ(0.55f, large->GetSpring()->get_maxDistance());
+    EXPECT_FLOAT_EQ(0.5f, copies[0]->GetSpring()->get_maxDistance());
+    // A switch holds no weight: the one under it hangs from nothing, without spring or line.
+    EXPECT_FALSE(underSwitch->IsAttached());
+    EXPECT_EQ(nullptr, underSwitch->support);
+    EXPECT_EQ(nullptr, underSwitch->GetSpring());
+    EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<ZizavEngine::LineRenderer>(underSwitch->get_gameObject()));
 }
 }
 }

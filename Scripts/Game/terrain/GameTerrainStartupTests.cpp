@@ -962,6 +962,11 @@ TEST_F(GameTerrainStartup, ASlingshotBandFollowsThePullTurnsThePouchAlongItAndRe
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_FLOAT_EQ(relaxed, std::hypot(band->pull.x, band->pull.y));
     ASSERT_TRUE(s_Harness->Step([&] {
+        // Released, even a small pull turns the pouch fully against it.
+        band->SetPull(Vector3 {0.05f, 0.0f, 0.0f});
+        EXPECT_NEAR(180.0f, std::fabs(std::remainder(angleOf(pouch->get_rotation()), 360.0f)), 0.01f);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
         band->ResetBand();
         EXPECT_TRUE(band->IsArmed());
         // A small pull leaves the armed pouch about upright.
@@ -1053,6 +1058,21 @@ TEST_F(GameTerrainStartup, ADragToggleSwitchTogglesOnAFarSideTapFollowsADragAndL
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_NEAR(1.2f, toggle->offMarker->get_localScale().x, 0.01f);
     EXPECT_NEAR(1.0f, toggle->onMarker->get_localScale().x, 0.01f);
+    // A drag held over a frame clicks once as it carries the state over the middle; the pointer
+    // resting elsewhere then lets it go without a toggle.
+    const std::int32_t clicks = toggle->get_Clicks();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float perUnit = float(ZizavEngine::Screen::get_height()) / 20.0f;
+        toggle->OnInput(Cobblecart::kPointerPress, sx - 10.0f, 0, 0);
+        toggle->OnInput(Cobblecart::kPointerDrag, sx - 10.0f + 0.8f * perUnit, 0, 0);
+        EXPECT_TRUE(toggle->IsOn());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(clicks + 1, toggle->get_Clicks());
+    EXPECT_FALSE(toggle->dragging);
+    EXPECT_TRUE(toggle->IsOn());
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(clicks + 1, toggle->get_Clicks());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
 }
 

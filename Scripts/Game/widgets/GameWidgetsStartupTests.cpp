@@ -286,6 +286,22 @@ TEST_F(GameWidgetsStartup, ADragScrollerFollowsTheFingerAlongItsAxisAndEasesBack
     // A drag without a press does nothing.
     ASSERT_TRUE(s_Harness->Step([&] { scroller->OnInput(Cobblecart::kPointerDrag, 100.0f, 100.0f, 0.0f); }));
     EXPECT_NEAR(0.0f, scroller->targetPosition.x, 0.001f);
+
+    // Reset to a home left of the origin: the range collapses to it, so on the axis the clamp
+    // holds the content there although the target is the parent's origin; without an axis the
+    // content is neither constrained nor clamped and eases to that origin.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        scroller->homePosition.x = -2.0f;
+        scroller->ResetPosition();
+    }));
+    EXPECT_EQ(0.0f, scroller->targetPosition.x);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FLOAT_EQ(-2.0f, scroller->get_transform()->get_localPosition().x);
+    EXPECT_FLOAT_EQ(-3.0f, scroller->get_transform()->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { scroller->axis = 0; }));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().x, 0.05f);
+    EXPECT_NEAR(0.0f, scroller->get_transform()->get_localPosition().y, 0.05f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(scroller->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
