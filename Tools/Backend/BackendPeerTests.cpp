@@ -13,6 +13,7 @@
 #include <openssl/rsa.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -153,23 +154,46 @@ TEST(BackendAsPeer, BodiesAboveTheLimitAreRefusedBeforeTheyAreRead)
     }
 }
 
-// Every request on one kept-alive connection is answered as quickly as the first: the answer
+// The kept-alive fault adds a peer's delayed acknowledgement, about 40 ms, to every answer after
+// the first on a connection. Each request is timed on the kept-alive connection and beside it on
+// a new one; the medians must be within 20 ms, so a loaded machine that slows a few requests (or,
+// for writes, the disk's sync) of both kinds alike does not count as the fault.
+template<class Send>
+void ExpectKeptAliveAsQuickAsNewConnections(const std::string& url, const char* what, Send send)
+{
+    httplib::Client kept(url);
+    kept.set_keep_alive(true);
+    kept.set_read_timeout(30, 0);
+    const auto timed = [&](httplib::Client& client, int i) {
+        const auto start = Clock::now();
+        const httplib::Result answer = send(client, i);
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        EXPECT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(200, answer ? answer->status : 0) << what << " " << i + 1;
+        return took;
+    };
+    std::vector<long long> onKept, onNew;
+    for (int i = 0; i < 20; ++i)
+    {
+        onKept.push_back(timed(kept, i));
+        httplib::Client fresh(url);
+        fresh.set_read_timeout(30, 0);
+        onNew.push_back(timed(fresh, i));
+    }
+    // The first request on the kept connection opened it, as every new one does.
+    const auto median = [](std::vector<long long> times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    EXPECT_LT(median(onKept), median(onNew) + 20000) << what << "s on the kept-alive connection, median in microseconds, beside new connections";
+}
+
+// Every request on one kept-alive connection is answered as quickly as on a new one: the answer
 // goes out in one send, with no wait for the peer's delayed acknowledgement.
 TEST(BackendAsPeer, KeptAliveRequestsAreAnsweredAtOnce)
 {
-    const std::string& url = plat::testing::BackendProcess::Shared().Url();
-    httplib::Client client(url);
-    client.set_keep_alive(true);
-    client.set_read_timeout(30, 0);
-    for (int i = 0; i < 20; ++i)
-    {
-        const auto start = Clock::now();
-        const auto answer = client.Get((kSessionApp + "time").c_str());
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
-        EXPECT_EQ(200, answer->status);
-        EXPECT_LT(took, 20000) << "request " << i + 1 << " on the kept-alive connection";
-    }
+    ExpectKeptAliveAsQuickAsNewConnections(plat::testing::BackendProcess::Shared().Url(), "request",
+        [](httplib::Client& client, int) { return client.Get((kSessionApp + "time").c_str()); });
 }
 }
 
@@ -431,20 +455,11 @@ TEST(BackendAsPeer, KeptAliveWritesAreAnsweredAtOnce)
 {
     const std::string& url = plat::testing::BackendProcess::Shared().Url();
     const Player me = registerPlayer(url);
-    httplib::Client client(url);
-    client.set_keep_alive(true);
-    client.set_read_timeout(30, 0);
     const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
-    for (int i = 0; i < 20; ++i)
-    {
-        const auto start = Clock::now();
-        const auto answer = client.Post("/storage/1.0/state", token, "key=progress&value=level-" + std::to_string(i) + "&encoding=SDKv1&force=true",
+    ExpectKeptAliveAsQuickAsNewConnections(url, "write", [&](httplib::Client& client, int i) {
+        return client.Post("/storage/1.0/state", token, "key=progress&value=level-" + std::to_string(i) + "&encoding=SDKv1&force=true",
             "application/x-www-form-urlencoded");
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
-        EXPECT_EQ(200, answer->status);
-        EXPECT_LT(took, 20000) << "write " << i + 1 << " on the kept-alive connection";
-    }
+    });
 }
 
 namespace
