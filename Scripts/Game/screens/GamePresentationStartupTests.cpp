@@ -350,6 +350,12 @@ TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAf
     ASSERT_TRUE(RunFor(0.5f));
     EXPECT_EQ(std::vector<int> {7}, s_ZoneEvents);
     EXPECT_TRUE(zone->isOccupied);
+    // The tagged cart leaving still releases a latching zone.
+    ASSERT_TRUE(message("OnTriggerExit", cart));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_EQ((std::vector<int> {7, -7}), s_ZoneEvents);
+    EXPECT_FALSE(zone->isOccupied);
+    EXPECT_TRUE(indicator->get_activeSelf());
 
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
