@@ -697,6 +697,25 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_EQ(1, other->get_CandidateCount());
     ZizavEngine::Object::DestroyImmediate(other->get_gameObject());
 
+    // No groups to rotate through: all count as used, and nothing is offered, not even from the
+    // first group before the first offer.
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, CollectibleGroupRotation::GroupCountEntry, "0");
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    auto* empty = Cobblecart::AddComponentTo<CollectibleGroupRotation>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EmptyRotation")));
+    ASSERT_TRUE(IsAlive(empty));
+    empty->LoadGroups();
+    EXPECT_TRUE(empty->get_IsReady());
+    EXPECT_EQ(0, empty->get_CandidateCount());
+    EXPECT_TRUE(empty->AllGroupsUsed());
+    gold->flagA = true;
+    picked = gold;
+    EXPECT_FALSE(empty->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(nullptr, picked);
+    EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
+    ZizavEngine::Object::DestroyImmediate(empty->get_gameObject());
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, CollectibleGroupRotation::GroupCountEntry, "2");
+
     // The registry's flagged picks ask the rotation first: its first offer comes even where the
     // registry's own walk finds none (the gold without flag C).
     CollectibleGroupRotation::SetFirstOfferDone(false);
