@@ -476,6 +476,23 @@ TEST_F(GameVariantStartup, TheScrollBarsKnobScrollsTheRowAndThenFollowsIt)
     EXPECT_FALSE(knob->isDragging);
     EXPECT_FALSE(thumb->isHeld);
     EXPECT_TRUE(thumb->isSettling);
+
+    // Settling, changing values leave the knob; the first repeated one ends settling and the next
+    // change moves the knob again.
+    std::vector<float> knobAt;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        thumb->OnKnobReleased();
+        for (float value : {0.3f, 0.4f, 0.4f, 0.6f})
+        {
+            thumb->OnListScrolled(value);
+            knobAt.push_back(thumb->knob->get_localPosition().x);
+        }
+    }));
+    ASSERT_EQ(4u, knobAt.size());
+    EXPECT_FLOAT_EQ(knobAt[0], knobAt[1]);
+    EXPECT_FLOAT_EQ(knobAt[0], knobAt[2]);
+    EXPECT_FALSE(thumb->isSettling);
+    EXPECT_NEAR(0.1f * Variants::kTrackLength, knobAt[3], 1e-4f);
 }
 
 // A new variant's slot has a marker on the scroll bar, where the row shows that slot; a tap on
