@@ -413,6 +413,55 @@ TEST_F(GameObjectivesStartup, MarkersShowTheirCountAndLiftOutOfTheirIcon)
     }
 }
 
+// A timed goal's limit shows the minute and second parts of its time span, past the hour too;
+// a goal that is not timed and has no pictures leaves the icon as it was.
+TEST_F(GameObjectivesStartup, AGoalIconShowsItsLimitsMinutesAndSecondsAndAnUntimedGoalWithoutPicturesChangesNothing)
+{
+    struct Case
+    {
+        bool timed;
+        float limit;
+        const char* shown;
+    };
+    const Case cases[] = {{true, 75.4f, "1:15"}, {true, 3675.9f, "1:15"}, {true, 59.0f, "0:59"}, {false, 75.4f, "-"}};
+    for (const Case& c : cases)
+    {
+        Cobblecart::GoalIcon* icon = nullptr;
+        ZizavEngine::TextMesh* label = nullptr;
+        ZizavEngine::GameObject* goalHolder = nullptr;
+        std::string shown;
+        std::int32_t children = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGoalIcon"));
+            auto* text = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGoalIconTime"));
+            text->get_transform()->set_parent(holder->get_transform());
+            label = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(text);
+            label->set_text(System::String::New("-"));
+            icon = Cobblecart::AddComponentTo<Cobblecart::GoalIcon>(holder);
+            goalHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGoal"));
+            Cobblecart::Challenge* goal = nullptr;
+            if (c.timed)
+            {
+                auto* timed = Cobblecart::AddComponentTo<Cobblecart::TimedChallenge>(goalHolder);
+                timed->time = c.limit;
+                goal = timed;
+            }
+            else
+                goal = Cobblecart::AddComponentTo<Cobblecart::Challenge>(goalHolder);
+            goal->itemPictures = plat::do2rur::NewArray<Cobblecart::GoalItemPicture*>(0);
+            icon->BuildFromGoal(goal);
+            shown = Utf8(label->get_text());
+            children = holder->get_transform()->get_childCount();
+        }));
+        EXPECT_EQ(c.shown, shown) << c.limit;
+        EXPECT_EQ(1, children) << "no picture added";
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(icon->get_gameObject());
+            ZizavEngine::Object::Destroy(goalHolder);
+        }));
+    }
+}
+
 TEST_F(GameObjectivesStartup, AChosenObjectiveIsTrackedAndOpensTheObjectiveView)
 {
     Cobblecart::ObjectivesPanel* panel = nullptr;

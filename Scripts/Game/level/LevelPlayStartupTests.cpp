@@ -859,6 +859,45 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(0.25f); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(shown, Utf8(display->get_ElapsedLabel()->get_text()));
+
+    // Two targets: at the first it keeps the first, just past it the second in its own colour,
+    // past both the labels go blank once and later refreshes leave them.
+    plat::do2rur::Array<ZizavEngine::Vector2>* kept = display->targetTimes;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* pairs = plat::do2rur::NewArray<ZizavEngine::Vector2>(2);
+        (*pairs)[0] = ZizavEngine::Vector2 {10.0f, 1.0f};
+        (*pairs)[1] = ZizavEngine::Vector2 {20.0f, 2.0f};
+        display->targetTimes = pairs;
+    }));
+    struct Tier
+    {
+        float seconds;
+        int tier;
+        float target;
+    };
+    for (const Tier& t : {Tier {10.0f, 0, 10.0f}, Tier {10.01f, 1, 20.0f}, Tier {20.5f, 2, -1.0f}})
+    {
+        SCOPED_TRACE(t.seconds);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            level->set_RunTime(t.seconds);
+            display->RefreshTarget();
+        }));
+        EXPECT_EQ(t.target, display->get_ShownTarget());
+        const std::string text = t.target >= 0.0f ? Cobblecart::LevelTimerDisplay::FormatTargetTime(t.target) : std::string();
+        EXPECT_EQ(text, Utf8(display->get_TargetLabel()->get_text()));
+        EXPECT_EQ(text, Utf8(display->get_TargetShadowLabel()->get_text()));
+        const ZizavEngine::Color colour = colourOf(display->get_TargetLabel());
+        EXPECT_FLOAT_EQ(tier(t.tier).r, colour.r);
+        EXPECT_FLOAT_EQ(tier(t.tier).g, colour.g);
+        EXPECT_FLOAT_EQ(tier(t.tier).b, colour.b);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        display->get_TargetLabel()->set_text(System::String::New("x"));
+        level->set_RunTime(25.0f);
+        display->RefreshTarget();
+    }));
+    EXPECT_EQ("x", Utf8(display->get_TargetLabel()->get_text()));
+    ASSERT_TRUE(s_Harness->Step([&] { display->targetTimes = kept; }));
 }
 
 // The level hears the keys from its start until it is disabled: escape pauses the building, and

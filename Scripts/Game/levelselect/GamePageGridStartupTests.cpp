@@ -17,6 +17,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -356,6 +357,43 @@ TEST_F(GamePageGridStartup, APageScrollerFollowsTheDragTurnsOnALongReleaseAndRep
         scroller->SnapToPage(-1);
     }));
     EXPECT_EQ(1, scroller->get_CurrentPage());
+
+    // With a dialog shown the pointer reads as empty: the content no longer follows the drag but
+    // eases back toward its page, and the release turns no page.
+    for (int frame = 0; frame < 600 && std::fabs(content->get_localPosition().x - scroller->PagePosition(1).x) > 0.01f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    const std::size_t heard = s_Changes.size();
+    s_Pointer = Cobblecart::PointerRecord {};
+    s_Pointer.position = Vector3 {kScreenWidth * 0.4f, kScreenHeight * 0.5f, 0.0f};
+    s_Pointer.pressed = true;
+    s_Pointer.held = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Pointer.pressed = false;
+    s_Pointer.position.x += SwipeThreshold() * 2.0f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::GameObject* dialog = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        dialog = NewObject("TestScrollerDialog");
+        Cobblecart::AddComponentTo<Cobblecart::Dialog>(dialog);
+    }));
+    ASSERT_TRUE(Cobblecart::Dialog::get_IsDialogShown());
+    const float held = content->get_localPosition().x;
+    const float page = scroller->PagePosition(1).x;
+    ASSERT_GT(std::fabs(held - page), 0.1f);
+    s_Pointer.position.x += SwipeThreshold() * 2.0f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const float after = content->get_localPosition().x;
+    EXPECT_LT(std::fabs(after - page), std::fabs(held - page));
+    s_Pointer.held = false;
+    s_Pointer.released = true;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_Pointer = Cobblecart::PointerRecord {};
+    EXPECT_EQ(1, scroller->get_CurrentPage());
+    EXPECT_EQ(heard, s_Changes.size());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(dialog); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
+
     ASSERT_TRUE(s_Harness->Step([&] {
         scroller->remove_PageChanged(nullptr, &HeardChange);
         ZizavEngine::Object::Destroy(scroller->get_gameObject());

@@ -476,6 +476,23 @@ TEST_F(GameVariantStartup, TheScrollBarsKnobScrollsTheRowAndThenFollowsIt)
     EXPECT_FALSE(knob->isDragging);
     EXPECT_FALSE(thumb->isHeld);
     EXPECT_TRUE(thumb->isSettling);
+
+    // Settling, changing values leave the knob; the first repeated one ends settling and the next
+    // change moves the knob again.
+    std::vector<float> knobAt;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        thumb->OnKnobReleased();
+        for (float value : {0.3f, 0.4f, 0.4f, 0.6f})
+        {
+            thumb->OnListScrolled(value);
+            knobAt.push_back(thumb->knob->get_localPosition().x);
+        }
+    }));
+    ASSERT_EQ(4u, knobAt.size());
+    EXPECT_FLOAT_EQ(knobAt[0], knobAt[1]);
+    EXPECT_FLOAT_EQ(knobAt[0], knobAt[2]);
+    EXPECT_FALSE(thumb->isSettling);
+    EXPECT_NEAR(0.1f * Variants::kTrackLength, knobAt[3], 1e-4f);
 }
 
 // A new variant's slot has a marker on the scroll bar, where the row shows that slot; a tap on
@@ -696,6 +713,25 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_FALSE(other->get_IsReady());
     EXPECT_EQ(1, other->get_CandidateCount());
     ZizavEngine::Object::DestroyImmediate(other->get_gameObject());
+
+    // No groups to rotate through: all count as used, and nothing is offered, not even from the
+    // first group before the first offer.
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, CollectibleGroupRotation::GroupCountEntry, "0");
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    auto* empty = Cobblecart::AddComponentTo<CollectibleGroupRotation>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EmptyRotation")));
+    ASSERT_TRUE(IsAlive(empty));
+    empty->LoadGroups();
+    EXPECT_TRUE(empty->get_IsReady());
+    EXPECT_EQ(0, empty->get_CandidateCount());
+    EXPECT_TRUE(empty->AllGroupsUsed());
+    gold->flagA = true;
+    picked = gold;
+    EXPECT_FALSE(empty->TryPickObject(gold->variantCategory, picked));
+    EXPECT_EQ(nullptr, picked);
+    EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
+    ZizavEngine::Object::DestroyImmediate(empty->get_gameObject());
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, CollectibleGroupRotation::GroupCountEntry, "2");
 
     // The registry's flagged picks ask the rotation first: its first offer comes even where the
     // registry's own walk finds none (the gold without flag C).

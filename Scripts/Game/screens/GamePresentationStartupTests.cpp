@@ -350,6 +350,12 @@ TEST_F(GamePresentationStartup, ATriggerZoneAnnouncesTheCartEnteringAndLeavingAf
     ASSERT_TRUE(RunFor(0.5f));
     EXPECT_EQ(std::vector<int> {7}, s_ZoneEvents);
     EXPECT_TRUE(zone->isOccupied);
+    // The tagged cart leaving still releases a latching zone.
+    ASSERT_TRUE(message("OnTriggerExit", cart));
+    ASSERT_TRUE(RunFor(0.5f));
+    EXPECT_EQ((std::vector<int> {7, -7}), s_ZoneEvents);
+    EXPECT_FALSE(zone->isOccupied);
+    EXPECT_TRUE(indicator->get_activeSelf());
 
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::ZoneEnteredEvent>::RemoveListener(nullptr, &OnZoneEntered);
@@ -705,6 +711,23 @@ TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFr
     // A tap beside it does not count.
     ASSERT_TRUE(tap(corner));
     EXPECT_EQ(3, hidden->tapsLeft);
+    // Of two touches beginning in one frame only the later is cast.
+    ASSERT_TRUE(s_Harness->Touches({{1, plat::ui::kTouchPhaseBegan, middle}, {2, plat::ui::kTouchPhaseBegan, corner}}) && s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Touches({{1, plat::ui::kTouchPhaseEnded, middle}, {2, plat::ui::kTouchPhaseEnded, corner}}) && s_Harness->Frames(2));
+    EXPECT_EQ(3, hidden->tapsLeft);
+    // Another collider of the layer in front of it takes the tap.
+    ZizavEngine::GameObject* blocker = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Vector3 at = hidden->get_transform()->get_position();
+        const float eyeZ = hidden->rayCamera->get_transform()->get_position().z;
+        blocker = MakeBox("TestHiddenCoinBlocker", ZizavEngine::Vector3 {at.x, at.y, at.z + (eyeZ - at.z) * 0.5f}, 1.0f);
+        blocker->set_layer(hidden->get_gameObject()->get_layer());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tap(middle));
+    EXPECT_EQ(3, hidden->tapsLeft);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(blocker); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(tap(middle));
     ASSERT_TRUE(tap(middle));
     EXPECT_EQ(1, hidden->tapsLeft);
