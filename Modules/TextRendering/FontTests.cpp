@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MapTransfer.h"
@@ -25,6 +27,8 @@ protected:
     {
         NamedObject::RegisterClass();
         RegisterObjectClass<Font>(128, "Font");
+        Texture::RegisterClass();
+        Texture2D::RegisterClass();
     }
 
     Font& MakeFont(int fontSize, int convertCase)
@@ -130,6 +134,72 @@ TEST_F(FontLookupTests, TheFirstOfTwoRecordsWithOneKeyIsUsed)
     EXPECT_FLOAT_EQ(4, GetCharacterAdvance(p, 2, 0, 0, 1.0f, nullptr));
     // Size 0 records are stored under the font's size.
     EXPECT_FLOAT_EQ(1, GetCharacterAdvance(p, 'C', 16, 0, 1.0f, nullptr));
+}
+
+TEST_F(FontLookupTests, TheCharacterUnderAPositionIsFoundByRunningAdvances)
+{
+    Font& font = MakeFont(16, 0);
+    Add(font, 'a', 0, 0, 4);
+    Add(font, 'b', 0, 0, 6);
+    const uint16_t ab[] = {'a', 'b'};
+    const uint16_t aMissing[] = {'a', 'Z', 'b'};
+    const struct
+    {
+        const uint16_t* text;
+        int count;
+        float x;
+        int index;
+    } cases[] = {
+        {ab, 0, 3, 0},
+        {ab, 2, 0, 0},
+        {ab, 2, 3.9f, 0},
+        {ab, 2, 4, 1},
+        {ab, 2, 9.9f, 1},
+        {ab, 2, 10, 2},
+        {ab, 2, 100, 2},
+        // A character without an advance stops the walk, even when x was reached before it.
+        {aMissing, 3, 100, -1},
+        {aMissing, 3, 2, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.index, GetCharacterIndexAtX(font.GetPrivate(), c.text, c.count, c.x, 16, 0)) << "count " << c.count << " x " << c.x;
+}
+
+TEST_F(FontLookupTests, ALegacyGridFontIsScaledToItsTextureWidthWhenLoaded)
+{
+    const struct
+    {
+        int textureWidth;
+        float scale;
+    } cases[] = {{256, 0.0625f}, {0, 1}};
+    for (const auto& c : cases)
+    {
+        Font& font = MakeFont(16, 0);
+        if (c.textureWidth > 0)
+        {
+            Texture2D& texture = *CreateObjectOfType<Texture2D>();
+            texture.Reset();
+            ASSERT_TRUE(texture.InitTexture(c.textureWidth, 64, kTexFormatAlpha8, 0, 1, -1, nullptr, 2));
+            font.m_Texture = &texture;
+        }
+        FontPrivate& p = font.GetPrivate();
+        p.m_PixelScale = -16;
+        font.m_LineSpacing = 12;
+        CharacterInfo cell;
+        cell.index = 'A';
+        cell.vert = Rectf(0, 0, 1, -1);
+        cell.advance = 0.5f;
+        p.m_CharacterRects.push_back(cell);
+        font.OnLoaded(1);
+        EXPECT_FLOAT_EQ(c.scale, p.m_PixelScale) << c.textureWidth;
+        const CharacterInfo& loaded = p.m_CharacterRects[0];
+        EXPECT_FLOAT_EQ(1 / c.scale, loaded.vert.width) << c.textureWidth;
+        EXPECT_FLOAT_EQ(-1 / c.scale, loaded.vert.height) << c.textureWidth;
+        EXPECT_FLOAT_EQ(0.5f / c.scale, loaded.advance) << c.textureWidth;
+        EXPECT_FLOAT_EQ(12 / c.scale, font.m_LineSpacing) << c.textureWidth;
+        // The lookup is built from the fixed records.
+        EXPECT_FLOAT_EQ(0.5f / c.scale, GetCharacterAdvance(p, 'A', 0, 0, 1.0f, nullptr)) << c.textureWidth;
+    }
 }
 
 // The fields of a stored font that its older versions differ in.
