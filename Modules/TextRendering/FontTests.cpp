@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MapTransfer.h"
@@ -365,6 +366,91 @@ TEST_F(FontLookupTests, TheKerningTableIsReadFromItsNamedMapField)
     ASSERT_FALSE(pair.IsNull());
     EXPECT_STREQ("pair", pair.TypeName());
     EXPECT_EQ(TypeTree::kNoNode, tree.FindChild(0, "Array"));
+}
+
+TEST_F(FontLookupTests, TheFontDescribesItsFieldsInOrderWithTheirTypesVersionsAndEditorFlags)
+{
+    Font& font = MakeFont(10, 0);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    font.TransferGenerateTypeTree(build);
+    EXPECT_EQ(5, tree.Node(0).m_Version);
+    const struct
+    {
+        const char* name;
+        const char* type;
+        unsigned hidden;
+    } fields[] = {
+        {"m_Name", "string", 0},
+        {"m_LineSpacing", "float", 0},
+        {"m_DefaultMaterial", "PPtr<Material>", 0},
+        {"m_FontSize", "float", 1},
+        {"m_Texture", "PPtr<Texture>", 1},
+        {"m_AsciiStartOffset", "int", 0},
+        {"m_Tracking", "float", 0},
+        {"m_CharacterSpacing", "int", 0},
+        {"m_CharacterPadding", "int", 0},
+        {"m_ConvertCase", "int", 0},
+        {"m_CharacterRects", "vector", 0},
+        {"m_KerningValues", "map", 1},
+        {"m_PixelScale", "float", 1},
+        {"m_FontData", "vector", 1},
+        {"m_Ascent", "float", 1},
+        {"m_Descent", "float", 1},
+        {"m_DefaultStyle", "unsigned int", 1},
+        {"m_FontNames", "vector", 1},
+        {"m_FallbackFonts", "vector", 1},
+        {"m_FontRenderingMode", "int", 0},
+        {"m_UseLegacyBoundsCalculation", "bool", 1},
+    };
+    int previous = 0;
+    for (const auto& field : fields)
+    {
+        const int node = tree.FindChild(0, field.name);
+        ASSERT_NE(TypeTree::kNoNode, node) << field.name;
+        EXPECT_GT(node, previous) << field.name;
+        previous = node;
+        EXPECT_STREQ(field.type, tree.Type(node)) << field.name;
+        EXPECT_EQ(field.hidden, tree.Node(node).m_MetaFlag & 1u) << field.name;
+    }
+    const TypeTreeIterator character = tree.At(tree.FindChild(0, "m_CharacterRects")).FindChildPath("Array.data");
+    ASSERT_FALSE(character.IsNull());
+    EXPECT_STREQ("CharacterInfo", character.TypeName());
+    EXPECT_EQ(2, character.GetNode().m_Version);
+}
+
+TEST_F(FontLookupTests, WritingThenReadingKeepsTheSizeExactAndADynamicFontWritesNoCharacters)
+{
+    const struct
+    {
+        int size, convertCase;
+        size_t records;
+    } cases[] = {{16, 0, 1}, {1 << 24, 0, 1}, {(1 << 24) - 1, 0, 1}, {16, Font::kDynamicFont, 0}};
+    for (const auto& c : cases)
+    {
+        Font& written = MakeFont(c.size, c.convertCase);
+        Add(written, 'A', 0, 0, 7);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        written.TransferWrite(write);
+        Font& empty = MakeFont(c.size, c.convertCase);
+        dynamic_array<uint8_t> emptyBytes(kMemTempAlloc);
+        BinaryWriteTransfer writeEmpty(emptyBytes, 0);
+        empty.TransferWrite(writeEmpty);
+        // A dynamic font's characters are a cache of its texture, not part of the file.
+        EXPECT_EQ(c.records != 0, bytes.size() > emptyBytes.size()) << c.size;
+        Font& read = MakeFont(0, 0);
+        BinaryReadTransfer reader(bytes.data(), bytes.size(), 0);
+        read.TransferRead(reader);
+        EXPECT_EQ(c.size, read.m_FontSize) << c.size;
+        EXPECT_EQ(c.convertCase, read.GetPrivate().m_ConvertCase) << c.size;
+        ASSERT_EQ(c.records, read.GetPrivate().m_CharacterRects.size()) << c.size;
+        if (c.records != 0)
+        {
+            EXPECT_EQ(uint32_t('A'), read.GetPrivate().m_CharacterRects[0].index);
+            EXPECT_FLOAT_EQ(7, read.GetPrivate().m_CharacterRects[0].advance);
+        }
+    }
 }
 
 TEST_F(FontLookupTests, AGridFontOfAnOldFileTilesItsTextureFromTheTopRowDown)
