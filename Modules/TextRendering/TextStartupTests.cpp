@@ -246,6 +246,86 @@ TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
     EXPECT_GT(renderer->GetWorldAABB().m_Extent.x, 0.1f);
 }
 
+// A label made at run time: its renderer, added after it, gets its mesh and the font's material;
+// its setters regenerate only on a change, and its size, offset and anchor place the mesh.
+TEST_F(TextStartup, ATextMeshHandsItsRendererItsMeshAndRegeneratesOnlyOnAChange)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    GameObject* holder = nullptr;
+    TextRenderingPrivate::TextMesh* text = nullptr;
+    MeshRenderer* renderer = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        holder = &CreateGameObjectWithComponents("TextMeshProbe", "Transform", nullptr);
+        text = static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(*holder, TypeOf<TextRenderingPrivate::TextMesh>()));
+        text->SetText(EngineString("Probe"));
+        renderer = holder->QueryComponent<MeshRenderer>();
+    }));
+    ASSERT_NE(nullptr, text);
+    // The text mesh brings its renderer.
+    ASSERT_NE(nullptr, renderer);
+    Mesh* mesh = text->GetMesh();
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetSharedMeshID());
+    // A renderer without material slots is left without material.
+    ASSERT_TRUE(harness.Step([&] {
+        renderer->SetMaterialCount(0);
+        text->SetupMeshRenderer();
+    }));
+    EXPECT_EQ(0, renderer->GetMaterialCount());
+    // A component added later hands an emptied renderer of one slot the mesh and the material.
+    ASSERT_TRUE(harness.Step([&] {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, 0);
+        renderer->SetSharedMesh(0);
+        AddComponent(*holder, TypeOf<GUILayer>());
+    }));
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetSharedMeshID());
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(font->m_DefaultMaterial.GetInstanceID(), renderer->GetMaterial(0));
+    EXPECT_NE(0, renderer->GetMaterial(0));
+
+    const AABB plain = mesh->GetBounds();
+    ASSERT_GT(plain.m_Extent.x, 0);
+    ASSERT_GT(plain.m_Extent.y, 0);
+    // Upper left anchor: the text lies right of and below the origin.
+    EXPECT_GT(plain.m_Center.x, 0);
+    EXPECT_LT(plain.m_Center.y, 0);
+    // A marked mesh shows whether a setter regenerated it.
+    const AABB marked(Vector3f(100, 100, 100), Vector3f(1, 1, 1));
+    ASSERT_TRUE(harness.Step([&] {
+        mesh->SetBounds(marked);
+        text->SetText(EngineString("Probe"));
+        text->SetColor(ColorRGBA32(255, 255, 255, 255));
+        text->SetCharacterSize(1);
+    }));
+    EXPECT_EQ(marked.m_Center, mesh->GetBounds().m_Center);
+    ASSERT_TRUE(harness.Step([&] { text->SetColor(ColorRGBA32(255, 255, 254, 255)); }));
+    EXPECT_EQ(plain.m_Center, mesh->GetBounds().m_Center);
+    EXPECT_EQ(plain.m_Extent, mesh->GetBounds().m_Extent);
+
+    ASSERT_TRUE(harness.Step([&] { text->SetCharacterSize(2); }));
+    const AABB doubled = mesh->GetBounds();
+    EXPECT_NEAR(2 * plain.m_Extent.x, doubled.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(2 * plain.m_Extent.y, doubled.m_Extent.y, 1e-4f);
+    EXPECT_NEAR(2 * plain.m_Center.x, doubled.m_Center.x, 1e-4f);
+    EXPECT_NEAR(2 * plain.m_Center.y, doubled.m_Center.y, 1e-4f);
+    ASSERT_TRUE(harness.Step([&] { text->SetOffsetZ(3); }));
+    const AABB moved = mesh->GetBounds();
+    EXPECT_NEAR(doubled.m_Center.z + 3, moved.m_Center.z, 1e-4f);
+    EXPECT_NEAR(doubled.m_Extent.x, moved.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(doubled.m_Extent.z, moved.m_Extent.z, 1e-4f);
+    // Middle centre, centred: on the origin in x and y.
+    ASSERT_TRUE(harness.Step([&] {
+        text->SetAnchor(4);
+        text->SetAlignment(1);
+    }));
+    EXPECT_NEAR(0, mesh->GetBounds().m_Center.x, 0.02f * doubled.m_Extent.x);
+    EXPECT_NEAR(0, mesh->GetBounds().m_Center.y, 0.02f * doubled.m_Extent.y);
+    ASSERT_TRUE(harness.Step([&] { DestroyObjectImmediate(holder); }));
+}
+
 // The module is published at start-up; its per-frame purge drops what no one asked for during
 // five frames; a device that comes back rebuilds the font textures and the text meshes.
 TEST_F(TextStartup, TheTextModulePurgesUnusedMeshesAndRebuildsFontsWhenTheDeviceIsBack)
