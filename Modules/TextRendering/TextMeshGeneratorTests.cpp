@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -180,5 +181,40 @@ TEST_F(TextMeshGeneratorTests, ASizePastTheLargestIsTheLargest)
         EXPECT_EQ(largest, layout("<size=2147483647>A</size>")) << scale;
         EXPECT_EQ(largest, layout("<size=0600000000>A</size>")) << scale;
     }
+}
+}
+
+namespace
+{
+// Two lines "AB" and "CD" of the fixture's font (line spacing 12): each line's cursor positions
+// start at x 0 and step by 10; the newline's position ends the first line.
+TEST_F(TextMeshGeneratorTests, TheCursorIndexAtAPointIsTheNearestPositionOnItsLine)
+{
+    CachedTextMesh entry;
+    entry.font = font->GetInstanceID();
+    entry.text = {'A', 'B', '\n', 'C', 'D'};
+    entry.cursorPositions = {{0, 0}, {10, 0}, {20, 0}, {0, 12}, {10, 12}, {20, 12}};
+    const struct
+    {
+        float x, y;
+        int index;
+    } cases[] = {
+        // Left of a line's first character: that character.
+        {-5, 5, 0},
+        {-5, 17, 3},
+        // Right of a line's last character: the line's last position.
+        {100, 5, 2},
+        {100, 17, 5},
+        // Inside a line: the position whose half-way marks hold the point.
+        {4, 5, 0},
+        {6, 5, 1},
+        {14, 17, 4},
+        {16, 17, 5},
+        // Above every line and below every line.
+        {5, -50, 0},
+        {5, 100, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.index, GetTextRenderingModule().GetCursorIndexAtPosition(entry, Rectf(0, 0, 0, 0), Vector2f(c.x, c.y))) << c.x << ", " << c.y;
 }
 }

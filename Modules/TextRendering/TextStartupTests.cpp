@@ -326,6 +326,42 @@ TEST_F(TextStartup, ATextMeshHandsItsRendererItsMeshAndRegeneratesOnlyOnAChange)
     ASSERT_TRUE(harness.Step([&] { DestroyObjectImmediate(holder); }));
 }
 
+// Labels of one text and settings share one cache entry; a request of anchor 9 takes an entry of
+// any anchor and alignment.
+TEST_F(TextStartup, LabelsOfOneTextShareTheirCacheEntryAndAnchorNineTakesAnyAnchor)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    size_t before = 0, afterFirst = 0, afterSecond = 0;
+    ASSERT_TRUE(harness.Step([&] {
+        before = TextRendering::GetTextMeshCacheSize();
+        first = &CreateGameObjectWithComponents("SharedLabelA", "Transform", nullptr);
+        static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(*first, TypeOf<TextRenderingPrivate::TextMesh>()))->SetText(EngineString("Shared label"));
+        afterFirst = TextRendering::GetTextMeshCacheSize();
+        second = &CreateGameObjectWithComponents("SharedLabelB", "Transform", nullptr);
+        static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(*second, TypeOf<TextRenderingPrivate::TextMesh>()))->SetText(EngineString("Shared label"));
+        afterSecond = TextRendering::GetTextMeshCacheSize();
+    }));
+    EXPECT_GT(afterFirst, before);
+    EXPECT_EQ(afterFirst, afterSecond);
+
+    const std::vector<uint16_t> text = TextRendering::ToUTF16(EngineString("Anchored at eight"));
+    const ColorRGBA32 white(255, 255, 255, 255);
+    TextRendering::TextRenderingModule& module = TextRendering::GetTextRenderingModule();
+    ASSERT_TRUE(harness.Step([&] {
+        TextRendering::CachedTextMesh& anchored = module.GetGeneratedTextMesh(text.data(), int(text.size()), nullptr, 8, 2, 0, 4, 1, true, false, white, 1, 0, 0);
+        const size_t entries = TextRendering::GetTextMeshCacheSize();
+        EXPECT_EQ(&anchored, &module.GetGeneratedTextMesh(text.data(), int(text.size()), nullptr, 9, 0, 0, 4, 1, true, false, white, 1, 0, 0));
+        EXPECT_EQ(entries, TextRendering::GetTextMeshCacheSize());
+        // Another key still misses.
+        EXPECT_NE(&anchored, &module.GetGeneratedTextMesh(text.data(), int(text.size()), nullptr, 9, 0, 0, 4, 2, true, false, white, 1, 0, 0));
+        DestroyObjectImmediate(first);
+        DestroyObjectImmediate(second);
+    }));
+}
+
 // The module is published at start-up; its per-frame purge drops what no one asked for during
 // five frames; a device that comes back rebuilds the font textures and the text meshes.
 TEST_F(TextStartup, TheTextModulePurgesUnusedMeshesAndRebuildsFontsWhenTheDeviceIsBack)
