@@ -124,6 +124,59 @@ TEST_F(TextMeshGeneratorTests, WrappingBreaksBeforeAWordOrInsideOneThatCannotFit
     }
 }
 
+TEST_F(TextMeshGeneratorTests, KerningAppliesAcrossASpace)
+{
+    const struct
+    {
+        const char* text;
+        bool kerned;
+        int size;
+        float secondGlyphX, end;
+    } cases[] = {
+        {"AA", true, 0, 7, 17},
+        // Spaces do not reset the previous glyph.
+        {"A A", true, 0, 12, 22},
+        {"A A", false, 0, 15, 25},
+    };
+    for (const auto& c : cases)
+    {
+        font->GetPrivate().m_KerningValues.clear();
+        if (c.kerned)
+            font->GetPrivate().m_KerningValues.push_back(KerningPair {'A', 'A', -3});
+        settings.fontSize = c.size;
+        EXPECT_TRUE(Generate(c.text)) << c.text;
+        const int second = int(std::string(c.text).size()) - 1;
+        EXPECT_FLOAT_EQ(c.secondGlyphX, sink[size_t(4 * second)].position.x) << c.text << " size " << c.size;
+        EXPECT_FLOAT_EQ(c.end, generator->GetCursorPositions()[size_t(second) + 1].x) << c.text << " size " << c.size;
+    }
+}
+
+TEST_F(TextMeshGeneratorTests, TheCharactersOfATagCollapseAndKeepTheirPlaceInTheNumbering)
+{
+    settings.richText = true;
+    const std::string text = "<color=red>A</color>";
+    EXPECT_TRUE(Generate(text));
+    const int glyph = 11;
+    EXPECT_EQ(4 * int(text.size()) + 4, generator->GetVertexCount());
+    for (int i = 0; i < int(text.size()); ++i)
+    {
+        if (i == glyph)
+            continue;
+        EXPECT_FLOAT_EQ(0, generator->GetAdvances()[size_t(i)]) << i;
+        for (int v = 1; v < 4; ++v)
+            EXPECT_EQ(sink[size_t(4 * i)].position, sink[size_t(4 * i + v)].position) << i;
+    }
+    EXPECT_FLOAT_EQ(10, generator->GetAdvances()[size_t(glyph)]);
+    const std::vector<uint16_t> indices = {45, 46, 44, 46, 47, 44};
+    EXPECT_EQ(indices, generator->GetIndices(0));
+    const ColorRGBA32 red = sink[size_t(4 * glyph)].color;
+    EXPECT_EQ(255, red.r);
+    EXPECT_EQ(0, red.g);
+    EXPECT_EQ(0, red.b);
+    // The closing tag's characters sit where the glyph ended.
+    EXPECT_FLOAT_EQ(10, sink[size_t(4 * (glyph + 1))].position.x);
+}
+
 TEST_F(TextMeshGeneratorTests, AMaterialPastTheEighthWarnsAndDrawsWithTheFirst)
 {
     ScopedLogCapture logs;
