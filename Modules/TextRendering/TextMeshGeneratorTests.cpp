@@ -177,6 +177,39 @@ TEST_F(TextMeshGeneratorTests, TheCharactersOfATagCollapseAndKeepTheirPlaceInThe
     EXPECT_FLOAT_EQ(10, sink[size_t(4 * (glyph + 1))].position.x);
 }
 
+TEST(TextMeshGeneratorAnchors, TheAnchorOffsetPlacesTheTextInItsBoxAroundThePivot)
+{
+    // A 100 x 40 box; the text's rectangle starts 2 below the origin and is 10 high.
+    const Vector2f box(100, 40);
+    const Rectf rect(0, 2, 30, 10);
+    const struct
+    {
+        int anchor;
+        Vector2f pivot;
+        bool snap;
+        float x, y;
+    } cases[] = {
+        {0, Vector2f(0, 1), false, 0, -2},
+        {1, Vector2f(0, 1), false, 50, -2},
+        {2, Vector2f(0, 1), false, 100, -2},
+        {4, Vector2f(0, 1), false, 50, 13},
+        {8, Vector2f(0, 1), false, 100, 28},
+        {9, Vector2f(0, 1), false, 0, 0},
+        // The pivot moves the box: half of it left and half of it up.
+        {0, Vector2f(0.5f, 0.5f), false, -50, -22},
+        {4, Vector2f(0.25f, 1), true, 25, 13},
+        {4, Vector2f(0.005f, 1), true, 50, 13},
+        {4, Vector2f(0.005f, 1), false, 49.5f, 13},
+    };
+    for (const auto& c : cases)
+    {
+        const Vector3f offset = TextMeshGenerator::CalculateAnchorOffset(box, rect, c.anchor, c.pivot, c.snap);
+        EXPECT_FLOAT_EQ(c.x, offset.x) << "anchor " << c.anchor << " pivot " << c.pivot.x << ", " << c.pivot.y;
+        EXPECT_FLOAT_EQ(c.y, offset.y) << "anchor " << c.anchor << " pivot " << c.pivot.x << ", " << c.pivot.y;
+        EXPECT_FLOAT_EQ(0, offset.z);
+    }
+}
+
 TEST_F(TextMeshGeneratorTests, AMaterialPastTheEighthWarnsAndDrawsWithTheFirst)
 {
     ScopedLogCapture logs;
