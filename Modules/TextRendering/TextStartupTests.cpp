@@ -542,6 +542,53 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
 
 // Characters at a size that does not fit make the dynamic texture grow; the texture is emptied
 // and refilled, and the text meshes that used it are made again against the new packing.
+// A full texture grows for what this frame asked for too: four glyphs of 120 pixels, then many
+// of 40 that no longer fit; the packing area follows the larger glyphs of the frame.
+TEST_F(TextStartup, AFullFontTextureGrowsForTheLargestGlyphOfTheFrame)
+{
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Growth Face"));
+    font->m_FontSize = 16;
+    p.m_FontData = builtin.m_FontData;
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    ASSERT_TRUE(Harness().Step([&] { font->OnLoaded(0); }));
+    ASSERT_EQ(256, p.m_TexWidth);
+    ASSERT_EQ(256, p.m_TexHeight);
+    ASSERT_EQ(128, p.m_PackingArea);
+
+    const std::vector<uint16_t> large = {'W', 'M', 'Q', 'O'};
+    std::vector<uint16_t> small;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        small.push_back(uint16_t(c));
+    for (char c = 'a'; c <= 'z'; ++c)
+        small.push_back(uint16_t(c));
+    for (char c = '0'; c <= '9'; ++c)
+        small.push_back(uint16_t(c));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_TRUE(TextRendering::CacheFontForText(p, large.data(), int(large.size()), 120, 1.0f, 0, nullptr));
+        // The large glyphs fit the first texture.
+        EXPECT_EQ(256, p.m_TexWidth);
+        EXPECT_EQ(256, p.m_TexHeight);
+        EXPECT_TRUE(TextRendering::CacheFontForText(p, small.data(), int(small.size()), 40, 1.0f, 0, nullptr));
+    }));
+    // Grown twice to hold both sizes, with an area for glyphs of 120: next power of two of 480.
+    EXPECT_EQ(512, p.m_TexWidth);
+    EXPECT_EQ(512, p.m_TexHeight);
+    EXPECT_EQ(512, p.m_PackingArea);
+    for (uint16_t c : large)
+        EXPECT_TRUE(TextRendering::HasCharacterInCache(p, c, 120, 0, 1.0f, nullptr)) << char(c);
+    for (uint16_t c : small)
+        EXPECT_TRUE(TextRendering::HasCharacterInCache(p, c, 40, 0, 1.0f, nullptr)) << char(c);
+    TextRendering::ClearTextMeshCache();
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
 TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
 {
     plat::testing::LifecycleHarness& harness = Harness();
