@@ -589,6 +589,45 @@ TEST_F(TextStartup, AFullFontTextureGrowsForTheLargestGlyphOfTheFrame)
     DestroySingleObject(texture);
 }
 
+// A texture at the largest size that fills up once more refuses the request with one error and
+// stays at that size.
+TEST_F(TextStartup, AFontTextureThatWouldPassTheLargestSizeRefusesTheRequest)
+{
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    font->SetName("Crowded Face");
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Crowded Face"));
+    // Tiles of 8 pixels over the largest texture: no glyph of 500 pixels finds room.
+    font->m_FontSize = 1;
+    p.m_FontData = builtin.m_FontData;
+    p.m_TexWidth = p.m_TexHeight = 4096;
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    ASSERT_TRUE(Harness().Step([&] { font->OnLoaded(0); }));
+    ASSERT_EQ(8, p.m_PackingArea);
+    const uint16_t text[] = {'W'};
+    bool cached = true;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Harness().Step([&] {
+        ScopedLogCapture log;
+        cached = TextRendering::CacheFontForText(p, text, 1, 500, 1.0f, 0, nullptr);
+        errors = log.Errors();
+    }));
+    EXPECT_FALSE(cached);
+    EXPECT_EQ(std::vector<std::string> {"Failed to update dynamic font (Crowded Face) texture; all the needed characters do not fit onto a "
+                                        "single texture (max size 4096). Try using less text or a smaller font size."},
+        errors);
+    EXPECT_EQ(4096, p.m_TexWidth);
+    EXPECT_EQ(4096, p.m_TexHeight);
+    EXPECT_FALSE(TextRendering::HasCharacterInCache(p, 'W', 500, 0, 1.0f, nullptr));
+    TextRendering::ClearTextMeshCache();
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
 TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
 {
     plat::testing::LifecycleHarness& harness = Harness();
