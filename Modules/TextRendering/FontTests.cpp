@@ -1,5 +1,7 @@
 #include "Modules/TextRendering/Font.h"
 
+#include "Modules/TextRendering/FreeTypeFonts.h"
+
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -201,6 +204,35 @@ TEST_F(FontLookupTests, ALegacyGridFontIsScaledToItsTextureWidthWhenLoaded)
         // The lookup is built from the fixed records.
         EXPECT_FLOAT_EQ(0.5f / c.scale, GetCharacterAdvance(p, 'A', 0, 0, 1.0f, nullptr)) << c.textureWidth;
     }
+}
+
+TEST_F(FontLookupTests, AFontWhoseDataIsABoldFaceServesRegularTextToo)
+{
+    InitializeFreeType();
+    Font& font = MakeFont(16, Font::kDynamicFont);
+    FontPrivate& p = font.GetPrivate();
+    std::FILE* file = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "rb");
+    ASSERT_NE(nullptr, file);
+    uint8_t chunk[4096];
+    for (size_t read = 0; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+        p.m_FontData.insert(p.m_FontData.end(), chunk, chunk + read);
+    std::fclose(file);
+    p.m_FontNames.push_back(EngineString("Stored Name"));
+    LoadFontFromMemory(p);
+    // The face's family goes first among the names.
+    ASSERT_EQ(2u, p.m_FontNames.size());
+    EXPECT_STREQ("DejaVu Sans", p.m_FontNames[0].c_str());
+    EXPECT_STREQ("Stored Name", p.m_FontNames[1].c_str());
+    const FontFaceKey bold {EngineString("DejaVu Sans"), 1};
+    const FontFaceKey regular {EngineString("DejaVu Sans"), 0};
+    ASSERT_EQ(1u, p.m_FaceCache.count(bold));
+    ASSERT_EQ(1u, p.m_FaceCache.count(regular));
+    EXPECT_NE(nullptr, p.m_FaceCache[bold]);
+    EXPECT_NE(nullptr, p.m_FaceCache[regular]);
+    EXPECT_NE(p.m_FaceCache[bold], p.m_FaceCache[regular]);
+    EXPECT_GT(p.m_Ascent, 0);
+    DestroySingleObject(&font);
+    CleanupFreeType();
 }
 
 // The fields of a stored font that its older versions differ in.
