@@ -607,10 +607,10 @@ bool AddMissingCharacters(FontPrivate& font, const NeededCharacters& needed, boo
 // frame join the needed ones, and it grows until it holds their room at the cache's density.
 void GrowForNeeded(FontPrivate& font, NeededCharacters& needed, float scale, bool rebuilt)
 {
-    const int glyphSize = int(std::floor(scale * float(needed.largest) + 0.5f));
+    const auto glyphSize = [&] { return int(std::floor(scale * float(needed.largest) + 0.5f)); };
     if (rebuilt)
     {
-        GrowTexture(font, glyphSize);
+        GrowTexture(font, glyphSize());
         return;
     }
     double used = 0;
@@ -623,8 +623,9 @@ void GrowForNeeded(FontPrivate& font, NeededCharacters& needed, float scale, boo
     }
     const double density = font.m_CharacterLookup.empty() || used < 1 ? 2.0 : used / (double(font.m_TexWidth) * double(font.m_TexHeight));
     const double texels = std::floor(needed.sumOfSquares / density * 1.1 + 0.5);
+    // The glyphs of this frame that joined the needed ones count for the area too.
     while (double(font.m_TexWidth) * double(font.m_TexHeight) < texels && font.m_TexWidth <= 4096 && font.m_TexHeight <= 4096)
-        GrowTexture(font, glyphSize);
+        GrowTexture(font, glyphSize());
 }
 }
 

@@ -1,7 +1,12 @@
 #include "Modules/TextRendering/Font.h"
 
+#include "Modules/TextRendering/FreeTypeFonts.h"
+
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MapTransfer.h"
@@ -11,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -25,6 +31,8 @@ protected:
     {
         NamedObject::RegisterClass();
         RegisterObjectClass<Font>(128, "Font");
+        Texture::RegisterClass();
+        Texture2D::RegisterClass();
     }
 
     Font& MakeFont(int fontSize, int convertCase)
@@ -130,6 +138,101 @@ TEST_F(FontLookupTests, TheFirstOfTwoRecordsWithOneKeyIsUsed)
     EXPECT_FLOAT_EQ(4, GetCharacterAdvance(p, 2, 0, 0, 1.0f, nullptr));
     // Size 0 records are stored under the font's size.
     EXPECT_FLOAT_EQ(1, GetCharacterAdvance(p, 'C', 16, 0, 1.0f, nullptr));
+}
+
+TEST_F(FontLookupTests, TheCharacterUnderAPositionIsFoundByRunningAdvances)
+{
+    Font& font = MakeFont(16, 0);
+    Add(font, 'a', 0, 0, 4);
+    Add(font, 'b', 0, 0, 6);
+    const uint16_t ab[] = {'a', 'b'};
+    const uint16_t aMissing[] = {'a', 'Z', 'b'};
+    const struct
+    {
+        const uint16_t* text;
+        int count;
+        float x;
+        int index;
+    } cases[] = {
+        {ab, 0, 3, 0},
+        {ab, 2, 0, 0},
+        {ab, 2, 3.9f, 0},
+        {ab, 2, 4, 1},
+        {ab, 2, 9.9f, 1},
+        {ab, 2, 10, 2},
+        {ab, 2, 100, 2},
+        // A character without an advance stops the walk, even when x was reached before it.
+        {aMissing, 3, 100, -1},
+        {aMissing, 3, 2, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.index, GetCharacterIndexAtX(font.GetPrivate(), c.text, c.count, c.x, 16, 0)) << "count " << c.count << " x " << c.x;
+}
+
+TEST_F(FontLookupTests, ALegacyGridFontIsScaledToItsTextureWidthWhenLoaded)
+{
+    const struct
+    {
+        int textureWidth;
+        float scale;
+    } cases[] = {{256, 0.0625f}, {0, 1}};
+    for (const auto& c : cases)
+    {
+        Font& font = MakeFont(16, 0);
+        if (c.textureWidth > 0)
+        {
+            Texture2D& texture = *CreateObjectOfType<Texture2D>();
+            texture.Reset();
+            ASSERT_TRUE(texture.InitTexture(c.textureWidth, 64, kTexFormatAlpha8, 0, 1, -1, nullptr, 2));
+            font.m_Texture = &texture;
+        }
+        FontPrivate& p = font.GetPrivate();
+        p.m_PixelScale = -16;
+        font.m_LineSpacing = 12;
+        CharacterInfo cell;
+        cell.index = 'A';
+        cell.vert = Rectf(0, 0, 1, -1);
+        cell.advance = 0.5f;
+        p.m_CharacterRects.push_back(cell);
+        font.OnLoaded(1);
+        EXPECT_FLOAT_EQ(c.scale, p.m_PixelScale) << c.textureWidth;
+        const CharacterInfo& loaded = p.m_CharacterRects[0];
+        EXPECT_FLOAT_EQ(1 / c.scale, loaded.vert.width) << c.textureWidth;
+        EXPECT_FLOAT_EQ(-1 / c.scale, loaded.vert.height) << c.textureWidth;
+        EXPECT_FLOAT_EQ(0.5f / c.scale, loaded.advance) << c.textureWidth;
+        EXPECT_FLOAT_EQ(12 / c.scale, font.m_LineSpacing) << c.textureWidth;
+        // The lookup is built from the fixed records.
+        EXPECT_FLOAT_EQ(0.5f / c.scale, GetCharacterAdvance(p, 'A', 0, 0, 1.0f, nullptr)) << c.textureWidth;
+    }
+}
+
+TEST_F(FontLookupTests, AFontWhoseDataIsABoldFaceServesRegularTextToo)
+{
+    InitializeFreeType();
+    Font& font = MakeFont(16, Font::kDynamicFont);
+    FontPrivate& p = font.GetPrivate();
+    std::FILE* file = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "rb");
+    ASSERT_NE(nullptr, file);
+    uint8_t chunk[4096];
+    for (size_t read = 0; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+        p.m_FontData.insert(p.m_FontData.end(), chunk, chunk + read);
+    std::fclose(file);
+    p.m_FontNames.push_back(EngineString("Stored Name"));
+    LoadFontFromMemory(p);
+    // The face's family goes first among the names.
+    ASSERT_EQ(2u, p.m_FontNames.size());
+    EXPECT_STREQ("DejaVu Sans", p.m_FontNames[0].c_str());
+    EXPECT_STREQ("Stored Name", p.m_FontNames[1].c_str());
+    const FontFaceKey bold {EngineString("DejaVu Sans"), 1};
+    const FontFaceKey regular {EngineString("DejaVu Sans"), 0};
+    ASSERT_EQ(1u, p.m_FaceCache.count(bold));
+    ASSERT_EQ(1u, p.m_FaceCache.count(regular));
+    EXPECT_NE(nullptr, p.m_FaceCache[bold]);
+    EXPECT_NE(nullptr, p.m_FaceCache[regular]);
+    EXPECT_NE(p.m_FaceCache[bold], p.m_FaceCache[regular]);
+    EXPECT_GT(p.m_Ascent, 0);
+    DestroySingleObject(&font);
+    CleanupFreeType();
 }
 
 // The fields of a stored font that its older versions differ in.
@@ -295,6 +398,91 @@ TEST_F(FontLookupTests, TheKerningTableIsReadFromItsNamedMapField)
     ASSERT_FALSE(pair.IsNull());
     EXPECT_STREQ("pair", pair.TypeName());
     EXPECT_EQ(TypeTree::kNoNode, tree.FindChild(0, "Array"));
+}
+
+TEST_F(FontLookupTests, TheFontDescribesItsFieldsInOrderWithTheirTypesVersionsAndEditorFlags)
+{
+    Font& font = MakeFont(10, 0);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    font.TransferGenerateTypeTree(build);
+    EXPECT_EQ(5, tree.Node(0).m_Version);
+    const struct
+    {
+        const char* name;
+        const char* type;
+        unsigned hidden;
+    } fields[] = {
+        {"m_Name", "string", 0},
+        {"m_LineSpacing", "float", 0},
+        {"m_DefaultMaterial", "PPtr<Material>", 0},
+        {"m_FontSize", "float", 1},
+        {"m_Texture", "PPtr<Texture>", 1},
+        {"m_AsciiStartOffset", "int", 0},
+        {"m_Tracking", "float", 0},
+        {"m_CharacterSpacing", "int", 0},
+        {"m_CharacterPadding", "int", 0},
+        {"m_ConvertCase", "int", 0},
+        {"m_CharacterRects", "vector", 0},
+        {"m_KerningValues", "map", 1},
+        {"m_PixelScale", "float", 1},
+        {"m_FontData", "vector", 1},
+        {"m_Ascent", "float", 1},
+        {"m_Descent", "float", 1},
+        {"m_DefaultStyle", "unsigned int", 1},
+        {"m_FontNames", "vector", 1},
+        {"m_FallbackFonts", "vector", 1},
+        {"m_FontRenderingMode", "int", 0},
+        {"m_UseLegacyBoundsCalculation", "bool", 1},
+    };
+    int previous = 0;
+    for (const auto& field : fields)
+    {
+        const int node = tree.FindChild(0, field.name);
+        ASSERT_NE(TypeTree::kNoNode, node) << field.name;
+        EXPECT_GT(node, previous) << field.name;
+        previous = node;
+        EXPECT_STREQ(field.type, tree.Type(node)) << field.name;
+        EXPECT_EQ(field.hidden, tree.Node(node).m_MetaFlag & 1u) << field.name;
+    }
+    const TypeTreeIterator character = tree.At(tree.FindChild(0, "m_CharacterRects")).FindChildPath("Array.data");
+    ASSERT_FALSE(character.IsNull());
+    EXPECT_STREQ("CharacterInfo", character.TypeName());
+    EXPECT_EQ(2, character.GetNode().m_Version);
+}
+
+TEST_F(FontLookupTests, WritingThenReadingKeepsTheSizeExactAndADynamicFontWritesNoCharacters)
+{
+    const struct
+    {
+        int size, convertCase;
+        size_t records;
+    } cases[] = {{16, 0, 1}, {1 << 24, 0, 1}, {(1 << 24) - 1, 0, 1}, {16, Font::kDynamicFont, 0}};
+    for (const auto& c : cases)
+    {
+        Font& written = MakeFont(c.size, c.convertCase);
+        Add(written, 'A', 0, 0, 7);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        written.TransferWrite(write);
+        Font& empty = MakeFont(c.size, c.convertCase);
+        dynamic_array<uint8_t> emptyBytes(kMemTempAlloc);
+        BinaryWriteTransfer writeEmpty(emptyBytes, 0);
+        empty.TransferWrite(writeEmpty);
+        // A dynamic font's characters are a cache of its texture, not part of the file.
+        EXPECT_EQ(c.records != 0, bytes.size() > emptyBytes.size()) << c.size;
+        Font& read = MakeFont(0, 0);
+        BinaryReadTransfer reader(bytes.data(), bytes.size(), 0);
+        read.TransferRead(reader);
+        EXPECT_EQ(c.size, read.m_FontSize) << c.size;
+        EXPECT_EQ(c.convertCase, read.GetPrivate().m_ConvertCase) << c.size;
+        ASSERT_EQ(c.records, read.GetPrivate().m_CharacterRects.size()) << c.size;
+        if (c.records != 0)
+        {
+            EXPECT_EQ(uint32_t('A'), read.GetPrivate().m_CharacterRects[0].index);
+            EXPECT_FLOAT_EQ(7, read.GetPrivate().m_CharacterRects[0].advance);
+        }
+    }
 }
 
 TEST_F(FontLookupTests, AGridFontOfAnOldFileTilesItsTextureFromTheTopRowDown)

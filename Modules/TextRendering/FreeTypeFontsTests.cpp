@@ -105,4 +105,38 @@ TEST_F(FreeTypeFonts, SystemFacesComeThroughTheSystemFontQuery)
         ReleaseFaces(cache);
     }
 }
+
+// A name carrying its style, not found as such, is tried as the family with that style.
+TEST_F(FreeTypeFonts, ANameWithBoldOrItalicIsRetriedAsTheFamilyInThatStyle)
+{
+    const std::string folder = "/usr/share/fonts/truetype/dejavu/";
+    plat::InstallFont({"DejaVuSans", "DejaVu Sans", "Book", folder + "DejaVuSans.ttf", 0});
+    plat::InstallFont({"DejaVuSans-Bold", "DejaVu Sans", "Bold", folder + "DejaVuSans-Bold.ttf", plat::kFontTraitBold});
+    plat::InstallFont({"DejaVuSans-Oblique", "DejaVu Sans", "Oblique", folder + "DejaVuSans-Oblique.ttf", plat::kFontTraitItalic});
+    plat::InstallFont({"DejaVuSans-BoldOblique", "DejaVu Sans", "Bold Oblique", folder + "DejaVuSans-BoldOblique.ttf",
+        plat::kFontTraitBold | plat::kFontTraitItalic});
+    const struct
+    {
+        const char* name;
+        bool bold, italic;
+    } cases[] = {
+        {"DejaVu Sans", false, false},
+        {"DejaVu Sans Bold", true, false},
+        {"DejaVu Sans Italic", false, true},
+        {"DejaVu Sans Bold Italic", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        FaceCache cache;
+        dynamic_array<EngineString> names(kMemTempAlloc);
+        names.push_back(EngineString(c.name));
+        const dynamic_array<PPtr<Font>> fallbacks(kMemTempAlloc);
+        FT_Face face = FindFaceForCharacter(cache, names, fallbacks, 0, 'A');
+        ASSERT_NE(nullptr, face) << c.name;
+        EXPECT_STREQ("DejaVu Sans", face->family_name) << c.name;
+        EXPECT_EQ(c.bold, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0) << c.name;
+        EXPECT_EQ(c.italic, (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0) << c.name;
+        ReleaseFaces(cache);
+    }
+}
 }

@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Font.h"
+#include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -123,6 +124,92 @@ TEST_F(TextMeshGeneratorTests, WrappingBreaksBeforeAWordOrInsideOneThatCannotFit
     }
 }
 
+TEST_F(TextMeshGeneratorTests, KerningAppliesAcrossASpace)
+{
+    const struct
+    {
+        const char* text;
+        bool kerned;
+        int size;
+        float secondGlyphX, end;
+    } cases[] = {
+        {"AA", true, 0, 7, 17},
+        // Spaces do not reset the previous glyph.
+        {"A A", true, 0, 12, 22},
+        {"A A", false, 0, 15, 25},
+    };
+    for (const auto& c : cases)
+    {
+        font->GetPrivate().m_KerningValues.clear();
+        if (c.kerned)
+            font->GetPrivate().m_KerningValues.push_back(KerningPair {'A', 'A', -3});
+        settings.fontSize = c.size;
+        EXPECT_TRUE(Generate(c.text)) << c.text;
+        const int second = int(std::string(c.text).size()) - 1;
+        EXPECT_FLOAT_EQ(c.secondGlyphX, sink[size_t(4 * second)].position.x) << c.text << " size " << c.size;
+        EXPECT_FLOAT_EQ(c.end, generator->GetCursorPositions()[size_t(second) + 1].x) << c.text << " size " << c.size;
+    }
+}
+
+TEST_F(TextMeshGeneratorTests, TheCharactersOfATagCollapseAndKeepTheirPlaceInTheNumbering)
+{
+    settings.richText = true;
+    const std::string text = "<color=red>A</color>";
+    EXPECT_TRUE(Generate(text));
+    const int glyph = 11;
+    EXPECT_EQ(4 * int(text.size()) + 4, generator->GetVertexCount());
+    for (int i = 0; i < int(text.size()); ++i)
+    {
+        if (i == glyph)
+            continue;
+        EXPECT_FLOAT_EQ(0, generator->GetAdvances()[size_t(i)]) << i;
+        for (int v = 1; v < 4; ++v)
+            EXPECT_EQ(sink[size_t(4 * i)].position, sink[size_t(4 * i + v)].position) << i;
+    }
+    EXPECT_FLOAT_EQ(10, generator->GetAdvances()[size_t(glyph)]);
+    const std::vector<uint16_t> indices = {45, 46, 44, 46, 47, 44};
+    EXPECT_EQ(indices, generator->GetIndices(0));
+    const ColorRGBA32 red = sink[size_t(4 * glyph)].color;
+    EXPECT_EQ(255, red.r);
+    EXPECT_EQ(0, red.g);
+    EXPECT_EQ(0, red.b);
+    // The closing tag's characters sit where the glyph ended.
+    EXPECT_FLOAT_EQ(10, sink[size_t(4 * (glyph + 1))].position.x);
+}
+
+TEST(TextMeshGeneratorAnchors, TheAnchorOffsetPlacesTheTextInItsBoxAroundThePivot)
+{
+    // A 100 x 40 box; the text's rectangle starts 2 below the origin and is 10 high.
+    const Vector2f box(100, 40);
+    const Rectf rect(0, 2, 30, 10);
+    const struct
+    {
+        int anchor;
+        Vector2f pivot;
+        bool snap;
+        float x, y;
+    } cases[] = {
+        {0, Vector2f(0, 1), false, 0, -2},
+        {1, Vector2f(0, 1), false, 50, -2},
+        {2, Vector2f(0, 1), false, 100, -2},
+        {4, Vector2f(0, 1), false, 50, 13},
+        {8, Vector2f(0, 1), false, 100, 28},
+        {9, Vector2f(0, 1), false, 0, 0},
+        // The pivot moves the box: half of it left and half of it up.
+        {0, Vector2f(0.5f, 0.5f), false, -50, -22},
+        {4, Vector2f(0.25f, 1), true, 25, 13},
+        {4, Vector2f(0.005f, 1), true, 50, 13},
+        {4, Vector2f(0.005f, 1), false, 49.5f, 13},
+    };
+    for (const auto& c : cases)
+    {
+        const Vector3f offset = TextMeshGenerator::CalculateAnchorOffset(box, rect, c.anchor, c.pivot, c.snap);
+        EXPECT_FLOAT_EQ(c.x, offset.x) << "anchor " << c.anchor << " pivot " << c.pivot.x << ", " << c.pivot.y;
+        EXPECT_FLOAT_EQ(c.y, offset.y) << "anchor " << c.anchor << " pivot " << c.pivot.x << ", " << c.pivot.y;
+        EXPECT_FLOAT_EQ(0, offset.z);
+    }
+}
+
 TEST_F(TextMeshGeneratorTests, AMaterialPastTheEighthWarnsAndDrawsWithTheFirst)
 {
     ScopedLogCapture logs;
@@ -180,5 +267,40 @@ TEST_F(TextMeshGeneratorTests, ASizePastTheLargestIsTheLargest)
         EXPECT_EQ(largest, layout("<size=2147483647>A</size>")) << scale;
         EXPECT_EQ(largest, layout("<size=0600000000>A</size>")) << scale;
     }
+}
+}
+
+namespace
+{
+// Two lines "AB" and "CD" of the fixture's font (line spacing 12): each line's cursor positions
+// start at x 0 and step by 10; the newline's position ends the first line.
+TEST_F(TextMeshGeneratorTests, TheCursorIndexAtAPointIsTheNearestPositionOnItsLine)
+{
+    CachedTextMesh entry;
+    entry.font = font->GetInstanceID();
+    entry.text = {'A', 'B', '\n', 'C', 'D'};
+    entry.cursorPositions = {{0, 0}, {10, 0}, {20, 0}, {0, 12}, {10, 12}, {20, 12}};
+    const struct
+    {
+        float x, y;
+        int index;
+    } cases[] = {
+        // Left of a line's first character: that character.
+        {-5, 5, 0},
+        {-5, 17, 3},
+        // Right of a line's last character: the line's last position.
+        {100, 5, 2},
+        {100, 17, 5},
+        // Inside a line: the position whose half-way marks hold the point.
+        {4, 5, 0},
+        {6, 5, 1},
+        {14, 17, 4},
+        {16, 17, 5},
+        // Above every line and below every line.
+        {5, -50, 0},
+        {5, 100, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.index, GetTextRenderingModule().GetCursorIndexAtPosition(entry, Rectf(0, 0, 0, 0), Vector2f(c.x, c.y))) << c.x << ", " << c.y;
 }
 }

@@ -246,6 +246,122 @@ TEST_F(TextStartup, TheBuildScreenShowsTheRunButtonsLabel)
     EXPECT_GT(renderer->GetWorldAABB().m_Extent.x, 0.1f);
 }
 
+// A label made at run time: its renderer, added after it, gets its mesh and the font's material;
+// its setters regenerate only on a change, and its size, offset and anchor place the mesh.
+TEST_F(TextStartup, ATextMeshHandsItsRendererItsMeshAndRegeneratesOnlyOnAChange)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    ASSERT_NE(nullptr, font);
+    GameObject* holder = nullptr;
+    TextRenderingPrivate::TextMesh* text = nullptr;
+    MeshRenderer* renderer = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        holder = &CreateGameObjectWithComponents("TextMeshProbe", "Transform", nullptr);
+        text = static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(*holder, TypeOf<TextRenderingPrivate::TextMesh>()));
+        text->SetText(EngineString("Probe"));
+        renderer = holder->QueryComponent<MeshRenderer>();
+    }));
+    ASSERT_NE(nullptr, text);
+    // The text mesh brings its renderer.
+    ASSERT_NE(nullptr, renderer);
+    Mesh* mesh = text->GetMesh();
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetSharedMeshID());
+    // A renderer without material slots is left without material.
+    ASSERT_TRUE(harness.Step([&] {
+        renderer->SetMaterialCount(0);
+        text->SetupMeshRenderer();
+    }));
+    EXPECT_EQ(0, renderer->GetMaterialCount());
+    // A component added later hands an emptied renderer of one slot the mesh and the material.
+    ASSERT_TRUE(harness.Step([&] {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, 0);
+        renderer->SetSharedMesh(0);
+        AddComponent(*holder, TypeOf<GUILayer>());
+    }));
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetSharedMeshID());
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(font->m_DefaultMaterial.GetInstanceID(), renderer->GetMaterial(0));
+    EXPECT_NE(0, renderer->GetMaterial(0));
+
+    const AABB plain = mesh->GetBounds();
+    ASSERT_GT(plain.m_Extent.x, 0);
+    ASSERT_GT(plain.m_Extent.y, 0);
+    // Upper left anchor: the text lies right of and below the origin.
+    EXPECT_GT(plain.m_Center.x, 0);
+    EXPECT_LT(plain.m_Center.y, 0);
+    // A marked mesh shows whether a setter regenerated it.
+    const AABB marked(Vector3f(100, 100, 100), Vector3f(1, 1, 1));
+    ASSERT_TRUE(harness.Step([&] {
+        mesh->SetBounds(marked);
+        text->SetText(EngineString("Probe"));
+        text->SetColor(ColorRGBA32(255, 255, 255, 255));
+        text->SetCharacterSize(1);
+    }));
+    EXPECT_EQ(marked.m_Center, mesh->GetBounds().m_Center);
+    ASSERT_TRUE(harness.Step([&] { text->SetColor(ColorRGBA32(255, 255, 254, 255)); }));
+    EXPECT_EQ(plain.m_Center, mesh->GetBounds().m_Center);
+    EXPECT_EQ(plain.m_Extent, mesh->GetBounds().m_Extent);
+
+    ASSERT_TRUE(harness.Step([&] { text->SetCharacterSize(2); }));
+    const AABB doubled = mesh->GetBounds();
+    EXPECT_NEAR(2 * plain.m_Extent.x, doubled.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(2 * plain.m_Extent.y, doubled.m_Extent.y, 1e-4f);
+    EXPECT_NEAR(2 * plain.m_Center.x, doubled.m_Center.x, 1e-4f);
+    EXPECT_NEAR(2 * plain.m_Center.y, doubled.m_Center.y, 1e-4f);
+    ASSERT_TRUE(harness.Step([&] { text->SetOffsetZ(3); }));
+    const AABB moved = mesh->GetBounds();
+    EXPECT_NEAR(doubled.m_Center.z + 3, moved.m_Center.z, 1e-4f);
+    EXPECT_NEAR(doubled.m_Extent.x, moved.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(doubled.m_Extent.z, moved.m_Extent.z, 1e-4f);
+    // Middle centre, centred: on the origin in x and y.
+    ASSERT_TRUE(harness.Step([&] {
+        text->SetAnchor(4);
+        text->SetAlignment(1);
+    }));
+    EXPECT_NEAR(0, mesh->GetBounds().m_Center.x, 0.02f * doubled.m_Extent.x);
+    EXPECT_NEAR(0, mesh->GetBounds().m_Center.y, 0.02f * doubled.m_Extent.y);
+    ASSERT_TRUE(harness.Step([&] { DestroyObjectImmediate(holder); }));
+}
+
+// Labels of one text and settings share one cache entry; a request of anchor 9 takes an entry of
+// any anchor and alignment.
+TEST_F(TextStartup, LabelsOfOneTextShareTheirCacheEntryAndAnchorNineTakesAnyAnchor)
+{
+    plat::testing::LifecycleHarness& harness = Harness();
+    ASSERT_TRUE(LoadScene(harness, Manifest::Text::kBoardScene));
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    size_t before = 0, afterFirst = 0, afterSecond = 0;
+    ASSERT_TRUE(harness.Step([&] {
+        before = TextRendering::GetTextMeshCacheSize();
+        first = &CreateGameObjectWithComponents("SharedLabelA", "Transform", nullptr);
+        static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(*first, TypeOf<TextRenderingPrivate::TextMesh>()))->SetText(EngineString("Shared label"));
+        afterFirst = TextRendering::GetTextMeshCacheSize();
+        second = &CreateGameObjectWithComponents("SharedLabelB", "Transform", nullptr);
+        static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(*second, TypeOf<TextRenderingPrivate::TextMesh>()))->SetText(EngineString("Shared label"));
+        afterSecond = TextRendering::GetTextMeshCacheSize();
+    }));
+    EXPECT_GT(afterFirst, before);
+    EXPECT_EQ(afterFirst, afterSecond);
+
+    const std::vector<uint16_t> text = TextRendering::ToUTF16(EngineString("Anchored at eight"));
+    const ColorRGBA32 white(255, 255, 255, 255);
+    TextRendering::TextRenderingModule& module = TextRendering::GetTextRenderingModule();
+    ASSERT_TRUE(harness.Step([&] {
+        TextRendering::CachedTextMesh& anchored = module.GetGeneratedTextMesh(text.data(), int(text.size()), nullptr, 8, 2, 0, 4, 1, true, false, white, 1, 0, 0);
+        const size_t entries = TextRendering::GetTextMeshCacheSize();
+        EXPECT_EQ(&anchored, &module.GetGeneratedTextMesh(text.data(), int(text.size()), nullptr, 9, 0, 0, 4, 1, true, false, white, 1, 0, 0));
+        EXPECT_EQ(entries, TextRendering::GetTextMeshCacheSize());
+        // Another key still misses.
+        EXPECT_NE(&anchored, &module.GetGeneratedTextMesh(text.data(), int(text.size()), nullptr, 9, 0, 0, 4, 2, true, false, white, 1, 0, 0));
+        DestroyObjectImmediate(first);
+        DestroyObjectImmediate(second);
+    }));
+}
+
 // The module is published at start-up; its per-frame purge drops what no one asked for during
 // five frames; a device that comes back rebuilds the font textures and the text meshes.
 TEST_F(TextStartup, TheTextModulePurgesUnusedMeshesAndRebuildsFontsWhenTheDeviceIsBack)
@@ -426,6 +542,92 @@ TEST_F(TextStartup, AGUITextDrawsItsGlyphsInsideItsScreenRectangle)
 
 // Characters at a size that does not fit make the dynamic texture grow; the texture is emptied
 // and refilled, and the text meshes that used it are made again against the new packing.
+// A full texture grows for what this frame asked for too: four glyphs of 120 pixels, then many
+// of 40 that no longer fit; the packing area follows the larger glyphs of the frame.
+TEST_F(TextStartup, AFullFontTextureGrowsForTheLargestGlyphOfTheFrame)
+{
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Growth Face"));
+    font->m_FontSize = 16;
+    p.m_FontData = builtin.m_FontData;
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    ASSERT_TRUE(Harness().Step([&] { font->OnLoaded(0); }));
+    ASSERT_EQ(256, p.m_TexWidth);
+    ASSERT_EQ(256, p.m_TexHeight);
+    ASSERT_EQ(128, p.m_PackingArea);
+
+    const std::vector<uint16_t> large = {'W', 'M', 'Q', 'O'};
+    std::vector<uint16_t> small;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        small.push_back(uint16_t(c));
+    for (char c = 'a'; c <= 'z'; ++c)
+        small.push_back(uint16_t(c));
+    for (char c = '0'; c <= '9'; ++c)
+        small.push_back(uint16_t(c));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_TRUE(TextRendering::CacheFontForText(p, large.data(), int(large.size()), 120, 1.0f, 0, nullptr));
+        // The large glyphs fit the first texture.
+        EXPECT_EQ(256, p.m_TexWidth);
+        EXPECT_EQ(256, p.m_TexHeight);
+        EXPECT_TRUE(TextRendering::CacheFontForText(p, small.data(), int(small.size()), 40, 1.0f, 0, nullptr));
+    }));
+    // Grown twice to hold both sizes, with an area for glyphs of 120: next power of two of 480.
+    EXPECT_EQ(512, p.m_TexWidth);
+    EXPECT_EQ(512, p.m_TexHeight);
+    EXPECT_EQ(512, p.m_PackingArea);
+    for (uint16_t c : large)
+        EXPECT_TRUE(TextRendering::HasCharacterInCache(p, c, 120, 0, 1.0f, nullptr)) << char(c);
+    for (uint16_t c : small)
+        EXPECT_TRUE(TextRendering::HasCharacterInCache(p, c, 40, 0, 1.0f, nullptr)) << char(c);
+    TextRendering::ClearTextMeshCache();
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
+// A texture at the largest size that fills up once more refuses the request with one error and
+// stays at that size.
+TEST_F(TextStartup, AFontTextureThatWouldPassTheLargestSizeRefusesTheRequest)
+{
+    TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
+    auto* font = CreateObjectOfType<TextRendering::Font>();
+    font->SetName("Crowded Face");
+    TextRendering::FontPrivate& p = font->GetPrivate();
+    p.m_ConvertCase = TextRendering::Font::kDynamicFont;
+    p.m_FontNames.push_back(EngineString("Crowded Face"));
+    // Tiles of 8 pixels over the largest texture: no glyph of 500 pixels finds room.
+    font->m_FontSize = 1;
+    p.m_FontData = builtin.m_FontData;
+    p.m_TexWidth = p.m_TexHeight = 4096;
+    auto* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    font->m_Texture = texture;
+    ASSERT_TRUE(Harness().Step([&] { font->OnLoaded(0); }));
+    ASSERT_EQ(8, p.m_PackingArea);
+    const uint16_t text[] = {'W'};
+    bool cached = true;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Harness().Step([&] {
+        ScopedLogCapture log;
+        cached = TextRendering::CacheFontForText(p, text, 1, 500, 1.0f, 0, nullptr);
+        errors = log.Errors();
+    }));
+    EXPECT_FALSE(cached);
+    EXPECT_EQ(std::vector<std::string> {"Failed to update dynamic font (Crowded Face) texture; all the needed characters do not fit onto a "
+                                        "single texture (max size 4096). Try using less text or a smaller font size."},
+        errors);
+    EXPECT_EQ(4096, p.m_TexWidth);
+    EXPECT_EQ(4096, p.m_TexHeight);
+    EXPECT_FALSE(TextRendering::HasCharacterInCache(p, 'W', 500, 0, 1.0f, nullptr));
+    TextRendering::ClearTextMeshCache();
+    DestroySingleObject(font);
+    DestroySingleObject(texture);
+}
+
 TEST_F(TextStartup, ADynamicFontTextureGrowsAndTheTextMeshesAreRebuilt)
 {
     plat::testing::LifecycleHarness& harness = Harness();

@@ -305,6 +305,27 @@ TEST_F(TransferMachineryTests, AVectorStoredWithoutYKeepsItsYAndReadsXAndZ)
     EXPECT_EQ(Vector3f(4.0f, 2.0f, 6.0f), value);
 }
 
+// A rectangle stored without its height reads the other three and keeps its height.
+TEST_F(TransferMachineryTests, ARectangleStoredWithoutHeightKeepsItsHeight)
+{
+    TypeTree stored;
+    stored.SetNodeNames(0, "Rectf", "Base");
+    stored.AddNode(1, "float", "x");
+    stored.AddNode(1, "float", "y");
+    stored.AddNode(1, "float", "width");
+    stored.Node(0).m_ByteSize = 12;
+    for (int i = 1; i <= 3; ++i)
+        stored.Node(i).m_ByteSize = 4;
+    const float bytes[3] = {4.0f, 5.0f, 6.0f};
+    Rectf value(1.0f, 2.0f, 3.0f, 9.0f);
+    CheckedReadTransfer checked(stored, reinterpret_cast<const uint8_t*>(bytes), sizeof(bytes), 0);
+    checked.Transfer(value, "Base");
+    EXPECT_EQ(4.0f, value.x);
+    EXPECT_EQ(5.0f, value.y);
+    EXPECT_EQ(6.0f, value.width);
+    EXPECT_EQ(9.0f, value.height);
+}
+
 // The small value types' own forms: their nodes, fields and flags, the matrix's element order
 // on a checked read, the hash byte by byte and a vector array as a count and a block.
 TEST_F(TransferMachineryTests, SmallValueTypesKeepTheirFieldsFlagsAndByteOrder)
