@@ -202,6 +202,31 @@ TEST_F(ServiceWrappers, AnalyticsLogsWhatItWasGivenAndNothingForARefusedMap)
     EXPECT_EQ((std::vector<std::string> {"bare", "level_done level=3", "named"}), recorded.lines);
     _Mln_delete_Analytics(analytics);
 }
+
+// A link reaches the script only through a connected director; a plain service takes no entry
+// point. A refused post-install event logs nothing.
+TEST_F(ServiceWrappers, AttributionLinksReachOnlyAConnectedDirectorAndARefusedEventLogsNothing)
+{
+    auto* plain = new mln::Attribution(m_Session);
+    _Mln_Attribution_director_connect(plain, onText);
+    _Mln_Attribution_OnDeferredDeepLinkHandler(plain, &m_Handle, "plain");
+    void* director = _Mln_new_Attribution(&m_Session);
+    _Mln_Attribution_OnDeferredDeepLinkHandler(director, &m_Handle, "before");
+    _Mln_Attribution_director_connect(director, onText);
+    _Mln_Attribution_OnDeferredDeepLinkHandler(director, &m_Handle, "game://level/3");
+    _Mln_Attribution_OnDeferredDeepLinkHandlerSwigExplicitAttribution(director, &m_Handle, "explicit");
+    EXPECT_EQ(std::vector<std::string> {"text game://level/3"}, s_Calls);
+
+    RecordedEvents recorded;
+    lang::analytics::addListener(&recorded);
+    _Mln_Attribution_SendPostInstallEvent(nullptr);
+    _Mln_Attribution_SendPostInstallEvent("tutorial_done");
+    lang::analytics::removeListener(&recorded);
+    EXPECT_EQ(std::vector<std::string> {"attribution_info event=tutorial_done"}, recorded.lines);
+    EXPECT_EQ(std::vector<std::string> {"null string"}, s_NullReports);
+    _Mln_delete_Attribution(director);
+    _Mln_delete_Attribution(plain);
+}
 }
 
 namespace service_export_table
