@@ -157,6 +157,8 @@ public:
     template<class Callback, class Invoke>
     static void Dispatch(void* handle, const char* tag, const Invoke& invoke, bool (*keep)(const MlnSdkCallbackSet&) = nullptr)
     {
+        // Native code may answer on a thread that never ran script code.
+        const MlnSdkAttachedThread attached;
         const std::shared_ptr<MlnSdkCallbackSet> group = MlnSdkCallbackTable::FindAs<MlnSdkCallbackSet>(handle, tag);
         if (!group)
             return;
@@ -195,6 +197,7 @@ public:
     template<class Callback, class Invoke>
     static void DispatchStanding(void* handle, const char* tag, const Invoke& invoke)
     {
+        const MlnSdkAttachedThread attached;
         const std::shared_ptr<Callback> callback = MlnSdkCallbackTable::FindAs<Callback>(handle, tag);
         const Delivery delivering;
         if (callback)

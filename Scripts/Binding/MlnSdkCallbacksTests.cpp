@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace MlnBinding
@@ -265,6 +266,36 @@ TEST_F(MlnSdkCallbacks, ADirectorAnswerReachesOneCallbackOnceAndNothingAfterItsG
             EXPECT_TRUE(Logged(test.expectedLog)) << test.name;
         }
     }
+}
+
+// A native thread that never ran script code answers: the callback runs on it, attached to the
+// runtime, and the thread leaves the runtime again afterwards.
+TEST_F(MlnSdkCallbacks, AnAnswerOnAThreadOutsideTheRuntimeRunsAttachedAndLeavesItOutside)
+{
+    FakeDirector owner(kNative, false);
+    std::thread::id ranOn;
+    bool attachedInCallback = false;
+    void* handle = owner.Request(
+        [&] {
+            ranOn = std::this_thread::get_id();
+            attachedInCallback = do2rur_thread_current() != nullptr;
+        },
+        [](int) {});
+    bool outsideBefore = false;
+    bool outsideAfter = false;
+    std::thread::id answerer;
+    std::thread native([&] {
+        answerer = std::this_thread::get_id();
+        outsideBefore = do2rur_thread_current() == nullptr;
+        FakeDirector::AnswerDone(handle);
+        outsideAfter = do2rur_thread_current() == nullptr;
+    });
+    native.join();
+    EXPECT_TRUE(outsideBefore);
+    EXPECT_EQ(answerer, ranOn);
+    EXPECT_TRUE(attachedInCallback);
+    EXPECT_TRUE(outsideAfter);
+    EXPECT_EQ(0u, owner.PendingCallbackCount());
 }
 
 TEST_F(MlnSdkCallbacks, AnAnswerThatFindsNoCallbackOfItsKindDeliversNothing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace MlnBinding
@@ -59,6 +60,32 @@ TEST(MlnSdkProxy, ARecordLeftToItsLastHolderFreesWhatItOwnsOnce)
         holder.reset();
         EXPECT_EQ(test.expectedDeletes, s_RecordsDeleted) << test.name;
     }
+}
+
+// Disposed, an owning or a borrowing record reads as address 0 and refuses its members by its
+// class's name; a second Dispose frees nothing more, and only the owning one ever freed.
+TEST(MlnSdkProxy, ADisposedRecordReadsAsNoAddressAndRefusesItsMembers)
+{
+    EXPECT_EQ(nullptr, FakeRecord::GetNativePtr(nullptr));
+    for (const bool owns : {true, false})
+    {
+        s_RecordsDeleted = 0;
+        FakeRecord record(kRecordNative, owns);
+        record.Dispose();
+        record.Dispose();
+        EXPECT_EQ(owns ? 1 : 0, s_RecordsDeleted) << owns;
+        EXPECT_EQ(nullptr, FakeRecord::GetNativePtr(&record)) << owns;
+        try
+        {
+            record.Use();
+            ADD_FAILURE() << "a disposed record was used";
+        }
+        catch (const ObjectDisposedError& error)
+        {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find("FakeRecord")) << error.what();
+        }
+    }
+    EXPECT_EQ(0, s_RecordsDeleted);
 }
 
 // A record given another's object frees the one it held at once and the new one when it goes.

@@ -1,6 +1,7 @@
 #include "mln/binding/ServiceWrappers.h"
 #include "mln/binding/ExportTableTesting.h"
 
+#include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/System.h"
 #include "mln/session/TestSession.h"
 
@@ -167,6 +168,64 @@ TEST_F(ServiceWrappers, TokenAnalyticsAndPostInstallNullsReportTheirMessage)
     EXPECT_TRUE(s_NullReports.empty());
     _Mln_delete_Analytics(analytics);
     _Mln_delete_Analytics(nullptr);
+}
+}
+
+namespace service_wrappers_tests
+{
+struct RecordedEvents : lang::analytics::Listener
+{
+    void onAnalyticsEvent(const lang::analytics::Event& event) override
+    {
+        std::string line = event.name;
+        for (const auto& [key, value] : event.parameters)
+            line += " " + key + "=" + value;
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+// A refused map logs nothing; an empty one logs the bare event; a full one logs its parameters.
+TEST_F(ServiceWrappers, AnalyticsLogsWhatItWasGivenAndNothingForARefusedMap)
+{
+    void* analytics = _Mln_new_Analytics(&m_Session);
+    ASSERT_NE(nullptr, analytics);
+    RecordedEvents recorded;
+    lang::analytics::addListener(&recorded);
+    std::map<std::string, std::string> none;
+    std::map<std::string, std::string> parameters {{"level", "3"}};
+    _Mln_Analytics_Log_0(analytics, "refused", nullptr);
+    _Mln_Analytics_Log_0(analytics, "bare", &none);
+    _Mln_Analytics_Log_0(analytics, "level_done", &parameters);
+    _Mln_Analytics_Log_1(analytics, "named");
+    lang::analytics::removeListener(&recorded);
+    EXPECT_EQ((std::vector<std::string> {"bare", "level_done level=3", "named"}), recorded.lines);
+    _Mln_delete_Analytics(analytics);
+}
+
+// A link reaches the script only through a connected director; a plain service takes no entry
+// point. A refused post-install event logs nothing.
+TEST_F(ServiceWrappers, AttributionLinksReachOnlyAConnectedDirectorAndARefusedEventLogsNothing)
+{
+    auto* plain = new mln::Attribution(m_Session);
+    _Mln_Attribution_director_connect(plain, onText);
+    _Mln_Attribution_OnDeferredDeepLinkHandler(plain, &m_Handle, "plain");
+    void* director = _Mln_new_Attribution(&m_Session);
+    _Mln_Attribution_OnDeferredDeepLinkHandler(director, &m_Handle, "before");
+    _Mln_Attribution_director_connect(director, onText);
+    _Mln_Attribution_OnDeferredDeepLinkHandler(director, &m_Handle, "game://level/3");
+    _Mln_Attribution_OnDeferredDeepLinkHandlerSwigExplicitAttribution(director, &m_Handle, "explicit");
+    EXPECT_EQ(std::vector<std::string> {"text game://level/3"}, s_Calls);
+
+    RecordedEvents recorded;
+    lang::analytics::addListener(&recorded);
+    _Mln_Attribution_SendPostInstallEvent(nullptr);
+    _Mln_Attribution_SendPostInstallEvent("tutorial_done");
+    lang::analytics::removeListener(&recorded);
+    EXPECT_EQ(std::vector<std::string> {"attribution_info event=tutorial_done"}, recorded.lines);
+    EXPECT_EQ(std::vector<std::string> {"null string"}, s_NullReports);
+    _Mln_delete_Attribution(director);
+    _Mln_delete_Attribution(plain);
 }
 }
 

@@ -101,6 +101,27 @@ TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
     EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
+// A server clock behind the device's is not taken over, yet the sync still answers through its
+// success callback, with the clock as it stands: 0 when no earlier sync set it.
+TEST_F(NetworkTimeProxy, AServerBehindTheDeviceClockAnswersSuccessWithTheUnchangedClock)
+{
+    backend.SetClockOffsetSeconds(-3600);
+    NetworkTime time(Identity());
+    const bool wasSync = time.IsSync();
+    const std::uint64_t before = time.GetTime();
+    std::vector<std::uint64_t> answers;
+    time.Sync([&](std::uint64_t serverTime) { answers.push_back(serverTime); },
+        [&](std::int32_t code, const std::string& message) { heard.push_back(std::to_string(code) + " " + message); });
+    ASSERT_TRUE(PumpUntil([&] { return !answers.empty() || !heard.empty(); }));
+    ASSERT_EQ(1u, answers.size()) << (heard.empty() ? "" : heard.front());
+    EXPECT_EQ(wasSync, time.IsSync());
+    if (wasSync)
+        EXPECT_NEAR(static_cast<double>(before), static_cast<double>(answers.front()), 5.0);
+    else
+        EXPECT_EQ(0u, answers.front());
+    EXPECT_EQ(0u, time.PendingCallbackCount());
+}
+
 // A signed-in player's script synchronises with the local backend, whose clock runs an hour
 // ahead: one answer, on the thread that runs the update, with the server's time; every instance
 // then reads that clock.

@@ -3,12 +3,14 @@
 #include "Scripts/Binding/session/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/core/AppDataTesting.h"
+#include "mln/session/CloudTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,41 @@ TEST(OfflineMatchmakerRequests, AReleasedAttributeValueRefusesTheRequestBeforeIt
         EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.request;
     }
     EXPECT_FALSE(answered);
+}
+// The form without an amount asks for 20 players; a negative amount asks for none.
+class OfflineMatchmakerAmounts : public mln::testing::CloudFixture
+{
+};
+
+TEST_F(OfflineMatchmakerAmounts, TheShortFormAsksForTwentyAndANegativeAmountForNone)
+{
+    Session session(Parameters());
+    bool registered = false;
+    session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return registered; }));
+    OfflineMatchmaker matchmaker(session);
+    const OfflineMatchmaker::Attributes arguments {{"league", Variant("gold")}};
+    const struct
+    {
+        std::optional<std::int32_t> amount;
+        const char* sent;
+    } cases[] = {{std::nullopt, "\"amount\":20"}, {-5, "\"amount\":0"}, {3, "\"amount\":3"}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.sent);
+        const size_t before = backend.RequestsTo("/match/near").size();
+        bool answered = false;
+        const auto matched = [&](OfflineMatchmaker::ResultCode, const std::vector<std::string>&) { answered = true; };
+        if (entry.amount)
+            matchmaker.MatchUsers("near", arguments, matched, *entry.amount);
+        else
+            matchmaker.MatchUsers("near", arguments, matched);
+        ASSERT_TRUE(PumpUntil([&] { return answered; }));
+        const auto requests = backend.RequestsTo("/match/near");
+        ASSERT_EQ(before + 1, requests.size());
+        EXPECT_NE(std::string::npos, requests.back().body.find(entry.sent)) << requests.back().body;
+    }
+    EXPECT_EQ(0u, matchmaker.PendingCallbackCount());
 }
 }
 }

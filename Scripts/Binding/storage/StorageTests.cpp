@@ -6,6 +6,7 @@
 #include "mln/session/IdentitySessionBase.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,6 +89,37 @@ TEST_F(StorageProxy, AStoredValueReadsBackAndADroppedProxyHearsNothing)
     dropped.reset();
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(2u, heard.size());
+}
+
+// The forms without a scope or an upload mode store under the player's client prefix with the
+// current encoding; the explicit ones pass theirs on.
+TEST_F(StorageProxy, TheShortFormsWriteForTheClientScopeWithTheCurrentEncoding)
+{
+    const struct
+    {
+        std::optional<Storage::Scope> scope;
+        std::optional<Storage::UploadMode> mode;
+        const char* storedKey;
+        const char* encoding;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "[my]/[client]/best_20time", "SDKv2"},
+        {Storage::Escaped, Storage::SdkV1, "best_20time", "SDKv1"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.storedKey);
+        std::unique_ptr<Storage> storage = entry.scope ? std::make_unique<Storage>(*session, *entry.scope) : std::make_unique<Storage>(*session);
+        std::optional<bool> written;
+        const auto stored = [&](const std::string&) { written = true; };
+        const auto failed = [&](const std::string&, Storage::ErrorCode) { written = false; };
+        if (entry.mode)
+            storage->Set("best time", "42", stored, failed, kKeepLocal, *entry.mode);
+        else
+            storage->Set("best time", "42", stored, failed, kKeepLocal);
+        ASSERT_TRUE(PumpUntil([&] { return written.has_value(); }));
+        EXPECT_TRUE(*written);
+        EXPECT_EQ(entry.encoding, backend.StoredEncoding(AccountId(), entry.storedKey));
+    }
 }
 
 // A conflict asks the write's callback for the value to keep while the write stays registered;
