@@ -297,9 +297,18 @@ void CollectUnusedAssets(bool includeScriptReferences)
 
     const auto deleteStart = std::chrono::steady_clock::now();
     dynamic_array<int32_t> unused(kMemTempAlloc);
+    dynamic_array<int32_t> unusedScripts(kMemTempAlloc);
     for (const Candidate& candidate : candidates)
         if (!candidate.marked)
+        {
             unused.push_back(candidate.instanceID);
+            if (nuboBehaviourType != nullptr && candidate.object->GetRuntimeType() == nuboBehaviourType)
+                unusedScripts.push_back(candidate.instanceID);
+        }
+    // Script code runs here and may destroy objects: each is looked up again.
+    for (int32_t instanceID : unusedScripts)
+        if (Object* script = Object::IDToPointer(instanceID))
+            GlobalCallbacks::Get().unloadingUnusedScriptComponent.Invoke(*script);
     BatchDeleteObjects(unused.data(), static_cast<uint32_t>(unused.size()));
     const double deleteMs = MillisecondsSince(deleteStart);
 

@@ -5,6 +5,7 @@
 class ActiveLightList;
 class Camera;
 class Matrix4x4f;
+class Object;
 class ObjectDependencyCollector;
 class Renderer;
 class RuntimeScene;
@@ -68,6 +69,9 @@ public:
     CallbackArray beforeUnloadingUnusedAssets;
     // The root providers of that collection: each marks the instance IDs it keeps alive.
     CallbackArrayWith<ObjectDependencyCollector&> unusedAssetRoots;
+    // An unused script component is about to be unloaded: the script layer runs its unload
+    // callbacks first.
+    CallbackArrayWith<Object&> unloadingUnusedScriptComponent;
     // The system warned that memory runs low; run before the scripts hear of it.
     CallbackArray lowMemory;
     // The player paused (true) or resumed (false), with the notice asked for.

@@ -8,6 +8,8 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -379,3 +381,26 @@ void RegisterObjectQueryInternalCalls()
 {
     scripting_add_internal_call("ZizavEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
 }
+
+namespace
+{
+// A script data object that the unused-asset collection unloads hears OnDisable first, as one
+// that a script unloads does.
+void DisableUnusedScriptComponent(Object& object)
+{
+    if (NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(&object))
+        behaviour->DisableBeforeUnload();
+}
+
+void InstallUnloadCallback(void*)
+{
+    GlobalCallbacks::Get().unloadingUnusedScriptComponent.Register(&DisableUnusedScriptComponent, nullptr, nullptr);
+}
+
+void RemoveUnloadCallback(void*)
+{
+    GlobalCallbacks::Get().unloadingUnusedScriptComponent.Unregister(reinterpret_cast<void*>(&DisableUnusedScriptComponent), nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_UnloadCallbackEntry(&InstallUnloadCallback, &RemoveUnloadCallback, 0);
+} // namespace

@@ -232,6 +232,24 @@ TEST_F(ResourcesBindingsTests, UnloadUnusedAssetsKeepsWhatScriptsHoldAndDeletesT
     s_HeldByScript = nullptr;
     DeletePreloadManager();
 }
+
+TEST_F(ResourcesBindingsTests, AnUnusedScriptDataObjectIsDisabledBeforeItIsUnloaded)
+{
+    ScriptingObjectPtr data = Scripting::CreateScriptableObjectFromType(do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type), false);
+    ASSERT_NE(data, nullptr);
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(data);
+    ASSERT_NE(native, nullptr);
+    Object::SetPersistentFlag(native, true);
+    const int32_t id = native->GetInstanceID();
+    data = nullptr;
+    ScriptCalls().clear();
+
+    Resources::UnloadUnusedAssets();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_TRUE(Contains(ScriptCalls(), At("0.Settings.OnDisable", CurrentTestFrame())));
+    DeletePreloadManager();
+}
 }
 
 namespace
