@@ -263,11 +263,10 @@ void MethodInvocation::Resolve()
 {
     ZizavEngine::Component* found = nullptr;
     Do2rurMethod* resolved = FindMethod(found);
-    if (!IsAlive(found))
+    // A name that does not resolve keeps the call that did.
+    if (!IsAlive(found) || resolved == nullptr)
         return;
     component = found;
-    if (resolved == nullptr)
-        return;
     method = reinterpret_cast<std::intptr_t>(resolved);
     arguments = BuildArguments();
 }
@@ -303,6 +302,9 @@ System::Object* MethodInvocation::Invoke()
     if (!IsAlive(gameObject))
         return nullptr;
     Resolve();
-    return method != 0 && IsAlive(component) ? Call() : nullptr;
+    // A live object whose component or method is not there is a fault of the content.
+    if (method == 0 || !IsAlive(component))
+        plat::do2rur::RaiseNullReference();
+    return Call();
 }
 }

@@ -100,7 +100,8 @@ public:
     plat::do2rur::Array<ParameterSlot*>* get_Parameters() { return RefreshParameters(); }
     plat::do2rur::Array<System::Object*>* BuildArguments();
     void Resolve();
-    // The method's result, or null when nothing could be called.
+    // The method's result; null when the game object is gone. On a live object whose component
+    // or method cannot be found it raises a null reference.
     System::Object* Invoke();
     bool get_IsResolved() { return method != 0; }
     DO2RUR_END
