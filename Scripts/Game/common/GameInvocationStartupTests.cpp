@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace game_invocation_startup_tests
@@ -210,6 +211,52 @@ TEST_F(GameInvocationStartup, AnUnresolvedCallOnALiveObjectRaisesANullReferenceW
             EXPECT_EQ(0, probe->pings) << c.name;
         })) << c.name;
     }
+}
+
+// Values go to the parameter records in order: one past them is an argument-out-of-range error
+// and a null one a null reference; the values stored before the error stay.
+TEST_F(GameInvocationStartup, AValuePastTheParametersOrANullValueRaises)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* probe = MakeProbe();
+        auto* count = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(7));
+        auto* ping = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
+        auto* two = plat::do2rur::NewArray<System::Object*>(2);
+        (*two)[0] = BoxInt(8);
+        (*two)[1] = BoxInt(9);
+        const struct
+        {
+            const char* name;
+            std::function<void()> set;
+            const char* raised;
+        } cases[] = {
+            {"two values for one parameter", [&] { count->SetArguments(two); }, "ArgumentOutOfRangeException"},
+            {"a value for no parameter", [&] { ping->SetArgument(BoxInt(1)); }, "ArgumentOutOfRangeException"},
+            {"a null value", [&] { count->SetArgument(nullptr); }, "NullReferenceException"},
+        };
+        for (const auto& c : cases)
+        {
+            std::string raised;
+            try
+            {
+                c.set();
+            }
+            catch (const plat::do2rur::ManagedException& e)
+            {
+                raised = e.Get()->do2rurClass->name;
+            }
+            EXPECT_EQ(c.raised, raised) << c.name;
+        }
+        // The raise came before the arguments were built again: the call passes its old value
+        // until the next resolution, which takes the value stored before the one past the end.
+        count->Invoke();
+        EXPECT_EQ(7, probe->count);
+        count->Resolve();
+        count->Invoke();
+        EXPECT_EQ(8, probe->count);
+        ping->Invoke();
+        EXPECT_EQ(1, probe->pings);
+    }));
 }
 
 // A resolved call whose names stop resolving keeps calling the method and component it had.
