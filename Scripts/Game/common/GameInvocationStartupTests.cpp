@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace game_invocation_startup_tests
@@ -166,14 +167,112 @@ TEST_F(GameInvocationStartup, SurplusSlotsKeepTheirValuesUntypedAndAGoneObjectIs
         EXPECT_EQ(nullptr, (*slots)[1]->parameterType);
         EXPECT_EQ(std::string("kept"), static_cast<System::String*>((*slots)[1]->objectValue)->ToUtf8());
         EXPECT_EQ(1, call->BuildArguments()->Length());
-        // An unknown method or component leaves the call unresolved; nothing runs.
-        auto* unknown = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("NoSuchMethod"));
-        EXPECT_FALSE(unknown->get_IsResolved());
-        EXPECT_EQ(nullptr, unknown->Invoke());
         auto* ping = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
         ZizavEngine::Object::DestroyImmediate(probe->get_gameObject());
         EXPECT_EQ(nullptr, ping->Invoke());
         EXPECT_EQ(0, probe->pings);
+    }));
+}
+
+// Names that do not resolve, empty ones included, leave the call unresolved without an error;
+// invoking it on a live object is a null reference and runs nothing.
+TEST_F(GameInvocationStartup, AnUnresolvedCallOnALiveObjectRaisesANullReferenceWhenInvoked)
+{
+    const struct
+    {
+        const char* name;
+        const char* component;
+        const char* method;
+    } cases[] = {
+        {"an unknown method", "InvocationProbe", "NoSuchMethod"},
+        {"an unknown component", "NoSuchProbe", "Ping"},
+        {"an empty method name", "InvocationProbe", ""},
+        {"an empty component name", "", "Ping"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            InvocationProbe* probe = MakeProbe();
+            auto* call = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("NoSuchMethod"));
+            call->componentTypeName = System::String::New(c.component);
+            call->methodName = System::String::New(c.method);
+            call->Resolve();
+            EXPECT_FALSE(call->get_IsResolved()) << c.name;
+            std::string raised;
+            try
+            {
+                call->Invoke();
+            }
+            catch (const plat::do2rur::ManagedException& e)
+            {
+                raised = e.Get()->do2rurClass->name;
+            }
+            EXPECT_EQ("NullReferenceException", raised) << c.name;
+            EXPECT_EQ(0, probe->pings) << c.name;
+        })) << c.name;
+    }
+}
+
+// Values go to the parameter records in order: one past them is an argument-out-of-range error
+// and a null one a null reference; the values stored before the error stay.
+TEST_F(GameInvocationStartup, AValuePastTheParametersOrANullValueRaises)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* probe = MakeProbe();
+        auto* count = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(7));
+        auto* ping = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
+        auto* two = plat::do2rur::NewArray<System::Object*>(2);
+        (*two)[0] = BoxInt(8);
+        (*two)[1] = BoxInt(9);
+        const struct
+        {
+            const char* name;
+            std::function<void()> set;
+            const char* raised;
+        } cases[] = {
+            {"two values for one parameter", [&] { count->SetArguments(two); }, "ArgumentOutOfRangeException"},
+            {"a value for no parameter", [&] { ping->SetArgument(BoxInt(1)); }, "ArgumentOutOfRangeException"},
+            {"a null value", [&] { count->SetArgument(nullptr); }, "NullReferenceException"},
+        };
+        for (const auto& c : cases)
+        {
+            std::string raised;
+            try
+            {
+                c.set();
+            }
+            catch (const plat::do2rur::ManagedException& e)
+            {
+                raised = e.Get()->do2rurClass->name;
+            }
+            EXPECT_EQ(c.raised, raised) << c.name;
+        }
+        // The raise came before the arguments were built again: the call passes its old value
+        // until the next resolution, which takes the value stored before the one past the end.
+        count->Invoke();
+        EXPECT_EQ(7, probe->count);
+        count->Resolve();
+        count->Invoke();
+        EXPECT_EQ(8, probe->count);
+        ping->Invoke();
+        EXPECT_EQ(1, probe->pings);
+    }));
+}
+
+// A resolved call whose names stop resolving keeps calling the method and component it had.
+TEST_F(GameInvocationStartup, ANameThatNoLongerResolvesKeepsTheResolvedCall)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        InvocationProbe* first = MakeProbe();
+        InvocationProbe* second = MakeProbe();
+        auto* call = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(first), System::String::New("Ping"));
+        ASSERT_TRUE(call->get_IsResolved());
+        call->gameObject = second->get_gameObject();
+        call->methodName = System::String::New("NoSuchMethod");
+        call->Resolve();
+        call->Invoke();
+        EXPECT_EQ(1, first->pings);
+        EXPECT_EQ(0, second->pings);
     }));
 }
 

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/common/Easing.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -39,15 +40,6 @@ using ZizavEngine::Vector3;
 
 constexpr std::int32_t kUnitFields = 6;
 const ZizavEngine::Quaternion kIdentity {0.0f, 0.0f, 0.0f, 1.0f};
-
-float EaseInOutQuad(float t, float b, float c, float d)
-{
-    t /= d / 2.0f;
-    if (t < 1.0f)
-        return c / 2.0f * t * t + b;
-    t -= 1.0f;
-    return -c / 2.0f * (t * (t - 2.0f) - 1.0f) + b;
-}
 
 Vector3 Mix(Vector3 a, Vector3 b, float t)
 {
@@ -251,7 +243,7 @@ void LevelLayoutAssembly::MoveRig(bool in, float dt, float rig)
 {
     const Vector3 target = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(m_Level.gridWidth) + 0.5f, -0.5f);
     const Vector3 outside {RightEdge() + 2.5f, target.y, target.z};
-    const float k = EaseInOutQuad(m_Level.assemblyTime, 0.0f, 1.0f, rig);
+    const float k = Easing::EaseInOutQuad(m_Level.assemblyTime, 0.0f, 1.0f, rig);
     GameObject* rigObject = GameObject::Find(System::String::New(Manifest::Level::kAssemblyRig));
     if (IsAlive(rigObject))
         rigObject->get_transform()->set_position(in ? Slerp(outside, target, k) : Slerp(target, outside, k));
@@ -314,7 +306,7 @@ void LevelLayoutAssembly::FlyToCell(const std::int32_t* unit)
     const float z0 = CameraPoint(1.0f).z;
     const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
     // The easing runs over the built-in flight time, also with custom timings.
-    const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(std::fmin(m_Level.assemblyTime, LevelManager::kFlightTime), 0.0f, 1.0f, LevelManager::kFlightTime));
+    const float k = ZizavEngine::Mathf::Clamp01(Easing::EaseInOutQuad(std::fmin(m_Level.assemblyTime, LevelManager::kFlightTime), 0.0f, 1.0f, LevelManager::kFlightTime));
     if (IsAlive(m_Level.flyingObject))
         m_Level.flyingObject->get_transform()->set_position(Curve(points, 3, k));
 }
@@ -452,7 +444,7 @@ void LevelManager::UpdatePartDelivery()
             const Vector3 start = CameraPoint(1.0f);
             const Vector3 end = LevelSetup::Of(this)->GetBuildScreen()->GetSlotPosition(slot);
             const Vector3 points[4] = {start, start, Vector3 {0.4f * start.x + 0.6f * end.x, 0.2f * start.y + 0.8f * end.y, start.z}, end};
-            const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(deliveryTime - kDeliveryLeave, 0.0f, 1.0f, 0.5f));
+            const float k = ZizavEngine::Mathf::Clamp01(Easing::EaseInOutQuad(deliveryTime - kDeliveryLeave, 0.0f, 1.0f, 0.5f));
             flyingObject->get_transform()->set_position(Curve(points, 4, k));
         }
     }

@@ -233,6 +233,26 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+
+    // State 21 hides the screen shown and shows none, states without a screen change nothing, and
+    // a building state shows the building screen again; a state of the screen already current
+    // leaves it as it is, even hidden.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        screens->OnGameStateChanged(21);
+        EXPECT_EQ(nullptr, screens->get_Current());
+        for (int state : {2, 3, 11, 12})
+            screens->OnGameStateChanged(state);
+        EXPECT_EQ(nullptr, screens->get_Current());
+        for (int i = 0; i < Cobblecart::GameStateScreens::kScreenCount; ++i)
+            EXPECT_FALSE(screens->GetScreen(i)->get_activeSelf()) << i;
+        screens->OnGameStateChanged(1);
+        EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+        EXPECT_TRUE(screens->GetScreen(0)->get_activeSelf());
+        screens->SetCurrentActive(false);
+        screens->OnGameStateChanged(14);
+        EXPECT_FALSE(screens->GetScreen(0)->get_activeSelf());
+        screens->SetCurrentActive(true);
+    }));
 }
 
 // The objective view (the standard mode's hint, or an objective picked on the results screen)

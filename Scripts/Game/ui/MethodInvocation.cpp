@@ -62,8 +62,10 @@ void ParameterSlot::Ctor(System::Type* parameter, std::int32_t typeCode, std::in
 
 void ParameterSlot::SetValue(System::Object* value)
 {
+    if (value == nullptr)
+        plat::do2rur::RaiseNullReference();
     Do2rurClass* klass = ClassOfType(parameterType);
-    if (value == nullptr || klass == nullptr || do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(value)) != klass)
+    if (klass == nullptr || do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(value)) != klass)
         return;
     void* raw = do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(value));
     switch (KindOf(klass))
@@ -186,19 +188,29 @@ Do2rurMethod* MethodInvocation::FindMethod(ZizavEngine::Component*& found)
     return do2rur_class_get_method_from_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(found)), methodName->ToUtf8().c_str(), -1);
 }
 
+// The record at the index of the method's current parameters; a value past them has no
+// parameter to take it.
+ParameterSlot* MethodInvocation::SlotAt(plat::do2rur::Array<ParameterSlot*>* slots, std::int32_t index)
+{
+    if (slots == nullptr || index < 0 || index >= slots->Length())
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentOutOfRangeException",
+            "Index was out of range. Must be non-negative and less than the size of the collection.\nParameter name: index"));
+    return (*slots)[index];
+}
+
 void MethodInvocation::SetArgument(System::Object* value)
 {
-    RefreshParameters();
-    if (parameters != nullptr && parameters->Length() > 0)
-        (*parameters)[0]->SetValue(value);
+    SlotAt(RefreshParameters(), 0)->SetValue(value);
     Resolve();
 }
 
 void MethodInvocation::SetArguments(plat::do2rur::Array<System::Object*>* values)
 {
-    RefreshParameters();
-    for (std::int32_t i = 0; values != nullptr && parameters != nullptr && i < values->Length() && i < parameters->Length(); ++i)
-        (*parameters)[i]->SetValue((*values)[i]);
+    if (values == nullptr)
+        plat::do2rur::RaiseNullReference();
+    plat::do2rur::Array<ParameterSlot*>* slots = RefreshParameters();
+    for (std::int32_t i = 0; i < values->Length(); ++i)
+        SlotAt(slots, i)->SetValue((*values)[i]);
     Resolve();
 }
 
@@ -263,11 +275,10 @@ void MethodInvocation::Resolve()
 {
     ZizavEngine::Component* found = nullptr;
     Do2rurMethod* resolved = FindMethod(found);
-    if (!IsAlive(found))
+    // A name that does not resolve keeps the call that did.
+    if (!IsAlive(found) || resolved == nullptr)
         return;
     component = found;
-    if (resolved == nullptr)
-        return;
     method = reinterpret_cast<std::intptr_t>(resolved);
     arguments = BuildArguments();
 }
@@ -303,6 +314,9 @@ System::Object* MethodInvocation::Invoke()
     if (!IsAlive(gameObject))
         return nullptr;
     Resolve();
-    return method != 0 && IsAlive(component) ? Call() : nullptr;
+    // A live object whose component or method is not there is a fault of the content.
+    if (method == 0 || !IsAlive(component))
+        plat::do2rur::RaiseNullReference();
+    return Call();
 }
 }

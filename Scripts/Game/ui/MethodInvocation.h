@@ -36,7 +36,8 @@ public:
     DO2RUR_FIELD(Public, bool, boolValue)
 
     void Ctor(System::Type* parameter, std::int32_t typeCode, std::int32_t position);
-    // Stores a value of exactly the parameter's type; any other value is ignored.
+    // Stores a value of exactly the parameter's type; any other value is ignored, a null one
+    // raises a null reference.
     void SetValue(System::Object* value);
     // The argument the slot passes: null for a type it cannot hold.
     System::Object* Argument();
@@ -92,6 +93,8 @@ public:
 
     // Forgets the game object and the method: the call does nothing until it is set again.
     void Clear();
+    // Values go to the parameter records in order; a value past the records raises an
+    // argument-out-of-range error.
     void SetArgument(System::Object* value);
     void SetArguments(plat::do2rur::Array<System::Object*>* values);
     // The records of the method's parameters, merged into the stored ones (which keep their
@@ -100,7 +103,8 @@ public:
     plat::do2rur::Array<ParameterSlot*>* get_Parameters() { return RefreshParameters(); }
     plat::do2rur::Array<System::Object*>* BuildArguments();
     void Resolve();
-    // The method's result, or null when nothing could be called.
+    // The method's result; null when the game object is gone. On a live object whose component
+    // or method cannot be found it raises a null reference.
     System::Object* Invoke();
     bool get_IsResolved() { return method != 0; }
     DO2RUR_END
@@ -109,6 +113,7 @@ private:
     static constexpr std::int32_t kMaxParameters = 16;
     static constexpr std::int32_t kZeroSize = 64;
     plat::do2rur::Method* FindMethod(ZizavEngine::Component*& found);
+    static ParameterSlot* SlotAt(plat::do2rur::Array<ParameterSlot*>* slots, std::int32_t index);
     System::Object* Call();
 };
 }
