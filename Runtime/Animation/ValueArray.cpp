@@ -197,6 +197,16 @@ int16_t BindingAt(const int16_t* array, uint32_t i)
     return array != nullptr ? array[i] : int16_t(-1);
 }
 
+// Positions or scales of a clip, each array found once: a mask byte written could, for all the
+// compiler knows, be any record's offset, which would be read again for every value.
+void VectorsFromClip(uint32_t count, bool filtered, const uint8_t* wanted, const int16_t* curves, const float4* def, const float* c, float4* values, uint8_t* marks,
+    bool flag)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (!filtered || On(wanted, i))
+            PositionFromClip(def[i], c, BindingAt(curves, i), values[i], marks[i], flag);
+}
+
 void FloatsFromClip(const ValueArray& defaults, const float* c, const ClipBindings& bindings, ValueArray& dst, ValueMask& dstMask, bool flag,
     const ValueMask* filter)
 {
@@ -674,19 +684,9 @@ void CopyFloatValuesMasked(const ValueArray& src, ValueArray& dst, const ValueMa
 void ValuesFromClip(const ValueArray& defaults, const float* c, const ClipBindings& bindings, ValueArray& dst, ValueMask& dstMask, bool flag,
     const ValueMask* filter)
 {
-    // Each array is found once: a mask byte written could, for all the compiler knows, be any
-    // record's offset, which would be read again for every value.
-    {
-        const uint32_t count = dst.m_PositionCount;
-        const uint8_t* const wanted = filter != nullptr ? filter->m_PositionValues.Get() : nullptr;
-        const int16_t* const curves = bindings.positions;
-        const float4* const def = defaults.m_PositionValues.Get();
-        float4* const values = dst.m_PositionValues.Get();
-        uint8_t* const marks = dstMask.m_PositionValues.Get();
-        for (uint32_t i = 0; i < count; ++i)
-            if (filter == nullptr || On(wanted, i))
-                PositionFromClip(def[i], c, BindingAt(curves, i), values[i], marks[i], flag);
-    }
+    VectorsFromClip(dst.m_PositionCount, filter != nullptr, filter != nullptr ? filter->m_PositionValues.Get() : nullptr, bindings.positions, defaults.m_PositionValues.Get(), c,
+        dst.m_PositionValues.Get(), dstMask.m_PositionValues.Get(), flag);
+    // Each array is found once, as for the vectors.
     {
         const uint32_t count = dst.m_QuaternionCount;
         const uint8_t* const wanted = filter != nullptr ? filter->m_QuaternionValues.Get() : nullptr;
@@ -708,17 +708,8 @@ void ValuesFromClip(const ValueArray& defaults, const float* c, const ClipBindin
                 QuaternionFromClip(def[i], c, bindings, i, values[i], marks[i], flag);
         }
     }
-    {
-        const uint32_t count = dst.m_ScaleCount;
-        const uint8_t* const wanted = filter != nullptr ? filter->m_ScaleValues.Get() : nullptr;
-        const int16_t* const curves = bindings.scales;
-        const float4* const def = defaults.m_ScaleValues.Get();
-        float4* const values = dst.m_ScaleValues.Get();
-        uint8_t* const marks = dstMask.m_ScaleValues.Get();
-        for (uint32_t i = 0; i < count; ++i)
-            if (filter == nullptr || On(wanted, i))
-                PositionFromClip(def[i], c, BindingAt(curves, i), values[i], marks[i], flag);
-    }
+    VectorsFromClip(dst.m_ScaleCount, filter != nullptr, filter != nullptr ? filter->m_ScaleValues.Get() : nullptr, bindings.scales, defaults.m_ScaleValues.Get(), c,
+        dst.m_ScaleValues.Get(), dstMask.m_ScaleValues.Get(), flag);
 }
 
 void FloatValuesFromClip(const ValueArray& defaults, const float* c, const ClipBindings& bindings, ValueArray& dst, ValueMask& dstMask, bool flag,
