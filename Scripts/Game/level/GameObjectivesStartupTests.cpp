@@ -5,6 +5,7 @@
 #include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/levels/Objectives.h"
 #include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -93,6 +94,31 @@ ZizavEngine::GameObject* PictureIn(Cobblecart::GoalIcon* slot, const char* pictu
     return nullptr;
 }
 
+// What a popup hears of its set-up and show messages.
+class PopupProbe : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PopupProbe, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, setups)
+    DO2RUR_FIELD(Public, std::int32_t, shows)
+
+    void SetupPopup(System::Object*) { ++setups; }
+    DO2RUR_METHOD(SetupPopup)
+    void ShowPopup() { ++shows; }
+    DO2RUR_METHOD(ShowPopup)
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(PopupProbe, "CobblecartObjectivesTests.dll", "", "PopupProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterObjectivesTestScripts, "CobblecartObjectivesTests.dll")
+{
+    a.Reg<PopupProbe>();
+}
+
 std::int32_t s_Primary = 0;
 std::int32_t s_Closed = 0;
 void OnPrimary(System::Object*) { ++s_Primary; }
@@ -107,7 +133,7 @@ protected:
         // The panel is read back from the frame.
         SetPresentReadbackGLES(true);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterObjectivesTestScripts));
         s_Level = OpenLevelPastIntro(*s_Harness);
         ASSERT_NE(nullptr, s_Level);
     }
@@ -541,6 +567,69 @@ TEST_F(GameObjectivesStartup, APopupIsMadeOnceInFrontOfTheCameraAndAConfirmPopup
         ZizavEngine::Object::Destroy(popup);
         ZizavEngine::Object::Destroy(confirm);
     }));
+}
+
+TEST_F(GameObjectivesStartup, AnExistingPopupHearsNoMessagesAgainAndModeOneSendsNoShowMessage)
+{
+    // The probe's methods answer the two message names.
+    ASSERT_STREQ("SetupPopup", Names::SetupMessageName);
+    ASSERT_STREQ("ShowPopup", Names::ShowMessageName);
+    ZizavEngine::GameObject* popup = nullptr;
+    ZizavEngine::GameObject* confirm = nullptr;
+    PopupProbe* heard = nullptr;
+    PopupProbe* confirmHeard = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup = Cobblecart::PopupLauncher::ShowPopup(System::String::New("TestProbedPopup"), 1, nullptr, nullptr);
+        confirm = Cobblecart::PopupLauncher::ShowConfirmPopup(1, System::String::New("TestProbedConfirm"), 1, nullptr, nullptr, nullptr);
+        heard = Cobblecart::AddComponentTo<PopupProbe>(popup);
+        confirmHeard = Cobblecart::AddComponentTo<PopupProbe>(confirm);
+    }));
+    ASSERT_NE(nullptr, heard);
+    ASSERT_NE(nullptr, confirmHeard);
+
+    // Found by its name, the popup is returned as it is: no set-up again.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(popup, Cobblecart::PopupLauncher::ShowPopup(System::String::New("TestProbedPopup"), 2, nullptr, nullptr)); }));
+    EXPECT_EQ(0, heard->setups);
+    EXPECT_EQ(0, heard->shows);
+
+    // Found again, mode 1 sends nothing; mode 2 sends the show message, and no set-up.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(confirm, Cobblecart::PopupLauncher::ShowConfirmPopup(1, System::String::New("TestProbedConfirm"), 2, nullptr, nullptr, nullptr)); }));
+    EXPECT_EQ(0, confirmHeard->setups);
+    EXPECT_EQ(0, confirmHeard->shows);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::PopupLauncher::ShowConfirmPopup(2, System::String::New("TestProbedConfirm"), 3, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ(0, confirmHeard->setups);
+    EXPECT_EQ(1, confirmHeard->shows);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(popup);
+        ZizavEngine::Object::Destroy(confirm);
+    }));
+}
+
+// Last: it leaves the pause dialog's main slot in its completed look.
+TEST_F(GameObjectivesStartup, ZACompletedLevelShowsTheMainSlotsCompletedLookWhileItsMarkerStays)
+{
+    const std::string scene = Scene();
+    ASSERT_TRUE(Command(Cobblecart::kCommandPause));
+    Cobblecart::ObjectivesPanel* panel = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel = plat::do2rur::As<Cobblecart::ObjectivesPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::ObjectivesPanel>()));
+    }));
+    ASSERT_NE(nullptr, panel);
+    // The level finished once, its main item never taken.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetIndexedState(scene, 0, false, false);
+        Cobblecart::GameProgress::SetSuffixFlagA(scene);
+        panel->ShowObjectives();
+    }));
+    ASSERT_TRUE(Cobblecart::GameProgress::GetPrefixedInt(scene));
+    ASSERT_NE(nullptr, panel->mainSlot);
+    EXPECT_FALSE(RendererOn(panel->mainSlot->get_gameObject()));
+    EXPECT_TRUE(RendererOn(panel->mainSlot->completedLook));
+    ZizavEngine::GameObject* markers = ChildOf(panel->mainSlot, Names::MarkerGroupName);
+    ASSERT_NE(nullptr, markers);
+    EXPECT_TRUE(markers->get_activeSelf()) << "the main item is still open";
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(scene + Manifest::Progress::kCompletedSuffix); }));
+    ASSERT_TRUE(Command(Cobblecart::kCommandResume));
 }
 }
 }
