@@ -234,6 +234,57 @@ TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingIt
     // the tests after.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(balance + 2); }));
 }
+// A delay of a hundredth of a second launches at once, a longer one waits; the arrival chime
+// rings once in its interval, and never over five copies still playing.
+TEST_F(CountersStartup, AHundredthsDelayLaunchesAtOnceAndArrivalChimesAreHeldToTheirIntervalAndFivePlaying)
+{
+    Cobblecart::SavedValueLabelA* label = WaitForCounter();
+    ASSERT_NE(nullptr, label);
+    Cobblecart::FlyToCounter* counter = label->get_FlyerSpawner();
+    ASSERT_NE(nullptr, counter);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::int32_t pending = counter->get_PendingLaunches();
+        const std::int32_t flying = counter->get_FlyingCount();
+        counter->Launch(ZizavEngine::Vector3 {6.0f, -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.01f);
+        EXPECT_EQ(flying + 1, counter->get_FlyingCount());
+        EXPECT_EQ(pending, counter->get_PendingLaunches());
+        counter->Launch(ZizavEngine::Vector3 {-6.0f, -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.011f);
+        EXPECT_EQ(flying + 1, counter->get_FlyingCount());
+        EXPECT_EQ(pending + 1, counter->get_PendingLaunches());
+    }));
+    // Both gone again, unheard by the counter.
+    for (int frame = 0; frame < 30 && counter->get_PendingLaunches() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, counter->get_PendingLaunches());
+    ASSERT_TRUE(s_Harness->Step([&] { counter->DestroyFlights(); }));
+    for (int frame = 0; frame < 120 && PlayingCopiesOfClip("CoinArrival") > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(0, PlayingCopiesOfClip("CoinArrival"));
+    ASSERT_TRUE(s_Harness->Frames(15));
+
+    // Six arrivals at one moment: one chime.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < 6; ++i)
+            counter->PlayArrivalSound();
+    }));
+    EXPECT_EQ(1, PlayingCopiesOfClip("CoinArrival"));
+    for (int frame = 0; frame < 120 && PlayingCopiesOfClip("CoinArrival") > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(0, PlayingCopiesOfClip("CoinArrival"));
+
+    // With no interval, five ring and the sixth waits for one of them to end.
+    const float interval = counter->arrivalSoundInterval;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        counter->arrivalSoundInterval = 0.0f;
+        for (int i = 0; i < 6; ++i)
+            counter->PlayArrivalSound();
+        counter->arrivalSoundInterval = interval;
+    }));
+    EXPECT_EQ(5, PlayingCopiesOfClip("CoinArrival"));
+    for (int frame = 0; frame < 120 && PlayingCopiesOfClip("CoinArrival") > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 // Coins land and leave in quick runs: each copy of the two chimes rings at a pitch of its own,
 // drawn from the chimes' range, as the coins' own flight plays them.
 TEST_F(CountersStartup, EachChimeOfAFlightRingsAtAPitchOfItsOwnFromTheChimesRange)
