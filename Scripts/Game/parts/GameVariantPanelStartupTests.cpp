@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Nubo/TextAsset.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
@@ -658,6 +660,38 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
     EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::SpecialPartKey); }));
     EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
+}
+
+// The order text's blank lines and a line naming no part type give nothing; a name given twice is
+// listed twice, all in the text's order.
+TEST_F(GameVariantStartup, TheOrderTextSkipsBlankAndUnknownLinesAndListsARepeatedNameTwice)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ZizavEngine::TextAsset* kept = catalogue->displayOrderText;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string wheel = Manifest::Variants::PartTypeName(PartTypes::kWheel);
+        const std::string frame = Manifest::Variants::PartTypeName(PartTypes::kFrameBox);
+        const std::string text = "\n" + wheel + "\nNothing\n\n" + frame + "\n" + wheel + "\n";
+        auto* asset = CreateObjectOfType<TextAsset>();
+        asset->SetScript(text.data(), text.size());
+        catalogue->displayOrderText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(asset));
+        panel->LoadPartOrder();
+        System::Collections::Generic::List<std::int32_t>* order = panel->get_PartOrder();
+        ASSERT_NE(nullptr, order);
+        std::vector<std::int32_t> listed;
+        for (std::int32_t i = 0; i < order->Count(); ++i)
+            listed.push_back((*order)[i]);
+        EXPECT_EQ((std::vector<std::int32_t> {PartTypes::kWheel, PartTypes::kFrameBox, PartTypes::kWheel}), listed);
+        catalogue->displayOrderText = kept;
+        panel->LoadPartOrder();
+        DestroySingleObject(asset);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 // In the standard mode, once the hint is seen, the slot of the variant the level's hint points at
