@@ -33,6 +33,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
@@ -622,6 +623,73 @@ TEST_F(ProgressStartup, TheProgressObjectKeepsItsCompanionUnlocksTheFirstItemAnd
     // One automatic save for the one change, however many frames pass.
     EXPECT_EQ(1, s_SavedCalls);
     EXPECT_FALSE(GameProgress::get_Store()->get_IsDirty());
+}
+
+// Last: it leaves the boost running. The meter's own edges: a refresh without a source, gains
+// queued before the tables apply at their loading and again at a restore, carried points that
+// complete the next level at once, and a gain doubled under the boost.
+TEST_F(ProgressStartup, TheMetersQueuedGainsRefreshCarriedLevelUpAndBoostedGain)
+{
+    using Cobblecart::ExperienceSource;
+    ExperienceMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { meter = ExperienceMeter::get_Instance(); }));
+    ASSERT_NE(nullptr, meter);
+    ASSERT_FALSE(Cobblecart::Cooldown::get_IsActive());
+    s_Changes.clear();
+    s_LevelUps.clear();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<ExperienceChangedEvent>::AddListener(nullptr, &OnMeterChanged);
+        Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::AddListener(nullptr, &OnMeterLevelUp);
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::ExperienceAmountTable, ExperienceMeter::NameOf(ExperienceSource::CollectibleTaken), "15");
+        meter->SetProgress(1, 0, -1);
+    }));
+    ASSERT_EQ(1, meter->get_Level());
+    ASSERT_EQ(0, meter->get_Points());
+
+    // No source: nothing gained, the state announced all the same.
+    s_Changes.clear();
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(0, meter->AddExperience(ExperienceSource::None)); }));
+    ASSERT_EQ(1u, s_Changes.size());
+    EXPECT_EQ(0, s_Changes[0].points);
+    EXPECT_EQ(100, s_Changes[0].threshold);
+    EXPECT_EQ(0, meter->get_Points());
+
+    // Two gains queued: the tables' loading adds both, and a restore adds them once more.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ExperienceMeter::QueueExperience({{ExperienceSource::CollectibleTaken, 2}, {ExperienceSource::LevelCompleted, 0}});
+        meter->OnDataLoaded();
+    }));
+    EXPECT_EQ(30, meter->get_Points());
+    ASSERT_TRUE(s_Harness->Step([&] { meter->SetProgress(1, 5, -1); }));
+    EXPECT_EQ(35, meter->get_Points());
+
+    // 295 over level 1's 100: collected, the 295 carried fill level 2's 250 at once, and the next
+    // level-up waits with 45.
+    ASSERT_TRUE(s_Harness->Step([&] { meter->AddPoints(360); }));
+    EXPECT_EQ(295, meter->get_Overflow());
+    ASSERT_TRUE(s_Harness->Step([&] { meter->CollectLevelUp(); }));
+    EXPECT_EQ(std::vector<int> {2}, s_LevelUps);
+    EXPECT_EQ(2, meter->get_Level());
+    EXPECT_TRUE(meter->HasPendingLevelUp());
+    EXPECT_EQ(45, meter->get_Overflow());
+    EXPECT_EQ(0, meter->get_Points());
+
+    // Under the boost a source worth 15 gives 30.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
+        if (boost == nullptr)
+            boost = Cobblecart::AddComponentTo<Cobblecart::Cooldown>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBoost")));
+        if (boost->get_CooldownSeconds() <= 0)
+            boost->OnTableLoaded();
+        boost->OnRewardTime(true, static_cast<std::int32_t>(std::time(nullptr)));
+    }));
+    ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(30, meter->AddExperience(ExperienceSource::CollectibleTaken)); }));
+    EXPECT_EQ(75, meter->get_Overflow());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
+        Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
+    }));
 }
 }
 }
