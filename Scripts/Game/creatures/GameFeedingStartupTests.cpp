@@ -512,6 +512,52 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
     ASSERT_TRUE(BackToMenu());
 }
 
+// The bar's icons leave an interval apart after the start delay, the first already one interval
+// on; at rate 0 they all leave together once the start delay is over.
+TEST_F(GameFeedingStartup, TheBarsIconsLeaveAnIntervalApartAfterTheStartDelayAndAllTogetherAtRateZero)
+{
+    ASSERT_NE(nullptr, OpenFeeding(1, 0, 0));
+    Cobblecart::ExperienceBar* bar = Cobblecart::ExperienceBar::get_Instance();
+    ASSERT_NE(nullptr, bar);
+    Cobblecart::FlyToCounter* flyer = Cobblecart::GetComponentOf<Cobblecart::FlyToCounter>(bar->get_gameObject());
+    ASSERT_NE(nullptr, flyer);
+    struct Case
+    {
+        float rate;
+        std::vector<int> frames;
+    };
+    // At sixty frames a second of real time: 0.3, 0.4, 0.5, 0.6 and 0.7 s; all five at 0.2 s.
+    for (const Case& c : {Case {10.0f, {18, 24, 30, 36, 42}}, Case {0.0f, {12, 12, 12, 12, 12}}})
+    {
+        SCOPED_TRACE(c.rate);
+        ZizavEngine::GameObject* source = nullptr;
+        std::int32_t before = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            source = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBarFlightSource"));
+            source->get_transform()->set_position(ZizavEngine::Vector3 {-8.0f, -6.0f, 0.0f});
+            before = flyer->get_PendingLaunches();
+            bar->FlyToBar(source, 5, 0.2f, c.rate, nullptr);
+        }));
+        ASSERT_EQ(before + 5, flyer->get_PendingLaunches());
+        std::vector<int> left;
+        for (int frame = 1; frame <= 90 && static_cast<int>(left.size()) < 5; ++frame)
+        {
+            const std::int32_t waiting = flyer->get_PendingLaunches();
+            ASSERT_TRUE(s_Harness->Frames(1));
+            for (std::int32_t k = flyer->get_PendingLaunches(); k < waiting; ++k)
+                left.push_back(frame);
+        }
+        ASSERT_EQ(5u, left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+            EXPECT_NEAR(c.frames[i], left[i], 1) << i;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            flyer->DestroyFlights();
+            ZizavEngine::Object::Destroy(source);
+        }));
+    }
+    ASSERT_TRUE(BackToMenu());
+}
+
 // The boost offer stays hidden until the clock is confirmed, a video is ready and the internet
 // answers; then it shows its parts, its appearing animation, its amount and the remaining time.
 TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceTheClockIsConfirmedAVideoIsReadyAndTheInternetAnswers)
