@@ -481,6 +481,18 @@ TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
     EXPECT_GT(pulse->Position().y, start + 0.3f);
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(pulse->IsPushing());
+    // A second after its last pulse a normal part refuses a trigger; a fast one pulses again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const bool fast : {false, true})
+        {
+            pulse->fastVariant = fast;
+            const float now = ZizavEngine::Time::get_time();
+            pulse->pulseStartTime = now - 1.0f;
+            pulse->Trigger();
+            EXPECT_FLOAT_EQ(fast ? now : now - 1.0f, pulse->pulseStartTime) << (fast ? "fast" : "normal");
+        }
+        pulse->fastVariant = false;
+    }));
 }
 
 TEST_F(GameMachineStartup, APulsePartsTagsChooseTheSoundsOfItsPulse)
