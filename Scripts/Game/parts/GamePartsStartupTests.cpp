@@ -148,6 +148,30 @@ TEST_F(GamePartsStartup, AnExplosivePushesItsNeighboursAwayAndDropsItsJoints)
     EXPECT_EQ(2, machine->GetComponentCount());
 }
 
+TEST_F(GamePartsStartup, AnExplosiveHeldOnlyByUnbreakableJointsStillBreaksOffAsItBlows)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kExplosive}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    // The connector display makes the run's joints unbreakable.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->StartConnectorDisplay(2); }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(2, machine->GetJointCount());
+    for (int i = 0; i < machine->GetJointCount(); ++i)
+        ASSERT_TRUE(std::isinf(machine->GetJoint(i)->get_breakForce()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Level::kBreakCountKey, 0);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kDetonateCommand});
+    }));
+    EXPECT_TRUE(bomb->HasExploded());
+    // Its joints stay until it goes, yet it breaks off as the two boxes beside it do.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(Level::kBreakCountKey, 0));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(bomb));
+}
+
 TEST_F(GamePartsStartup, ABalloonLiftsTheBoxItIsTiedToAndPops)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
