@@ -481,6 +481,18 @@ TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
     EXPECT_GT(pulse->Position().y, start + 0.3f);
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(pulse->IsPushing());
+    // A second after its last pulse a normal part refuses a trigger; a fast one pulses again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const bool fast : {false, true})
+        {
+            pulse->fastVariant = fast;
+            const float now = ZizavEngine::Time::get_time();
+            pulse->pulseStartTime = now - 1.0f;
+            pulse->Trigger();
+            EXPECT_FLOAT_EQ(fast ? now : now - 1.0f, pulse->pulseStartTime) << (fast ? "fast" : "normal");
+        }
+        pulse->fastVariant = false;
+    }));
 }
 
 TEST_F(GameMachineStartup, APulsePartsTagsChooseTheSoundsOfItsPulse)
@@ -571,6 +583,54 @@ TEST_F(GameMachineStartup, TheConnectorDisplayShowsOneConnectorPerJoinableSide)
     EXPECT_FALSE(machine->HasVisibleConnectors());
     EXPECT_EQ(0, ConnectorObjectsOn(first));
     EXPECT_EQ(0, ConnectorObjectsOn(second));
+}
+
+TEST_F(GameMachineStartup, TheConnectorDisplayMarksANeighbourItCannotJoinAndLeavesOtherChildrenInPlace)
+{
+    // A connector with a box on its right and one above it.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kConnector}, {1, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* connector = machine->FindPartAt(0, 1);
+    Cobblecart::BasePart* right = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, connector);
+    ASSERT_NE(nullptr, right);
+    Cobblecart::ConnectorDisplay* display = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->StartConnectorDisplay(2);
+        display = machine->GetConnectorDisplay();
+    }));
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(2, display->get_Mode());
+    EXPECT_EQ(2, ConnectorObjectsOn(connector, Level::kConnectorA));
+    // A child of another name on the right side, then the box on the right joins nowhere: its
+    // connector goes, the one above and the other child stay, and the display is marked.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* other = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestConnectorNeighbour"));
+        other->get_transform()->SetParent(connector->get_transform(), false);
+        other->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.5f, 0.0f, 0.0f});
+        right->Grid().primaryConnection = 7;
+        display->Rebuild(machine, 2);
+    }));
+    EXPECT_EQ(1, display->get_Mode());
+    EXPECT_EQ(1, ConnectorObjectsOn(connector, Level::kConnectorA));
+    EXPECT_EQ(1, ConnectorObjectsOn(connector, "TestConnectorNeighbour"));
+    // A rebuild in the marked mode shows nothing new.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        right->Grid().primaryConnection = 0;
+        display->Rebuild(machine, display->get_Mode());
+    }));
+    EXPECT_EQ(1, display->get_Mode());
+    EXPECT_EQ(1, ConnectorObjectsOn(connector, Level::kConnectorA));
+
+    // A machine without connector parts is left as it was; the display takes the style.
+    Cobblecart::ContraptionController* plain = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, plain);
+    ASSERT_TRUE(s_Harness->Step([&] { plain->StartConnectorDisplay(3); }));
+    ASSERT_NE(nullptr, plain->GetConnectorDisplay());
+    EXPECT_EQ(3, plain->GetConnectorDisplay()->get_Mode());
+    EXPECT_FALSE(plain->HasVisibleConnectors());
+    for (const Cell& cell : {Cell {0, 1, 0}, Cell {1, 1, 0}})
+        EXPECT_EQ(0, ConnectorObjectsOn(plain->FindPartAt(cell.x, cell.y)));
 }
 
 TEST_F(GameMachineStartup, ATappedConnectorDisplayPartShowsTheDisplayAndHoldsTheJoints)
@@ -1342,6 +1402,74 @@ TEST_F(GameMachineStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThre
             EXPECT_EQ(f.reported ? 100.0 : 0.0, achievements->GetProgress(id)) << f.z << " " << f.seconds;
         }
     }));
+}
+
+TEST_F(GameMachineStartup, AMotorWheelTakesTheBodyOfWhatItStandsOnUnlessItIsTheLevelsGroundLayer)
+{
+    for (const int layer : {Level::kGroundLayer, 0})
+    {
+        SCOPED_TRACE(layer);
+        Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}, {0, 1, PartTypes::kCore}});
+        ASSERT_NE(nullptr, machine);
+        auto* wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+        ASSERT_NE(nullptr, wheel);
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(30));
+        ZizavEngine::Rigidbody* ground = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ASSERT_TRUE(wheel->IsGrounded()) << "the wheel landed";
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(wheel->get_Hub()->get_position(), ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f}, &hit, 3.0f, ~(1 << Level::kPartLayer), 1));
+            ZizavEngine::GameObject* piece = hit.get_collider()->get_gameObject();
+            ASSERT_EQ(Level::kGroundLayer, piece->get_layer());
+            ASSERT_EQ(nullptr, hit.get_collider()->get_attachedRigidbody()) << "the level's ground has no body of its own";
+            // A body of its own, held still.
+            ground = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(piece);
+            ground->set_useGravity(false);
+            ground->set_isKinematic(true);
+            piece->set_layer(layer);
+            machine->FindPartOfType10()->GetBody()->set_isKinematic(true);
+            wheel->SetPowered(true);
+        }));
+        ASSERT_NE(nullptr, ground);
+        ASSERT_TRUE(s_Harness->Frames(5));
+        EXPECT_TRUE(wheel->IsGrounded());
+        EXPECT_EQ(layer == Level::kGroundLayer ? nullptr : ground, wheel->groundBody);
+    }
+}
+
+TEST_F(GameMachineStartup, AMotorWheelThatNeverTouchedAnythingFindsNoGroundAndShowsItsTopSpeedReversedByItsGearbox)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+        {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}, {1, 2, PartTypes::kGearbox}});
+    ASSERT_NE(nullptr, machine);
+    auto* wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+    Cobblecart::BasePart* gearbox = machine->FindPartAt(1, 2);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, gearbox);
+    // High above the level the machine falls for a long while before anything touches it.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* place = machine->get_transform();
+        place->set_position(place->get_position() + ZizavEngine::Vector3 {0.0f, 60.0f, 0.0f});
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->SetPowered(true); }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_GT(wheel->GetMaxSpeed(), 0.0f);
+    const ZizavEngine::Vector3 aim = wheel->get_CastDirection();
+    EXPECT_EQ(0.0f, aim.x * aim.x + aim.y * aim.y + aim.z * aim.z);
+    EXPECT_FALSE(wheel->IsGrounded());
+    EXPECT_FALSE(wheel->rayHit);
+    EXPECT_FLOAT_EQ(wheel->GetMaxSpeed(), wheel->spinSpeed);
+    // A switched-on gearbox turns the shown spin the other way; switched off, the wheel coasts.
+    ASSERT_TRUE(s_Harness->Step([&] { gearbox->Activate(); }));
+    ASSERT_TRUE(gearbox->IsPowerEnabled());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FLOAT_EQ(-wheel->GetMaxSpeed(), wheel->spinSpeed);
+    ASSERT_TRUE(s_Harness->Step([&] { wheel->SetPowered(false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_LT(wheel->spinSpeed, 0.0f);
+    EXPECT_GT(wheel->spinSpeed, -wheel->GetMaxSpeed());
 }
 
 TEST_F(GameMachineStartup, AMotorWheelAimsItsGroundSearchAtTheFirstContactThatIsNotItsOwnCollider)

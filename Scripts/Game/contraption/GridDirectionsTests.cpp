@@ -38,6 +38,9 @@ TEST(GridDirections, EffectiveKindTurnsAndMirrors)
         {5, 2, false, 5},
         {1, 0, false, 1},
         {1, 1, false, 2},
+        {1, 1, true, 2},
+        {1, 2, false, 3},
+        {1, 2, true, 1},
         {4, 1, false, 1},
         {2, 3, false, 1},
         {1, 0, true, 3},
@@ -72,6 +75,9 @@ TEST(GridDirections, RotationForSide)
     EXPECT_EQ(RotationForSide(1, 3), 2);
     EXPECT_EQ(RotationForSide(3, 1), 2);
     EXPECT_EQ(RotationForSide(2, 1), 3);
+    EXPECT_EQ(RotationForSide(6, 5), 1);
+    EXPECT_EQ(RotationForSide(5, 6), 1);
+    EXPECT_EQ(RotationForSide(3, 7), 0);
 }
 
 TEST(GridDirections, RotateStepGoesBackInAngle)

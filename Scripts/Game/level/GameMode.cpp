@@ -615,6 +615,11 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
                 screen->SetTrayActive(true, true);
         }
         return GameState::Building;
+    // The intro flies over the level: the build screen waits off, its grid still shown.
+    case GameState::Intro:
+        if (PartTrayController* screen = level != nullptr ? LevelSetup::Of(level)->GetBuildScreen() : nullptr; IsAlive(screen))
+            screen->SetTrayActive(false, true);
+        return requested;
     case GameState::IntroTransition:
         if (level != nullptr)
             level->ResetLevelObjects();
@@ -670,7 +675,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             return 20;
         return level != nullptr && level->get_GoalReachedFlag() ? GameState::GoalReached : GameState::Running;
     // Each overview keeps where the machine it looks away from stands: the built one, or the run's.
+    // The overview of a machine being built shows its grid, without the build screen.
     case GameState::OverviewWhileBuilding:
+        if (PartTrayController* screen = level != nullptr ? LevelSetup::Of(level)->GetBuildScreen() : nullptr; IsAlive(screen))
+            screen->SetTrayActive(false, true);
         if (level != nullptr && IsAlive(contraption))
             level->set_OverviewPosition(contraption->get_transform()->get_position());
         return requested;

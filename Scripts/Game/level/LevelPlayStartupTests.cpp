@@ -413,6 +413,13 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathWhichATouchSt
     // No phase screen during the intro; the intro panel shows the level's title and the parts it
     // offers (the first level's frame, motor wheel, wheel and connector), in two rows' worth.
     EXPECT_EQ(nullptr, screens->get_Current());
+    // The build screen waits off, its grid shown.
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    EXPECT_FALSE(tray->get_enabled());
+    EXPECT_TRUE(tray->get_gameObject()->get_activeSelf());
+    ASSERT_NE(nullptr, tray->GetMarkerRoot());
+    EXPECT_TRUE(tray->GetMarkerRoot()->get_activeInHierarchy());
     ZizavEngine::Transform* panelPlace = screens->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
     ASSERT_NE(nullptr, panelPlace);
     auto* panel = Cobblecart::GetComponentOf<Cobblecart::LevelIntroPanel>(panelPlace->get_gameObject());
@@ -474,9 +481,10 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathWhichATouchSt
     EXPECT_GT(travelled, 1.0f);
     // On its way the view widens over the level's middle.
     EXPECT_GT(largest, firstSize + 1.0f);
-    // The intro panel is gone and the building screen shows.
+    // The intro panel is gone and the building screen shows, the build screen on.
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+    EXPECT_TRUE(tray->get_enabled());
     for (int i = 0; i < 240 && !eye->IsSettled(0.05f); ++i)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(eye->IsSettled(0.05f));
@@ -649,12 +657,19 @@ TEST_F(LevelPlayStartup, ADoubleTapTakesTheOverviewBackAndBringsTheRunningViewBa
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
     ASSERT_TRUE(s_Harness->Frames(30));
     ASSERT_EQ(Cobblecart::GameState::OverviewWhileBuilding, level->get_GameState());
+    // The grid stays in view; the build screen is off until building goes on.
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    EXPECT_FALSE(tray->get_enabled());
+    ASSERT_NE(nullptr, tray->GetMarkerRoot());
+    EXPECT_TRUE(tray->GetMarkerRoot()->get_activeInHierarchy());
     ASSERT_TRUE(Tap(field));
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, level->get_GameState());
     ASSERT_TRUE(Tap(field));
     ASSERT_TRUE(Tap(field));
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    EXPECT_TRUE(tray->get_enabled());
 
     // A run: the player drags the view away from the machine; a double tap brings it back.
     bool started = false;

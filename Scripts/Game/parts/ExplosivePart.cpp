@@ -262,7 +262,9 @@ void ExplosiveBase::LeaveMachineAfterBlast(ContraptionController* owner)
 {
     if (IsAlive(owner))
     {
-        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
+        // Held only by unbreakable joints the part still breaks off: those stay until it goes.
+        const bool hadJoints = owner->GetJointsOf(this)->Length() > 0;
+        owner->DestroyJointsOf(this);
         owner->UnpairPart(this);
         if (hadJoints)
             Break(FLT_MAX, true);

@@ -148,6 +148,30 @@ TEST_F(GamePartsStartup, AnExplosivePushesItsNeighboursAwayAndDropsItsJoints)
     EXPECT_EQ(2, machine->GetComponentCount());
 }
 
+TEST_F(GamePartsStartup, AnExplosiveHeldOnlyByUnbreakableJointsStillBreaksOffAsItBlows)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kExplosive}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    // The connector display makes the run's joints unbreakable.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->StartConnectorDisplay(2); }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(2, machine->GetJointCount());
+    for (int i = 0; i < machine->GetJointCount(); ++i)
+        ASSERT_TRUE(std::isinf(machine->GetJoint(i)->get_breakForce()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Level::kBreakCountKey, 0);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kDetonateCommand});
+    }));
+    EXPECT_TRUE(bomb->HasExploded());
+    // Its joints stay until it goes, yet it breaks off as the two boxes beside it do.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(Level::kBreakCountKey, 0));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(bomb));
+}
+
 TEST_F(GamePartsStartup, ABalloonLiftsTheBoxItIsTiedToAndPops)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
@@ -631,6 +655,68 @@ TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRais
         // The dust stands in front of the part, one unit toward the viewer.
         EXPECT_EQ(1, std::max(dust, ActivePooledEffects(Level::kImpactEffect))) << drop.row;
     }
+}
+
+// A hard landing on the ground as the engine reports it to the part.
+ZizavEngine::Collision* HardLandingOn(ZizavEngine::Collider* ground, ZizavEngine::Vector3 at)
+{
+    auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
+    collision->m_Collider = ground;
+    collision->m_RelativeVelocity = ZizavEngine::Vector3 {0.0f, 10.0f, 0.0f};
+    collision->m_Contacts = plat::do2rur::NewArray<ZizavEngine::ContactPoint>(1);
+    ZizavEngine::ContactPoint& contact = (*collision->m_Contacts)[0];
+    contact.m_Point = at;
+    contact.m_Normal = ZizavEngine::Vector3 {0.0f, 1.0f, 0.0f};
+    contact.m_OtherColliderInstanceID = ground->GetInstanceID();
+    return collision;
+}
+
+TEST_F(GamePartsStartup, ImpactEffectsOfAllPartsComeAtMostEveryQuarterSecond)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* boxes[3] = {machine->FindPartAt(0, 0), machine->FindPartAt(1, 0), machine->FindPartAt(2, 0)};
+    ZizavEngine::Collider* ground = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Held still, the boxes meet nothing but the landings the test hands them.
+        for (Cobblecart::BasePart* box : boxes)
+        {
+            ASSERT_NE(nullptr, box);
+            box->EnsureRigidbody();
+            box->GetBody()->set_isKinematic(true);
+            box->hardImpactThreshold = Cobblecart::BasePart::kHardImpactSpeed;
+        }
+        auto* floor = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestImpactGround"));
+        floor->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -500.0f, 0.0f});
+        floor->set_tag(System::String::New(Level::kImpactEffectTag));
+        ground = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(floor);
+    }));
+    // Past any impact the level's load made.
+    const auto waitFor = [&](float since, float seconds) {
+        for (int frame = 0; frame < 1000 && ZizavEngine::Time::get_time() - since < seconds; ++frame)
+            if (!s_Harness->Frames(1))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor(ZizavEngine::Time::get_time(), 0.3f));
+    const int before = ActivePooledEffects(Level::kImpactEffect);
+    float first = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first = ZizavEngine::Time::get_time();
+        boxes[0]->OnCollisionEnter(HardLandingOn(ground, boxes[0]->Position()));
+    }));
+    EXPECT_TRUE(boxes[0]->get_HardImpactReported());
+    EXPECT_EQ(before + 1, ActivePooledEffects(Level::kImpactEffect));
+    // 0.2 s later another part's landing shows no effect and is not looked at for its hardness.
+    ASSERT_TRUE(waitFor(first, 0.2f));
+    ASSERT_LT(ZizavEngine::Time::get_time() - first, Cobblecart::BasePart::kImpactEffectInterval);
+    ASSERT_TRUE(s_Harness->Step([&] { boxes[1]->OnCollisionEnter(HardLandingOn(ground, boxes[1]->Position())); }));
+    EXPECT_FALSE(boxes[1]->get_HardImpactReported());
+    // A quarter second after the first, the next landing has its effect again.
+    ASSERT_TRUE(waitFor(first, Cobblecart::BasePart::kImpactEffectInterval));
+    ASSERT_TRUE(s_Harness->Step([&] { boxes[2]->OnCollisionEnter(HardLandingOn(ground, boxes[2]->Position())); }));
+    EXPECT_TRUE(boxes[2]->get_HardImpactReported());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(ground->get_gameObject()); }));
 }
 
 TEST_F(GamePartsStartup, APartSlidingOnTheGroundPlaysItsRollingSoundWhichFadesWhenItStops)
