@@ -815,6 +815,31 @@ TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
     EXPECT_FALSE(counters->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
     EXPECT_TRUE(counters->get_gameObject()->get_activeSelf());
+    // A counter at 0 shows nothing while the store manager is there, and its digit otherwise.
+    EXPECT_EQ("", Cobblecart::ProgressCounterPanel::NumberText(0, true));
+    EXPECT_EQ("0", Cobblecart::ProgressCounterPanel::NumberText(0, false));
+    EXPECT_EQ("12", Cobblecart::ProgressCounterPanel::NumberText(12, true));
+    // Opened, the closed marker goes and the open one shows; a closed state never brings the
+    // closed marker back.
+    ASSERT_TRUE(Cobblecart::IsAlive(counters->closedMarker) && Cobblecart::IsAlive(counters->openMarker));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        counters->closedMarker->SetActive(true);
+        counters->openMarker->SetActive(false);
+        counters->SetOpenState(true);
+    }));
+    EXPECT_FALSE(counters->closedMarker->get_activeSelf());
+    EXPECT_TRUE(counters->openMarker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { counters->SetOpenState(false); }));
+    EXPECT_FALSE(counters->closedMarker->get_activeSelf());
+    EXPECT_TRUE(counters->openMarker->get_activeSelf());
+    // Hidden while the level's goal is reached, the show code leaves the panel hidden.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kHideCode});
+        level->SetGameState(Cobblecart::GameState::GoalReached);
+    }));
+    ASSERT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
+    EXPECT_FALSE(counters->get_gameObject()->get_activeSelf());
 }
 
 // The depth the GUI manager stacks panels by: the furthest toward -z a panel's content reaches.
