@@ -10,15 +10,15 @@ namespace LevelPanels
 inline constexpr const char* kResultPanel = "LevelResultPanel";
 inline constexpr const char* kContinueButton = "ResultContinue";
 inline constexpr const char* kContinueMarker = "ContinueLocked";
-inline constexpr const char* kCoinLabel = "ResultCoins";
-inline constexpr const char* kCoinShadow = "ResultCoinsShadow";
+inline constexpr const char* kCountLabel = "ResultCount";
+inline constexpr const char* kCountShadow = "ResultCountShadow";
 inline constexpr const char* kMenuButton = "ResultMenu";
 inline constexpr const char* kRetryButton = "ResultRetry";
 inline constexpr const char* kBanner = "ResultBanner";
 inline constexpr const char* kBannerClip = "ResultBannerIntro";
 inline constexpr float kBannerClipLength = 0.6f;
-// What the coin labels show before a count is written.
-inline constexpr const char* kCoinPlaceholder = "-";
+// What the count labels show before a count is written.
+inline constexpr const char* kCountPlaceholder = "-";
 // Under the level camera, just before its overlay's depth.
 inline constexpr float kAt[2] = {0.0f, 0.4f};
 inline constexpr float kDepthBeforeOverlay = 0.5f;

@@ -32,6 +32,15 @@ void Completed(bool success)
     s_Completions.emplace_back(N, success);
 }
 
+// What the plug-in's report function was given; it answers as the plug-in does, by the manager
+// object's name, with the id alone.
+std::vector<std::pair<std::string, float>> s_NativeReports;
+void ReportThroughPlugin(const char* id, float percent)
+{
+    s_NativeReports.emplace_back(id, percent);
+    QueueNativeSendMessage(Cobblecart::GameCenterManager::kObjectName, "GKReportAchievementCallback", id);
+}
+
 std::vector<std::string> s_NativeTexts;
 void OnNativeText(const char* text)
 {
@@ -101,6 +110,28 @@ TEST_F(GameFlowManagersStartup, TheBootFlowCarriesTheContextFlagsTheSocialLoginA
     EXPECT_EQ(std::make_pair(1, true), s_Completions[0]);
     EXPECT_EQ(std::make_pair(2, false), s_Completions[1]);
     EXPECT_EQ(0, Cobblecart::GameCenterManager::get_PendingCount());
+}
+
+// On the phone player a report goes to the plug-in every time, while only the first completion of
+// an id waits for the answer: two reports before it run the first completion once.
+TEST_F(GameFlowManagersStartup, OnThePhoneAchievementReportsGoToThePluginAndItsAnswerRunsTheFirstCompletionOnce)
+{
+    using Cobblecart::GameCenterManager;
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+    s_Completions.clear();
+    s_NativeReports.clear();
+    GameCenterManager::set_NativeReport(&ReportThroughPlugin);
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameCenterManager::ReportProgress(System::String::New("flow_banner"), 100.0f, GameCenterManager::BoolCallback::Bind<&Completed<3>>());
+        GameCenterManager::ReportProgress(System::String::New("flow_banner"), 50.0f, GameCenterManager::BoolCallback::Bind<&Completed<4>>());
+    }));
+    EXPECT_EQ(1, GameCenterManager::get_PendingCount());
+    const bool ran = s_Harness->Frames(2);
+    GameCenterManager::set_NativeReport(nullptr);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ((std::vector<std::pair<std::string, float>> {{"flow_banner", 100.0f}, {"flow_banner", 50.0f}}), s_NativeReports);
+    EXPECT_EQ((std::vector<std::pair<int, bool>> {{3, true}}), s_Completions);
+    EXPECT_EQ(0, GameCenterManager::get_PendingCount());
 }
 
 TEST_F(GameFlowManagersStartup, TheBootstrapMakesOneNativeMessageBridgeWhoseMessagesReachTheGamesHandlers)

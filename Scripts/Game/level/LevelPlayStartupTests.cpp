@@ -513,11 +513,78 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathWhichATouchSt
         EXPECT_EQ(Cobblecart::GameState::Building, again->get_GameState()) << touchIn;
         EXPECT_GT(flight, 3) << touchIn;
         if (touchIn == Cobblecart::GameState::IntroTransition)
+        {
             EXPECT_LT(flight * 2, untouchedFlight);
+        }
         ZizavEngine::Transform* place = Screens()->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
         ASSERT_NE(nullptr, place);
         EXPECT_FALSE(place->get_gameObject()->get_activeSelf());
     }
+}
+
+// The intro panel fills each slot from the first entry of the level's list with its part type (the
+// two variants of type 16 counting as it) and the slot's custom part: the slot takes that entry's
+// place, and is filled when the entry has parts left; the filled slots take two to a row.
+TEST_F(LevelPlayStartup, TheIntroPanelFillsEachSlotFromItsFirstEntryAndLaysThemTwoToARow)
+{
+    Cobblecart::LevelIntroPanel* panel = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    const std::int32_t slotTypes[] = {16, 3, 5, 7};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Inactive, so the panel's own start leaves the slots to the test.
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestIntroPanel"));
+        holder->SetActive(false);
+        panel = Cobblecart::AddComponentTo<Cobblecart::LevelIntroPanel>(holder);
+        panel->inventory = Cobblecart::AddComponentTo<Cobblecart::PartInventory>(holder);
+        panel->inventory->slots = plat::do2rur::NewArray<Cobblecart::InventorySlot*>(4);
+        for (std::int32_t i = 0; i < 4; ++i)
+        {
+            auto* slot = plat::do2rur::New<Cobblecart::InventorySlot>();
+            slot->partType = slotTypes[i];
+            (*panel->inventory->slots)[i] = slot;
+        }
+    }));
+    ASSERT_NE(nullptr, panel);
+    struct Entry
+    {
+        std::int32_t type, count;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Entry> parts;
+        std::vector<bool> filled; // per slot type 16, 3, 5, 7
+        std::vector<std::int32_t> order;
+        float rows;
+    };
+    const Case cases[] = {
+        {"type 25 fills the slot of 16", {{25, 1}}, {true, false, false, false}, {0, 0, 0, 0}, 1.0f},
+        {"type 26 and two others", {{3, 1}, {26, 2}, {5, 1}}, {true, true, true, false}, {1, 0, 2, 0}, 2.0f},
+        {"four filled", {{16, 1}, {3, 1}, {5, 1}, {7, 1}}, {true, true, true, true}, {0, 1, 2, 3}, 2.0f},
+        {"none", {}, {false, false, false, false}, {0, 0, 0, 0}, 0.0f},
+        {"the first entry decides, none left there", {{25, 0}, {16, 4}, {7, 0}}, {false, false, false, false}, {0, 0, 0, 2}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int32_t> types, custom, counts;
+        for (const Entry& entry : c.parts)
+        {
+            types.push_back(entry.type);
+            custom.push_back(0);
+            counts.push_back(entry.count);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { panel->FillInventory(types.data(), custom.data(), counts.data(), static_cast<std::int32_t>(types.size())); }));
+        for (std::int32_t i = 0; i < 4; ++i)
+        {
+            Cobblecart::InventorySlot* slot = (*panel->inventory->slots)[i];
+            EXPECT_EQ(c.filled[static_cast<std::size_t>(i)], slot->filled) << slotTypes[i];
+            EXPECT_EQ(c.order[static_cast<std::size_t>(i)], slot->order) << slotTypes[i];
+            EXPECT_FLOAT_EQ(static_cast<float>(slot->order) * 0.01f, slot->depthOffset) << slotTypes[i];
+        }
+        EXPECT_FLOAT_EQ(c.rows, panel->get_Inventory()->get_Rows());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
 }
 
 // A follower of the intro panel's slot grid stands below it, a row's spacing per slot, and
@@ -763,6 +830,31 @@ TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
     EXPECT_FALSE(counters->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
     EXPECT_TRUE(counters->get_gameObject()->get_activeSelf());
+    // A counter at 0 shows nothing while the store manager is there, and its digit otherwise.
+    EXPECT_EQ("", Cobblecart::ProgressCounterPanel::NumberText(0, true));
+    EXPECT_EQ("0", Cobblecart::ProgressCounterPanel::NumberText(0, false));
+    EXPECT_EQ("12", Cobblecart::ProgressCounterPanel::NumberText(12, true));
+    // Opened, the closed marker goes and the open one shows; a closed state never brings the
+    // closed marker back.
+    ASSERT_TRUE(Cobblecart::IsAlive(counters->closedMarker) && Cobblecart::IsAlive(counters->openMarker));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        counters->closedMarker->SetActive(true);
+        counters->openMarker->SetActive(false);
+        counters->SetOpenState(true);
+    }));
+    EXPECT_FALSE(counters->closedMarker->get_activeSelf());
+    EXPECT_TRUE(counters->openMarker->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { counters->SetOpenState(false); }));
+    EXPECT_FALSE(counters->closedMarker->get_activeSelf());
+    EXPECT_TRUE(counters->openMarker->get_activeSelf());
+    // Hidden while the level's goal is reached, the show code leaves the panel hidden.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kHideCode});
+        level->SetGameState(Cobblecart::GameState::GoalReached);
+    }));
+    ASSERT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::ProgressCounterPanel::kShowCode}); }));
+    EXPECT_FALSE(counters->get_gameObject()->get_activeSelf());
 }
 
 // The depth the GUI manager stacks panels by: the furthest toward -z a panel's content reaches.

@@ -161,6 +161,18 @@ bool CakeRaceHub::HasFullRotation()
     return list != nullptr && list->size() > 6;
 }
 
+void CakeRaceHub::ChooseRotation(std::int32_t seasonId)
+{
+    const std::int32_t offset = GameDataTable::GetInt(Race::kScoreTable, Race::kRotationOffsetKey, 0);
+    const std::int64_t rotation = std::clamp<std::int64_t>(static_cast<std::int64_t>(offset) + seasonId, 0, INT_MAX);
+    // Without a current list (or with an empty one) the index stays; a week past the lists
+    // there are races the first list.
+    if (const std::vector<std::string>* list = CurrentTrackList(); list != nullptr && !list->empty())
+        rotationIndex = static_cast<std::int32_t>(rotation % static_cast<std::int64_t>(list->size()));
+    if (trackLists.find(rotationIndex) == trackLists.end())
+        rotationIndex = 0;
+}
+
 void CakeRaceHub::ClearStoredBests()
 {
     for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
@@ -577,12 +589,7 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
     }
     BuildTrackLists();
     ZizavEngine::Debug::LogWarning(System::String::New(("cake race league " + std::to_string(league)).c_str()));
-    const std::int32_t offset = GameDataTable::GetInt(Race::kScoreTable, Race::kRotationOffsetKey, 0);
-    const std::int64_t rotation = std::clamp<std::int64_t>(static_cast<std::int64_t>(offset) + id, 0, INT_MAX);
-    const std::int32_t lists = static_cast<std::int32_t>(trackLists.size());
-    rotationIndex = lists > 0 ? static_cast<std::int32_t>(rotation % lists) : 0;
-    if (trackLists.find(rotationIndex) == trackLists.end())
-        rotationIndex = 0;
+    ChooseRotation(id);
     ShowDaysLeft();
     RefreshLeagueMarkers();
     if (!rewardsPending)

@@ -133,6 +133,10 @@ public:
     static std::int32_t TrackIndexOf(const std::string& trackId);
     static bool IsOfferedTrack(std::int32_t index, const std::string& trackId);
     static bool HasFullRotation();
+    // The season's rotation: the season id (with the data table's offset, kept within the
+    // integer range) taken modulo the current list's track count, the first list when no list
+    // has that index.
+    static void ChooseRotation(std::int32_t seasonId);
     static void ClearStoredBests();
     // The seven bests emptied on the backend too.
     static void ClearBackendBests();

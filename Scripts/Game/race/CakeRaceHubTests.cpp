@@ -97,6 +97,42 @@ TEST(CakeRaceHub, ARankIsPaidByTheSmallestLimitThatHoldsItWithTheLeaguesBonus)
     GameDataTable::Clear();
 }
 
+// The season id with the table's offset, modulo the current list's seven tracks, picks the
+// rotation list; an index without a list falls back to the first.
+TEST(CakeRaceHub, TheSeasonPicksItsRotationModuloTheCurrentListsTracks)
+{
+    GameDataTable::Clear();
+    for (const char* index : {"0", "1", "2"})
+        GameDataTable::SetValue(Race::kRotationTable, index, "a,b,c,d,e,f,g");
+    struct Case
+    {
+        const char* offset;
+        std::int32_t seasonId;
+        std::int32_t rotation;
+    };
+    const Case cases[] = {
+        {"0", 1, 1},
+        {"0", 9, 2}, // 9 mod 7
+        {"0", 4, 0}, // no list 4
+        {"0", 7, 0},
+        {"3", 6, 2},          // (3 + 6) mod 7
+        {"-10", 3, 0},        // below 0 counts as 0
+        {"2147483647", 1, 1}, // the sum stays at the integer range's end, 1 modulo 7
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " season " << c.seasonId);
+        GameDataTable::SetValue(Race::kScoreTable, Race::kRotationOffsetKey, c.offset);
+        CakeRaceHub::BuildTrackLists();
+        CakeRaceHub::ChooseRotation(c.seasonId);
+        EXPECT_EQ(c.rotation, CakeRaceHub::get_RotationIndex());
+    }
+    GameDataTable::Clear();
+    CakeRaceHub::BuildTrackLists();
+    CakeRaceHub::ChooseRotation(5);
+    EXPECT_EQ(0, CakeRaceHub::get_RotationIndex());
+}
+
 TEST(CakeRaceHub, TheRotationListsComeFromTheDataTable)
 {
     GameDataTable::Clear();

@@ -100,26 +100,28 @@ class GamePanelsStartup : public LevelPanelsStartup
 {
 };
 
-TEST_F(GamePanelsStartup, TheResultPanelLocksContinueByTheLevelShowsTheCoinsAndGrowsItsBannerIn)
+TEST_F(GamePanelsStartup, TheResultPanelLocksContinueByTheLevelShowsCounterEAndGrowsItsBannerIn)
 {
     const struct
     {
         bool canContinue;
-        int coins;
+        int counterE;
         const char* shown;
     } cases[] = {
         {true, 37, "37"},
-        // No coins: the labels keep the text they were made with.
-        {true, 0, Panels::kCoinPlaceholder},
+        // Counter E at 0: the labels keep the text they were made with.
+        {true, 0, Panels::kCountPlaceholder},
         // A level that cannot go on shows no count.
-        {false, 37, Panels::kCoinPlaceholder},
+        {false, 37, Panels::kCountPlaceholder},
     };
+    // The coins are not the panel's count.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetCurrencyB(500); }));
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "can continue " << c.canContinue << ", coins " << c.coins);
+        SCOPED_TRACE(testing::Message() << "can continue " << c.canContinue << ", counter E " << c.counterE);
         s_Relayed.clear();
         const std::int32_t blockersBefore = Cobblecart::InputBlocker::get_BlockerCount();
-        Cobblecart::LevelResultPanel* panel = ShowResultPanel(c.canContinue, c.coins);
+        Cobblecart::LevelResultPanel* panel = ShowResultPanel(c.canContinue, c.counterE);
         ASSERT_TRUE(IsAlive(panel));
         ASSERT_TRUE(s_Harness->Step([&] {
             GameObject* button = panel->panel;
@@ -129,8 +131,8 @@ TEST_F(GamePanelsStartup, TheResultPanelLocksContinueByTheLevelShowsTheCoinsAndG
             GameObject* marker = Child(button, Panels::kContinueMarker);
             ASSERT_TRUE(IsAlive(marker));
             EXPECT_EQ(!c.canContinue, marker->get_activeSelf());
-            EXPECT_EQ(c.shown, TextOf(Child(button, Panels::kCoinLabel)));
-            EXPECT_EQ(c.shown, TextOf(Child(button, Panels::kCoinShadow)));
+            EXPECT_EQ(c.shown, TextOf(Child(button, Panels::kCountLabel)));
+            EXPECT_EQ(c.shown, TextOf(Child(button, Panels::kCountShadow)));
             // The banner's intro plays, and the continue button's relays are told to stop, only
             // for a level that cannot go on.
             auto* banner = GetComponentOf<ZizavEngine::Animation>(panel->animatedPart);

@@ -44,12 +44,12 @@ void LevelResultPanel::Start()
             if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(marker); IsAlive(renderer))
                 renderer->set_enabled(true);
         }
-        const std::int32_t coins = GameProgress::GetCurrencyB();
-        auto* label = GetComponentOf<ZizavEngine::TextMesh>(ChildOf(panel, Panels::kCoinLabel));
-        auto* shadow = GetComponentOf<ZizavEngine::TextMesh>(ChildOf(panel, Panels::kCoinShadow));
-        if (coins > 0 && canContinue && IsAlive(label) && IsAlive(shadow))
+        const std::int32_t count = GameProgress::GetCounterE();
+        auto* label = GetComponentOf<ZizavEngine::TextMesh>(ChildOf(panel, Panels::kCountLabel));
+        auto* shadow = GetComponentOf<ZizavEngine::TextMesh>(ChildOf(panel, Panels::kCountShadow));
+        if (count > 0 && canContinue && IsAlive(label) && IsAlive(shadow))
         {
-            System::String* text = System::String::New(std::to_string(coins).c_str());
+            System::String* text = System::String::New(std::to_string(count).c_str());
             label->set_text(text);
             shadow->set_text(text);
         }

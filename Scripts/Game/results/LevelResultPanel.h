@@ -5,7 +5,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The panel shown when a level ends. It locks its continue button (and shows the lock marker)
-// while the level cannot be continued, shows the coin count on its two labels, plays its banner's
+// while the level cannot be continued, shows the player's counter E on its two labels, plays its banner's
 // intro when the level cannot be continued, and turns its buttons and the escape key into the
 // level's commands. While it is up it is an input blocker.
 namespace Cobblecart

@@ -115,7 +115,7 @@ protected:
     }
 
     // A copy of the panel beside the template, shown once the level's state and coins are set.
-    Cobblecart::LevelResultPanel* ShowResultPanel(bool canContinue, int coins)
+    Cobblecart::LevelResultPanel* ShowResultPanel(bool canContinue, int counterE)
     {
         Cobblecart::LevelResultPanel* panel = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
@@ -126,7 +126,7 @@ protected:
             copy->get_transform()->set_parent(original->get_transform()->get_parent());
             m_Made.push_back(copy);
             Cobblecart::LevelRewardOffers::Of(m_Level)->canContinue = canContinue;
-            Cobblecart::GameProgress::SetCurrencyB(coins);
+            Cobblecart::GameProgress::SetCounterE(counterE);
             copy->SetActive(true);
             panel = GetComponentOf<Cobblecart::LevelResultPanel>(copy);
         }));

@@ -11,6 +11,7 @@
 #include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/parts/PartTypes.h"
 #include "Content/Manifest/levels/Tutorial.h"
+#include "Platform/Core/AnalyticsClient.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Input/InputManager.h"
@@ -55,6 +56,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -277,15 +279,39 @@ TEST_F(GameTutorialStartup, TheSettingsLinkButtonsOpenTheirPagesUnderTheLinkBase
     EXPECT_FALSE(hint->hand->hand->get_activeSelf());
     const std::pair<const char*, const char*> buttons[] = {{"NewsLink", "news"}, {"PrivacyLink", "privacy"}, {"TermsLink", "terms"}, {"WebsiteLink", "home"},
         {"CreditsLink", "credits"}, {"SupportLink", "support"}};
-    for (const auto& [name, page] : buttons)
+    // Each opened page is reported with the configuration's channel and its path while analytics
+    // is on, and not at all with it off.
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool analytics = config->AnalyticsEnabled;
+    const auto opened = [] {
+        std::vector<plat::AnalyticsClient::Event> found;
+        for (const plat::AnalyticsClient::Event& event : plat::AnalyticsClient::Shared().Events())
+            if (event.name == Links::kOpenedEvent)
+                found.push_back(event);
+        return found;
+    };
+    for (const bool reported : {true, false})
     {
-        SCOPED_TRACE(name);
-        s_OpenedUrls.clear();
-        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, name)));
-        ASSERT_EQ(1u, s_OpenedUrls.size());
-        EXPECT_EQ(base + Links::kRoot + page, s_OpenedUrls[0]);
-        EXPECT_TRUE(plat::IsWellFormedURL(s_OpenedUrls[0]));
+        config->AnalyticsEnabled = reported;
+        for (const auto& [name, page] : buttons)
+        {
+            SCOPED_TRACE(testing::Message() << name << (reported ? ", reported" : ", not reported"));
+            s_OpenedUrls.clear();
+            const std::vector<plat::AnalyticsClient::Event> before = opened();
+            ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, name)));
+            ASSERT_EQ(1u, s_OpenedUrls.size());
+            EXPECT_EQ(base + Links::kRoot + page, s_OpenedUrls[0]);
+            EXPECT_TRUE(plat::IsWellFormedURL(s_OpenedUrls[0]));
+            const std::vector<plat::AnalyticsClient::Event> after = opened();
+            ASSERT_EQ(before.size() + (reported ? 1u : 0u), after.size());
+            if (reported)
+            {
+                EXPECT_EQ((std::map<std::string, std::string> {{Links::kChannelKey, Text(config->Text2)}, {Links::kPathKey, std::string(Links::kRoot) + page}}),
+                    after.back().parameters);
+            }
+        }
     }
+    config->AnalyticsEnabled = analytics;
     // While the menu is busy no link opens.
     s_OpenedUrls.clear();
     Cobblecart::MainMenu::set_IsBusy(true);

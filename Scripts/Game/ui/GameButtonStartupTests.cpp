@@ -428,6 +428,15 @@ TEST_F(GameButtonStartup, ThePulseButtonPlaysItsClipWhileHeldSoundsItsPressInste
     ASSERT_TRUE(s_Harness->Step([&] { pulse->SetActive(true); }));
     EXPECT_FALSE(holder->Animate);
     EXPECT_TRUE(player->get_Subscribed());
+    // Enabled again, the hook hears the press once: one press sound.
+    s_Pointer.position = GuiScreenOf(-5.0f, 2.0f);
+    ASSERT_TRUE(s_Harness->Frames(12));
+    const int pressesAgain = Presses();
+    PressPointer(GuiScreenOf(-5.0f, 2.0f));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(pressesAgain + 1, Presses());
+    ReleasePointer();
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GameButtonStartup, TheSwipeButtonActivatesOnAFarEnoughSwipeItsWayAndNotOnARelease)

@@ -4,6 +4,7 @@
 // to the main menu.
 #include "Content/Manifest/menus/MenuCarousel.h"
 #include "Content/Manifest/menus/Menus.h"
+#include "Platform/Core/AnalyticsClient.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Platform/AudioKit/AudioKit.h"
@@ -11,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -246,6 +248,39 @@ TEST_F(GameShowroomStartup, TheMenusStripIsDraggedSnapsAPageToTheCentreAndEscape
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(Strip::kEscapeKey); }));
     ASSERT_TRUE(WaitForMenu(*s_Harness));
     EXPECT_EQ(std::string(Manifest::Menus::kMainMenuScene), ActiveScene());
+}
+
+// Going back reports the showroom's event while analytics is on, and nothing with it off; the main
+// menu comes either way.
+TEST_F(GameShowroomStartup, GoingBackIsReportedOnlyWhileAnalyticsIsOnAndLeavesForTheMainMenuEitherWay)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool analytics = config->AnalyticsEnabled;
+    const auto backEvents = [] {
+        size_t n = 0;
+        for (const plat::AnalyticsClient::Event& event : plat::AnalyticsClient::Shared().Events())
+            n += event.name == Showroom::kBackEvent ? 1 : 0;
+        return n;
+    };
+    for (const bool reported : {true, false})
+    {
+        SCOPED_TRACE(reported ? "analytics on" : "analytics off");
+        ASSERT_TRUE(WaitForMenu(*s_Harness));
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOfRoot(Manifest::Menus::kMainPanel, Showroom::kButton), 2));
+        ASSERT_NE(WaitForStrip(), nullptr) << "the showroom did not open: " << ActiveScene();
+        config->AnalyticsEnabled = reported;
+        if (reported)
+        {
+            ASSERT_NE(nullptr, Cobblecart::AnalyticsReporter::GetEnabled());
+        }
+        const size_t before = backEvents();
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(Strip::kEscapeKey); }));
+        const bool back = WaitForMenu(*s_Harness) != nullptr;
+        config->AnalyticsEnabled = analytics;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(std::string(Manifest::Menus::kMainMenuScene), ActiveScene());
+        EXPECT_EQ(before + (reported ? 1u : 0u), backEvents());
+    }
 }
 
 // A touch has no escape key: the screen's own back button is the pointer's way to the main menu.

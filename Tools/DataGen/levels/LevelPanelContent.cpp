@@ -156,7 +156,7 @@ GameObject& MakeResultButton(const char* name, GameObject& parent, const Vector3
 GameObject& ResultLabel(const char* name, GameObject& parent, const Vector3f& at, const unsigned char (&colour)[4], const FontContent& fonts, GameLevelContent& content,
     float size = ResultPanels::kCharacterSize)
 {
-    return AddContentLabel(parent, name, at, ResultPanels::kCoinPlaceholder, size, colour, fonts, content);
+    return AddContentLabel(parent, name, at, ResultPanels::kCountPlaceholder, size, colour, fonts, content);
 }
 
 // A cool blue plate with a lighter band for the line.
@@ -362,7 +362,7 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
         Vector3f(ResultPanels::kAt[0], ResultPanels::kAt[1], Manifest::LevelOverlay::kLocalDepth - ResultPanels::kDepthBeforeOverlay), content);
     AttachContentPicture(root, ResultPanels::kResultPanel, ResultPlatePicture(width, height), kPanelPixelsPerUnit, look, content);
 
-    // The continue button carries the lock marker and the coin count.
+    // The continue button carries the lock marker and the count of the player's counter E.
     const float bw = 2.2f, bh = 1.1f;
     const Shape play = Polygon({{bw * 0.42f, bh * 0.25f}, {bw * 0.42f, bh * 0.75f}, {bw * 0.62f, bh * 0.5f}});
     GameObject& next = MakeResultButton(ResultPanels::kContinueButton, root, Vector3f(0, -0.9f, -0.05f), ButtonPlatePicture(bw, bh, Rgb(84, 176, 92), play, 0.35f), bw, bh, look, content);
@@ -371,8 +371,8 @@ void MakeLevelPanelContent(GameLevelContent& content, const FontContent& fonts, 
     AttachContentPicture(marker, ResultPanels::kContinueMarker, ResultLockPicture(0.7f), kPanelPixelsPerUnit, look, content);
     marker.SetActive(false);
     const float labelY = height * 0.62f - height * 0.5f + 0.9f;
-    ResultLabel(ResultPanels::kCoinShadow, next, Vector3f(0.04f, labelY - 0.04f, -0.02f), ResultPanels::kShadowColour, fonts, content);
-    ResultLabel(ResultPanels::kCoinLabel, next, Vector3f(0, labelY, -0.04f), ResultPanels::kTextColour, fonts, content);
+    ResultLabel(ResultPanels::kCountShadow, next, Vector3f(0.04f, labelY - 0.04f, -0.02f), ResultPanels::kShadowColour, fonts, content);
+    ResultLabel(ResultPanels::kCountLabel, next, Vector3f(0, labelY, -0.04f), ResultPanels::kTextColour, fonts, content);
 
     // Menu (three bars) and retry (a round arrow) below.
     const float sw = 1.3f, sh = 1.0f;
