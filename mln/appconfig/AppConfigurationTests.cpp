@@ -2,6 +2,7 @@
 
 #include "Tools/Backend/Faults.h"
 #include "mln/core/Utils.h"
+#include "mln/core/Variant.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
@@ -167,7 +168,14 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
     // The request carries the session's profile fields as the app's variables.
     const auto asked = backend.RequestsTo("configmaster/1/apps/" + backend.ClientId() + "/config");
     ASSERT_FALSE(asked.empty());
-    EXPECT_NE(std::string::npos, asked.front().body.find(R"({"request":{"variables":{"app":{)")) << asked.front().body;
+    EXPECT_EQ(R"({"request":{"variables":{"app":{}}}})", asked.front().body);
+    session->setProfileFields({{"level", Variant(7)}, {"name", Variant("Ann")}});
+    LiftRateLimits();
+    AppConfiguration service(session);
+    bool done = false;
+    service.fetch([&](const std::string&) { done = true; }, [&](AppConfiguration::ErrorCode, const std::string&) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(R"({"request":{"variables":{"app":{"level":7,"name":"Ann"}}}})", backend.RequestsTo("/config").back().body);
     EXPECT_TRUE(backend.Problems().empty());
 }
 
