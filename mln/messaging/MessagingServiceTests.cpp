@@ -196,6 +196,105 @@ TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+TEST_F(MessagingServiceTests, FetchesBatchesAndDeletesSendTheirRequestsAndReadOnlyTheirAcceptedStatuses)
+{
+    const auto bob = Register();
+    Messaging messaging(bob, "messaging");
+    const Handle own("u", "");
+    const std::string path = "actor/u/message";
+
+    // What each fetch puts in its request: the node header always, the cursor as a path segment,
+    // the amount and the direction as query parameters, in that order, only when set.
+    const struct
+    {
+        const char* cursor;
+        Messaging::FetchDirection direction;
+        unsigned int amount;
+        const char* target;
+    } shapes[] = {
+        {"", Messaging::Forwards, 0, "/actor/u/message"},
+        {"abc", Messaging::Backwards, 20, "/actor/u/message/abc?amount=20&backwards=true"},
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.target);
+        const std::string asked = std::string("/") + path + (*shape.cursor ? std::string("/") + shape.cursor : std::string());
+        backend.Override("GET", asked, 204, "", 1);
+        Outcome outcome;
+        messaging.fetch(
+            own, shape.cursor, shape.direction, shape.amount, [&](const std::vector<Message>&) { outcome.done = true; }, outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        const auto requests = backend.RequestsTo(asked);
+        ASSERT_EQ(1u, requests.size());
+        const std::string& target = requests.back().target;
+        ASSERT_GE(target.size(), std::string(shape.target).size());
+        EXPECT_EQ(shape.target, target.substr(target.size() - std::string(shape.target).size()));
+        EXPECT_EQ("_index", requests.back().Header("Node-Key"));
+    }
+
+    // Of the accepted statuses a fetch reads 200 and 204, a delete only 200.
+    struct Answer
+    {
+        const char* what;
+        bool erase;
+        int status;
+        std::optional<Messaging::ErrorCode> error;
+    };
+    const Answer answers[] = {
+        {"a fetch answered 204", false, 204, std::nullopt},
+        {"a fetch answered 205", false, 205, Messaging::ErrorCursorReset},
+        // With a body that reads as messages.
+        {"a fetch answered 201", false, 201, Messaging::ErrorOther},
+        {"a delete answered 200", true, 200, std::nullopt},
+        {"a delete answered 204", true, 204, Messaging::ErrorOther},
+    };
+    for (const Answer& a : answers)
+    {
+        SCOPED_TRACE(a.what);
+        LiftRateLimits();
+        backend.Override(a.erase ? "DELETE" : "GET", path, a.status, a.status == 201 ? R"({"messages":[]})" : "", 1);
+        Outcome outcome;
+        std::optional<size_t> fetched;
+        if (a.erase)
+            messaging.deleteMessage(
+                own, "some-id", [&] { outcome.done = true; }, outcome.onError());
+        else
+            messaging.fetch(
+                own, "", Messaging::Forwards, 0,
+                [&](const std::vector<Message>& messages) {
+                    fetched = messages.size();
+                    outcome.done = true;
+                },
+                outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(a.error, outcome.error);
+        if (!a.erase && !a.error)
+            EXPECT_EQ(std::optional<size_t>(0), fetched);
+    }
+    EXPECT_NE(std::string::npos, backend.RequestsTo(path).back().target.find("?id=some-id"));
+
+    // A batch goes to one path with its JSON and no node header, also when it is resent after
+    // a redirect (a backend that always redirects is met by a tell's test below).
+    LiftRateLimits();
+    backend.Override("POST", "batch/message", 410, R"({"node":"node-3"})", 2);
+    Outcome batch;
+    messaging.fetchMany(
+        {{own, "", Messaging::Forwards, 0}}, [&](const std::vector<Messaging::FetchResponse>&) { batch.done = true; }, batch.onError());
+    ASSERT_TRUE(PumpUntil([&] { return batch.done; }));
+    EXPECT_EQ(std::nullopt, batch.error);
+    const auto batches = backend.RequestsTo("batch/message");
+    ASSERT_EQ(3u, batches.size());
+    for (const auto& request : batches)
+    {
+        EXPECT_EQ("POST", request.method);
+        EXPECT_EQ("", request.Header("Node-Key"));
+        EXPECT_EQ(batches.front().body, request.body);
+        EXPECT_NE(std::string::npos, request.Header("Content-Type").find("application/json"));
+    }
+    EXPECT_EQ(R"({"requests":[{"actor":"u","backwards":false}]})", batches.front().body);
+    LiftRateLimits();
+}
+
 TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
 {
     const auto owner = Register();
