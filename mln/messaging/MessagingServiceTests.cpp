@@ -196,6 +196,123 @@ TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+// A reply of an ask answer made up here: the told message's id and the actor's reply.
+std::string AskPiece(const std::string& id, const std::string& content)
+{
+    return R"({"id":")" + id + R"(","response":{"class":"text","id":"r-)" + id + R"(","from":"u-bob","content":")" + content + R"("}})";
+}
+
+TEST_F(MessagingServiceTests, AcceptedTellsAndAsksWriteTheIdsTheirCallbacksAskForAndReadEachReply)
+{
+    const auto alice = Register();
+    const auto bob = Register();
+    Messaging messaging(alice, "messaging");
+    const Handle to("u", bob->getAccountId());
+    const std::string path = "actor/u-" + bob->getAccountId() + "/message";
+    const auto lastRequest = [&] { return backend.RequestsTo(path).back(); };
+
+    // Each form accepts its own status only.
+    const struct
+    {
+        const char* what;
+        bool ask;
+        int status;
+    } wrong[] = {{"a tell answered 200", false, 200}, {"an ask answered 202", true, 202}};
+    for (const auto& w : wrong)
+    {
+        SCOPED_TRACE(w.what);
+        backend.Override("POST", path, w.status, AskPiece("m1", "hi"), 1);
+        Message message("plain text");
+        Outcome outcome;
+        if (w.ask)
+            messaging.ask(
+                to, &message, [&](Message&) { outcome.done = true; }, [&](const Message&) { outcome.done = true; }, outcome.onError());
+        else
+            messaging.tell(
+                to, &message, [&](Message&) { outcome.done = true; }, outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(Messaging::ErrorOther, outcome.error);
+        EXPECT_EQ("", message.getId());
+        EXPECT_EQ("plain text", lastRequest().body);
+        EXPECT_NE(std::string::npos, lastRequest().Header("Content-Type").find("text/plain"));
+    }
+
+    // A tell without a sent callback is sent, and its message keeps its id.
+    {
+        const size_t before = backend.RequestsTo(path).size();
+        backend.Override("POST", path, 202, R"({"id":"m2"})", 1);
+        Message message("unheard");
+        messaging.tell(to, &message, {}, {});
+        ASSERT_TRUE(PumpUntil([&] { return backend.RequestsTo(path).size() > before; }));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ("", message.getId());
+    }
+    // An ask with only a response callback gets the reply; the message keeps its id.
+    {
+        backend.Override("POST", path, 200, AskPiece("m3", "yes"), 1);
+        Message message("well?");
+        std::optional<Message> reply;
+        messaging.ask(to, &message, {}, [&](const Message& answer) { reply = answer; }, {});
+        ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }));
+        EXPECT_EQ("yes", reply->getContent());
+        EXPECT_EQ("", message.getId());
+    }
+    // A told batch goes back to back as JSON, each message taking its id.
+    {
+        backend.Override("POST", path, 202, R"({"id":"a"} {"id":"b"} {"id":"c"})", 1);
+        std::vector<Message> batch = {Message(R"({"n":1})"), Message(R"({"n":2})"), Message(R"({"n":3})")};
+        Outcome outcome;
+        messaging.tell(
+            to, &batch, [&](std::vector<Message>&) { outcome.done = true; }, outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(std::nullopt, outcome.error);
+        EXPECT_EQ(R"({"n":1}{"n":2}{"n":3})", lastRequest().body);
+        EXPECT_NE(std::string::npos, lastRequest().Header("Content-Type").find("application/json"));
+        EXPECT_EQ(std::string::npos, lastRequest().target.find("wait"));
+        EXPECT_EQ("a", batch[0].getId());
+        EXPECT_EQ("c", batch[2].getId());
+    }
+    // An asked batch reads one reply per answer object, without white space; a short answer
+    // leaves the rest of the messages as they were.
+    const struct
+    {
+        const char* what;
+        std::string answer;
+        std::vector<std::string> ids;
+        std::vector<std::string> replies;
+    } asks[] = {
+        {"two objects on two lines", AskPiece("i1", "a b") + "\n" + AskPiece("i2", "c"), {"i1", "i2", ""}, {"ab", "c"}},
+        {"an empty answer", "", {"", "", ""}, {}},
+        {"one object", AskPiece("i1", "x"), {"i1", "", ""}, {"x"}},
+    };
+    for (const auto& a : asks)
+    {
+        SCOPED_TRACE(a.what);
+        LiftRateLimits();
+        backend.Override("POST", path, 200, a.answer, 1);
+        std::vector<Message> batch = {Message(R"({"q":1})"), Message(R"({"q":2})"), Message(R"({"q":3})")};
+        bool sent = false;
+        std::optional<std::vector<std::string>> replies;
+        messaging.ask(
+            to, &batch, [&](std::vector<Message>&) { sent = true; },
+            [&](const std::vector<Message>& answers) {
+                replies.emplace();
+                for (const Message& answer : answers)
+                    replies->push_back(answer.getContent());
+            },
+            [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+        ASSERT_TRUE(PumpUntil([&] { return replies.has_value(); }));
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(a.replies, *replies);
+        std::vector<std::string> ids;
+        for (const Message& message : batch)
+            ids.push_back(message.getId());
+        EXPECT_EQ(a.ids, ids);
+        EXPECT_NE(std::string::npos, lastRequest().target.find("?wait=true"));
+    }
+    LiftRateLimits();
+}
+
 TEST_F(MessagingServiceTests, FetchesBatchesAndDeletesSendTheirRequestsAndReadOnlyTheirAcceptedStatuses)
 {
     const auto bob = Register();
