@@ -468,6 +468,87 @@ TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+TEST_F(MessagingServiceTests, EachActorOperationAcceptsItsOwnStatusAndKeepsTheNodeItWasSentTo)
+{
+    const auto owner = Register();
+    Messaging messaging(owner, "messaging");
+    // A creation of type "u" with nothing else: the node of the type alone, only its permissions.
+    backend.Override("POST", "actor/u", 201, R"({"id":"42"})", 1);
+    std::optional<Handle> created;
+    messaging.createActor(
+        "u", Messaging::ActorPermissions(), "", [&](const Handle& handle) { created = handle; },
+        [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return created.has_value(); }));
+    EXPECT_EQ("u", created->getActorType());
+    EXPECT_EQ("42", created->getId());
+    const auto creation = backend.RequestsTo("/messaging/1.0/actor/u");
+    ASSERT_EQ(1u, creation.size());
+    EXPECT_EQ("POST", creation[0].method);
+    EXPECT_EQ("_index", creation[0].Header("Node-Key"));
+    EXPECT_EQ(R"({"permissions":[]})", creation[0].body);
+
+    struct Case
+    {
+        const char* what;
+        const char* method;
+        const char* path;
+        int status;
+        std::function<void(Outcome&)> call;
+    };
+    const Handle some("g", "7");
+    const Case cases[] = {
+        {"a creation answered 200", "POST", "actor/g", 200,
+            [&](Outcome& o) { messaging.createActor(
+                                  "g", Messaging::ActorPermissions(), "", [&](const Handle&) { o.done = true; }, o.onError()); }},
+        {"a deletion answered 200", "DELETE", "actor/g-7", 200, [&](Outcome& o) { messaging.deleteActor(
+                                                                                      some, [&](const Handle&) { o.done = true; }, o.onError()); }},
+        {"a query answered 204", "GET", "actor/g-7", 204,
+            [&](Outcome& o) { messaging.queryActor(
+                                  some, [&](const Messaging::ActorInfo&) { o.done = true; }, o.onError()); }},
+        {"a change answered 201", "POST", "actor/g-7/modify", 201,
+            [&](Outcome& o) { messaging.modifyActorPermissions(
+                                  some, Messaging::ActorPermissions(), "", [&] { o.done = true; }, o.onError()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.Override(c.method, c.path, c.status, R"({"id":"1"})", 1);
+        Outcome outcome;
+        c.call(outcome);
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(Messaging::ErrorOther, outcome.error);
+    }
+
+    // A deletion answered 205 gives back the handle it was given.
+    backend.Override("DELETE", "actor/g-7", 205, "", 1);
+    std::optional<Handle> deleted;
+    messaging.deleteActor(
+        some, [&](const Handle& handle) { deleted = handle; }, [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return deleted.has_value(); }));
+    EXPECT_EQ("g", deleted->getActorType());
+    EXPECT_EQ("7", deleted->getId());
+
+    // A query of the own actor redirected to node-7: its resend and every later request to it go
+    // there.
+    LiftRateLimits();
+    backend.Override("GET", "/messaging/1.0/actor/u", 410, R"({"node":"node-7"})", 1);
+    std::optional<Messaging::ActorInfo> info;
+    messaging.queryActor(
+        Handle("u", ""), [&](const Messaging::ActorInfo& answer) { info = answer; }, [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return info.has_value(); }));
+    Outcome changed;
+    messaging.modifyActorPermissions(
+        Handle("u", ""), Messaging::ActorPermissions(), "", [&] { changed.done = true; }, changed.onError());
+    ASSERT_TRUE(PumpUntil([&] { return changed.done; }));
+    const auto queries = backend.RequestsTo("/messaging/1.0/actor/u");
+    ASSERT_LE(3u, queries.size());
+    EXPECT_EQ("_index", queries[queries.size() - 2].Header("Node-Key"));
+    EXPECT_EQ("node-7", queries.back().Header("Node-Key"));
+    EXPECT_EQ("node-7", backend.RequestsTo("actor/u/modify").back().Header("Node-Key"));
+    LiftRateLimits();
+}
+
 TEST_F(MessagingServiceTests, RedirectsAndFailuresLoseNoMessageAndDeliverNoneTwice)
 {
     const auto sender = Register();
