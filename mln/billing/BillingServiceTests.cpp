@@ -576,6 +576,37 @@ TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothing
     EXPECT_FALSE(called);
 }
 
+TEST_F(BillingServiceTests, APurchaseWithoutItsOwnSuccessCallbackReportsToTheUpdatesAndARefundedOneToNobody)
+{
+    ASSERT_TRUE(Start(Billing::DEFAULT));
+    // No callbacks of its own: its success goes where store transactions of no purchase go.
+    billing->purchase(*Find("gems"), {}, {});
+    ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
+    ASSERT_TRUE(PumpUntil([&] { return !updates.empty(); }));
+    ASSERT_EQ(1u, updates.size());
+    EXPECT_EQ(Billing::PurchaseInfo::SUCCEEDED, updates[0].getStatus());
+    EXPECT_EQ("gems", updates[0].getProduct().getVirtualProductName());
+
+    // The wallet calls the purchase cancelled at the store: refunded, which no callback hears.
+    backend::Fault refunded;
+    refunded.path = "stores/itunes/purchase";
+    refunded.count = 1;
+    refunded.status = 200;
+    refunded.body = R"({"status": "CANCELLED"})";
+    server->AddFault(refunded);
+    billing::testing::FinishedValidations finished;
+    std::vector<Billing::PurchaseInfo::PurchaseStatus> outcomes;
+    billing->purchase(
+        *Find("unlock"), [&](const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); },
+        [&](Billing::ErrorCode, const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); });
+    ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
+    ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(1u, updates.size());
+    EXPECT_TRUE(billing->getNonConsumables().empty());
+}
+
 TEST_F(BillingServiceTests, AnUndecidedValidationKeepsThePurchaseWaitingUntilTheRetryDecidesIt)
 {
     ASSERT_TRUE(Start(Billing::DEFAULT));
