@@ -15,6 +15,7 @@
 #include "mln/billing/storekit/StoreKitBillingObserver.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
+#include "mln/core/HttpRateLimiter.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 #include "Platform/Testing/FunctionRef.h"
@@ -548,6 +549,30 @@ TEST_F(BillingServiceTests, RefusedCallsAnswerThroughTheirOwnErrorCallback)
     EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED,
                   "Failed to restore purchases: Attempt to restore when previous restore request is not finished"}}),
         failures);
+}
+
+TEST_F(BillingServiceTests, ACatalogTheBackendRefusesEndsTheStartWithItsMessageAndALaterStartSucceeds)
+{
+    backend::Fault refused;
+    refused.path = "player/catalog";
+    refused.count = 1;
+    refused.status = 503;
+    refused.body = "busy";
+    server->AddFault(refused);
+    billing = std::make_unique<Billing>(session, Billing::SIMULATOR);
+    std::optional<std::pair<Billing::ErrorCode, std::string>> failure;
+    billing->initialize([] { ADD_FAILURE() << "started"; }, [&](Billing::ErrorCode code, const std::string& message) { failure.emplace(code, message); }, {});
+    ASSERT_TRUE(PumpUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(std::make_pair(Billing::ERROR_FAILED, std::string("HTTP error: busy")), *failure);
+    EXPECT_FALSE(billing->isInitialized());
+    EXPECT_FALSE(billing->isEnabled());
+    // Nothing blocks the next start, once the server error's back-off is over.
+    for (const auto& request : server->Requests())
+        HttpRateLimiter::onStatus(server->Url() + request.path, 200);
+    bool ready = false;
+    billing->initialize([&] { ready = true; }, [](Billing::ErrorCode code, const std::string& message) { ADD_FAILURE() << code << message; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    EXPECT_TRUE(billing->isInitialized());
 }
 
 TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothingAfterwards)
