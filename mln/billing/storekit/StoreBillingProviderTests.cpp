@@ -1,5 +1,6 @@
 #include "mln/billing/storekit/StoreBillingProvider.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Tessel/lang/EventProcessor.h"
@@ -171,6 +172,55 @@ TEST_F(StoreBillingProviderTests, TheStoresAnswerMakesTheProductsOrFailsTheStart
         for (const std::string& line : log.messages())
             found = found || line == c.logged;
         EXPECT_TRUE(found) << c.name;
+    }
+}
+
+// Subscription periods and introductory prices are read from the store only from system 11.2 on;
+// below it a product has neither, and no eligibility is asked.
+TEST_F(StoreBillingProviderTests, SubscriptionAndIntroductoryDetailsComeOnlyFromSystem11Point2)
+{
+    auto vip = std::make_shared<plat::storekit::Product>(*storeProductOf("com.vip"));
+    vip->subscriptionPeriod = plat::storekit::SubscriptionPeriod {2, 1};
+    // An unknown unit reads as days, payment mode 0 as paying as you go.
+    vip->introductoryPrice = plat::storekit::ProductDiscount {"0.49", "en_US", {7, 3}, 0};
+    const std::vector<plat::storekit::ProductPtr> answer {vip};
+    const struct
+    {
+        const char* version;
+        bool read;
+    } cases[] = {{"9.3", false}, {"11.1", false}, {"11.2", true}, {"12.0", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        plat::DeviceProfile profile = plat::GetDeviceProfile();
+        profile.systemVersion = c.version;
+        plat::SetDeviceProfile(profile);
+        lang::testing::RecordingLogListener log;
+        provider = std::make_shared<StoreBillingProvider>(catalog, wallet);
+        results.clear();
+        VirtualProduct subscription = soldAt("vip", "com.vip");
+        subscription.type = Billing::SUBSCRIPTION;
+        Start(nullptr, {subscription}, &answer);
+        for (int i = 0; i < 3; ++i)
+            lang::event::process(0.0f);
+        plat::ResetDeviceProfile();
+        EXPECT_EQ((std::vector<std::pair<BillingProvider::Status, std::string>> {{BillingProvider::STATUS_SUCCESS, ""}}), results);
+        ASSERT_EQ(1u, provider->getProducts().size());
+        const Billing::Product& product = provider->getProducts()[0];
+        EXPECT_EQ(c.read ? 1 : 0, product.getSubscriptionPeriod().numberOfUnits);
+        EXPECT_EQ(c.read, product.isEligibleForIntroductoryPrice());
+        if (c.read)
+        {
+            EXPECT_EQ(Billing::SubscriptionPeriod::MONTH, product.getSubscriptionPeriod().timePeriodUnit);
+            EXPECT_EQ(Billing::IntroductoryPrice::PAY_AS_YOU_GO, product.getIntroductoryPrice().paymentMode);
+            EXPECT_EQ(Billing::SubscriptionPeriod::DAY, product.getIntroductoryPrice().discountPeriod.timePeriodUnit);
+            EXPECT_EQ(3, product.getIntroductoryPrice().discountPeriod.numberOfUnits);
+        }
+        // The wallet has no session here: an eligibility asked for fails, and says so.
+        bool asked = false;
+        for (const std::string& line : log.messages())
+            asked = asked || line.rfind("Failed to check if product(s) are aligible for discounted price: ", 0) == 0;
+        EXPECT_EQ(c.read, asked);
     }
 }
 
