@@ -275,6 +275,47 @@ TEST_F(StoreBillingProviderTests, TransactionsAreReportedWithTheirReceiptWhenOne
     EXPECT_EQ("t0", reports->received[0].receipt.at("originalTransactionId"));
 }
 
+TEST_F(StoreBillingProviderTests, ARestoreReportsTheIdsOfItsOwnRestoredTransactionsTogether)
+{
+    WriteReceipt("RECEIPT");
+    const std::vector<plat::storekit::ProductPtr> answer {storeProductOf("com.gems")};
+    Start(nullptr, {soldAt("gems", "com.gems")}, &answer);
+    using State = plat::storekit::TransactionState;
+    std::vector<std::vector<std::string>> restored;
+    int failures = 0;
+    const auto restore = [&] {
+        provider->restore([&](const std::vector<std::string>& ids) { restored.push_back(ids); }, [&] { ++failures; });
+    };
+    const auto warned = [](lang::testing::RecordingLogListener& log) {
+        int count = 0;
+        for (const std::string& line : log.messages())
+            count += line == "iOSStore Start restore purchases, but previous restore request is not finished yet.";
+        return count;
+    };
+    lang::testing::RecordingLogListener log;
+    restore();
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r1"), Status::RESTORED);
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r2"), Status::RESTORED);
+    provider->storeRestoreDone(true);
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::vector<std::string>> {{"r1", "r2"}}), restored);
+    EXPECT_EQ(0, warned(log));
+
+    // A failed restore keeps what it collected until the next one, which warns and starts empty.
+    restore();
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r3"), Status::RESTORED);
+    provider->storeRestoreDone(false);
+    lang::event::process(0.0f);
+    EXPECT_EQ(1, failures);
+    restore();
+    EXPECT_EQ(1, warned(log));
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r4"), Status::RESTORED);
+    provider->storeRestoreDone(true);
+    lang::event::process(0.0f);
+    ASSERT_EQ(2u, restored.size());
+    EXPECT_EQ((std::vector<std::string> {"r4"}), restored[1]);
+}
+
 TEST_F(StoreBillingProviderTests, APendingTransactionBeforeTheStartEndsIsIgnored)
 {
     WriteReceipt("RECEIPT");
