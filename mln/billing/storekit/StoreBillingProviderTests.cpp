@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -407,6 +408,16 @@ TEST_F(StoreBillingProviderTests, TheObserverReportsARestoredPurchaseOncePerBatc
         observer.UpdatedTransactions(queue, {failed});
         ASSERT_EQ(1u, reports->received.size()) << c.code.value_or(-1);
         EXPECT_EQ(c.status, reports->received[0].status) << c.code.value_or(-1);
+    }
+
+    // A transaction to finish that the queue does not hold is only logged.
+    {
+        lang::testing::RecordingLogListener log;
+        const size_t open = queue.Transactions().size();
+        observer.finishTransaction("nowhere", Status::SUCCEEDED);
+        EXPECT_EQ(open, queue.Transactions().size());
+        const auto lines = log.messages();
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "finishTransaction: unknown transaction: nowhere"));
     }
 
     // A provider that is gone is told nothing.
