@@ -1,6 +1,8 @@
 #include "mln/appconfig/AppConfiguration.h"
 
+#include "Tools/Backend/Faults.h"
 #include "mln/core/Utils.h"
+#include "mln/core/Variant.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
@@ -106,13 +108,18 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
         int status;
         std::string body;
         std::optional<AppConfiguration::ErrorCode> error;
+        const char* message;
+        std::optional<backend::Fault::Kind> fault = std::nullopt;
     };
     const Case cases[] = {
-        {"the server's own answer", 0, "", std::nullopt},
-        {"a signature of other text", 200, R"({"configuration": "e30=", "signature": "AAAA"})", AppConfiguration::SignatureMismatch},
-        {"no signature", 200, R"({"configuration": "e30="})", AppConfiguration::FetchFailed},
-        {"a signature that is no text", 200, R"({"configuration": "e30=", "signature": 7})", AppConfiguration::FetchFailed},
-        {"no JSON", 500, "<html>", AppConfiguration::FetchFailed},
+        {"the server's own answer", 0, "", std::nullopt, ""},
+        {"the server's answer with its signature altered", 0, "", AppConfiguration::SignatureMismatch, "Signature didn't match", backend::Fault::Kind::BadSignature},
+        // The transport's own words.
+        {"a dropped connection", 0, "", AppConfiguration::FetchFailed, nullptr, backend::Fault::Kind::Drop},
+        {"a signature of other text", 200, R"({"configuration": "e30=", "signature": "AAAA"})", AppConfiguration::SignatureMismatch, "Signature didn't match"},
+        {"no signature", 200, R"({"configuration": "e30="})", AppConfiguration::FetchFailed, "Key \"signature\" not found"},
+        {"a signature that is no text", 200, R"({"configuration": "e30=", "signature": 7})", AppConfiguration::FetchFailed, "Expected type: String, got: Number"},
+        {"no JSON", 500, "<html>", AppConfiguration::FetchFailed, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -120,18 +127,36 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
         backend.ClearOverrides();
         if (c.status != 0)
             backend.Override("POST", "config", c.status, c.body);
+        if (c.fault)
+        {
+            backend::Fault fault;
+            fault.kind = *c.fault;
+            fault.method = "POST";
+            fault.path = "/config";
+            fault.count = 1;
+            backend.AddFault(fault);
+        }
         AppConfiguration service(session);
         std::optional<std::string> delivered;
         std::string signatureDuring;
         std::optional<AppConfiguration::ErrorCode> failed;
+        std::string message;
         service.fetch(
             [&](const std::string& configuration) {
                 delivered = configuration;
                 signatureDuring = service.getSignature();
             },
-            [&](AppConfiguration::ErrorCode code, const std::string&) { failed = code; });
+            [&](AppConfiguration::ErrorCode code, const std::string& text) {
+                failed = code;
+                message = text;
+            });
         ASSERT_TRUE(PumpUntil([&] { return delivered.has_value() || failed.has_value(); }));
         EXPECT_EQ(c.error, failed);
+        // The parser's and the transport's own words; every other message is fixed.
+        if (c.message != nullptr)
+            EXPECT_EQ(c.message, message);
+        else
+            EXPECT_FALSE(message.empty());
         EXPECT_EQ(!c.error.has_value(), delivered.has_value());
         if (delivered)
         {
@@ -143,7 +168,14 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
     // The request carries the session's profile fields as the app's variables.
     const auto asked = backend.RequestsTo("configmaster/1/apps/" + backend.ClientId() + "/config");
     ASSERT_FALSE(asked.empty());
-    EXPECT_NE(std::string::npos, asked.front().body.find(R"({"request":{"variables":{"app":{)")) << asked.front().body;
+    EXPECT_EQ(R"({"request":{"variables":{"app":{}}}})", asked.front().body);
+    session->setProfileFields({{"level", Variant(7)}, {"name", Variant("Ann")}});
+    LiftRateLimits();
+    AppConfiguration service(session);
+    bool done = false;
+    service.fetch([&](const std::string&) { done = true; }, [&](AppConfiguration::ErrorCode, const std::string&) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(R"({"request":{"variables":{"app":{"level":7,"name":"Ann"}}}})", backend.RequestsTo("/config").back().body);
     EXPECT_TRUE(backend.Problems().empty());
 }
 

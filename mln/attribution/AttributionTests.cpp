@@ -347,6 +347,37 @@ TEST_F(AttributionTests, ASecondHandlerReplacesTheFirstBeforeTheFactsAreReady)
     EXPECT_EQ("tutorial_done", heard.Named("attribution_info")[0].parameters.at("event"));
 }
 
+// The session is gone by the time the facts are ready: nothing is asked, the handler hears
+// nothing, and the next report still tells of the launch that was due.
+TEST_F(AttributionTests, ALaunchDueWithoutASessionIsReportedNextTimeAsNotCalled)
+{
+    SignIn();
+    backend.SetDeferredDeepLink("", "cobblecart://level/4");
+    attribution = std::make_unique<Attribution>(session);
+    std::optional<std::string> link;
+    attribution->setDeferredDeepLinkHandler([&](const std::string& text) { link = text; });
+    session.reset();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(link.has_value());
+    EXPECT_TRUE(backend.RequestsTo("attribution/launch").empty());
+    EXPECT_TRUE(heard.Named("PlatformIDs").empty());
+
+    SignIn();
+    AttributionSender::getInstance()->initialize(session);
+    AttributionSender::setSendPlatformIdsEnabled(true);
+    AttributionSender::sendPlatformIDs();
+    const auto reports = heard.Named("PlatformIDs");
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("", reports[0].parameters.at("deferred_deeplink"));
+    EXPECT_EQ("false", reports[0].parameters.at("launch_called"));
+    // Told once: the report after it carries no launch.
+    AttributionSender::setSendPlatformIdsEnabled(true);
+    AttributionSender::sendPlatformIDs();
+    ASSERT_EQ(2u, heard.Named("PlatformIDs").size());
+    EXPECT_EQ(0u, heard.Named("PlatformIDs")[1].parameters.count("launch_called"));
+    EXPECT_TRUE(backend.RequestsTo("attribution/launch").empty());
+}
+
 TEST_F(AttributionTests, WithoutASessionTheHandlerGetsNothingAndTheReportIsNotMade)
 {
     std::optional<std::string> link;

@@ -15,6 +15,7 @@
 #include "mln/billing/storekit/StoreKitBillingObserver.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
+#include "mln/core/HttpRateLimiter.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 #include "Platform/Testing/FunctionRef.h"
@@ -550,6 +551,30 @@ TEST_F(BillingServiceTests, RefusedCallsAnswerThroughTheirOwnErrorCallback)
         failures);
 }
 
+TEST_F(BillingServiceTests, ACatalogTheBackendRefusesEndsTheStartWithItsMessageAndALaterStartSucceeds)
+{
+    backend::Fault refused;
+    refused.path = "player/catalog";
+    refused.count = 1;
+    refused.status = 503;
+    refused.body = "busy";
+    server->AddFault(refused);
+    billing = std::make_unique<Billing>(session, Billing::SIMULATOR);
+    std::optional<std::pair<Billing::ErrorCode, std::string>> failure;
+    billing->initialize([] { ADD_FAILURE() << "started"; }, [&](Billing::ErrorCode code, const std::string& message) { failure.emplace(code, message); }, {});
+    ASSERT_TRUE(PumpUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(std::make_pair(Billing::ERROR_FAILED, std::string("HTTP error: busy")), *failure);
+    EXPECT_FALSE(billing->isInitialized());
+    EXPECT_FALSE(billing->isEnabled());
+    // Nothing blocks the next start, once the server error's back-off is over.
+    for (const auto& request : server->Requests())
+        HttpRateLimiter::onStatus(server->Url() + request.path, 200);
+    bool ready = false;
+    billing->initialize([&] { ready = true; }, [](Billing::ErrorCode code, const std::string& message) { ADD_FAILURE() << code << message; }, {});
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    EXPECT_TRUE(billing->isInitialized());
+}
+
 TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothingAfterwards)
 {
     ASSERT_TRUE(Start(Billing::SIMULATOR));
@@ -574,6 +599,37 @@ TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothing
     dialog->TapButton(0);
     PumpUntil([] { return false; }, std::chrono::milliseconds(600));
     EXPECT_FALSE(called);
+}
+
+TEST_F(BillingServiceTests, APurchaseWithoutItsOwnSuccessCallbackReportsToTheUpdatesAndARefundedOneToNobody)
+{
+    ASSERT_TRUE(Start(Billing::DEFAULT));
+    // No callbacks of its own: its success goes where store transactions of no purchase go.
+    billing->purchase(*Find("gems"), {}, {});
+    ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
+    ASSERT_TRUE(PumpUntil([&] { return !updates.empty(); }));
+    ASSERT_EQ(1u, updates.size());
+    EXPECT_EQ(Billing::PurchaseInfo::SUCCEEDED, updates[0].getStatus());
+    EXPECT_EQ("gems", updates[0].getProduct().getVirtualProductName());
+
+    // The wallet calls the purchase cancelled at the store: refunded, which no callback hears.
+    backend::Fault refunded;
+    refunded.path = "stores/itunes/purchase";
+    refunded.count = 1;
+    refunded.status = 200;
+    refunded.body = R"({"status": "CANCELLED"})";
+    server->AddFault(refunded);
+    billing::testing::FinishedValidations finished;
+    std::vector<Billing::PurchaseInfo::PurchaseStatus> outcomes;
+    billing->purchase(
+        *Find("unlock"), [&](const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); },
+        [&](Billing::ErrorCode, const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); });
+    ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
+    ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(1u, updates.size());
+    EXPECT_TRUE(billing->getNonConsumables().empty());
 }
 
 TEST_F(BillingServiceTests, AnUndecidedValidationKeepsThePurchaseWaitingUntilTheRetryDecidesIt)

@@ -57,8 +57,10 @@ TEST(Utils, UrlEncoding)
 TEST(Utils, PadSecretAndCaseInsensitiveEqual)
 {
     EXPECT_EQ(Utils::padSecret("abc"), "abc" + std::string(29, '='));
-    std::string forty(40, 'k');
-    EXPECT_EQ(Utils::padSecret(forty), forty);
+    EXPECT_EQ(Utils::padSecret(std::string(31, 'k')), std::string(31, 'k') + "=");
+    EXPECT_EQ(Utils::padSecret(""), std::string(32, '='));
+    for (const size_t kept : {32, 40})
+        EXPECT_EQ(Utils::padSecret(std::string(kept, 'k')), std::string(kept, 'k'));
     EXPECT_TRUE(Utils::caseInsensitiveEqual("Token", "tOKEN"));
     EXPECT_FALSE(Utils::caseInsensitiveEqual("a", "ab"));
     EXPECT_TRUE(Utils::caseInsensitiveEqual("", ""));

@@ -139,8 +139,10 @@ class OfflineSession : public Session
 public:
     using Session::Session;
     std::string getAccessTokenString() const override { return offline ? std::string() : Session::getAccessTokenString(); }
-    std::string getAccountId() const override { return accountId.empty() ? Session::getAccountId() : accountId; }
+    std::string getAccountId() const override { return noAccountId ? std::string() : accountId.empty() ? Session::getAccountId()
+                                                                                                       : accountId; }
     std::atomic<bool> offline {false};
+    std::atomic<bool> noAccountId {false};
     std::string accountId; // set before any service reads it
 };
 
@@ -582,6 +584,135 @@ TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFo
         EXPECT_EQ(c.error, failed);
         EXPECT_EQ(c.cached, answered ? std::optional<long long>(answered->getScore().getPoints()) : std::nullopt);
     }
+}
+
+TEST_F(LeaderboardTests, AFriendsQueryMapsEachFailureAndNeverAnswersFromTheCache)
+{
+    {
+        // A cached result of the level, which a failed friends query does not use.
+        Leaderboard board(session);
+        EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 77)));
+        std::optional<Result> own;
+        board.fetchScore(
+            "cave3", [&](const Result& result) { own = result; }, [](Leaderboard::ErrorCode) {});
+        ASSERT_TRUE(PumpUntil([&] { return own.has_value(); }));
+    }
+    const char* path = "level-cave3/query";
+    const struct
+    {
+        const char* what;
+        std::optional<backend::Fault> fault;
+        std::optional<Leaderboard::ErrorCode> error;
+    } cases[] = {
+        {"an answer", std::nullopt, std::nullopt},
+        {"not found", MakeFault(backend::Fault::Kind::Status, "POST", path, 404), Leaderboard::NotFound},
+        {"a 400", MakeFault(backend::Fault::Kind::Status, "POST", path, 400), Leaderboard::InvalidRequest},
+        {"a 503", MakeFault(backend::Fault::Kind::Status, "POST", path, 503), Leaderboard::RequestFailed},
+        {"a malformed answer", MakeFault(backend::Fault::Kind::Malformed, "POST", path), Leaderboard::RequestFailed},
+        {"a dropped connection", MakeFault(backend::Fault::Kind::Drop, "POST", path), Leaderboard::NetworkError},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        if (c.fault)
+            backend.AddFault(*c.fault);
+        Leaderboard board(session);
+        const Listed friends = List([&](auto ok, auto failed) { board.fetchScores({}, "cave3", ok, failed); });
+        EXPECT_EQ(c.error, friends.error);
+        EXPECT_EQ(!c.error.has_value(), friends.results.has_value());
+        if (friends.results)
+            EXPECT_TRUE(friends.results->empty());
+        // An empty list of friends is still asked for.
+        const auto asked = backend.RequestsTo(path);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(R"({"query":{"ids":[]},"type":"friends"})", asked.back().body);
+    }
+    LiftRateLimits();
+}
+
+TEST_F(LeaderboardTests, AQueryWithoutALevelIsRefusedOnlyAfterTheQueuedScoresWereSent)
+{
+    Leaderboard board(session);
+    const struct
+    {
+        const char* what;
+        std::function<void(Leaderboard::ErrorCallback)> call;
+    } cases[] = {
+        {"own score", [&](Leaderboard::ErrorCallback failed) { board.fetchScore(
+                                                                   "", [](const Result&) { ADD_FAILURE(); }, failed); }},
+        {"friends", [&](Leaderboard::ErrorCallback failed) { board.fetchScores(
+                                                                 {"p1"}, "", [](const std::vector<Result>&) { ADD_FAILURE(); }, failed); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        // Queued without a token, sent by the query.
+        session->offline = true;
+        bool submitted = false;
+        board.submitScore(
+            MakeScore(std::string("cave-") + c.what, 5), [&] { submitted = true; }, [](Leaderboard::ErrorCode code) { ADD_FAILURE() << code; });
+        PumpFor(std::chrono::milliseconds(20));
+        session->offline = false;
+        const size_t before = ScoresSent(session->getAccessTokenString()).size();
+        std::optional<Leaderboard::ErrorCode> failed;
+        bool submittedFirst = false;
+        c.call([&](Leaderboard::ErrorCode code) {
+            failed = code;
+            submittedFirst = submitted;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(Leaderboard::InvalidRequest, failed);
+        EXPECT_TRUE(submittedFirst);
+        EXPECT_EQ(before + 1, ScoresSent(session->getAccessTokenString()).size());
+    }
+}
+
+TEST_F(LeaderboardTests, TheLaterOwnScoreAnswerIsCachedAndAnAnswerFromTheCacheWritesNoFile)
+{
+    const std::filesystem::path file = std::filesystem::path(folder) / ("vantor_game_scores_" + session->getAccountId());
+    const auto own = [&](Leaderboard& board) {
+        std::optional<Result> answered;
+        board.fetchScore(
+            "cave3", [&](const Result& result) { answered = result; }, [](Leaderboard::ErrorCode code) { ADD_FAILURE() << code; });
+        EXPECT_TRUE(PumpUntil([&] { return answered.has_value(); }));
+        return answered ? answered->getScore().getPoints() : -1;
+    };
+    {
+        Leaderboard board(session);
+        EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 40)));
+        EXPECT_EQ(40, own(board));
+        EXPECT_EQ(std::nullopt, Submit(board, MakeScore("cave3", 90)));
+        EXPECT_EQ(90, own(board));
+    }
+    LiftRateLimits();
+    Leaderboard board(session);
+    std::filesystem::remove(file);
+    backend.AddFault(MakeFault(backend::Fault::Kind::Status, "GET", "level-cave3", 503));
+    EXPECT_EQ(90, own(board));
+    PumpFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    LiftRateLimits();
+}
+
+TEST_F(LeaderboardTests, WithoutAnAccountIdTheServiceKeepsItsQueueInMemoryOnly)
+{
+    session->noAccountId = true;
+    Leaderboard board(session);
+    session->offline = true;
+    bool submitted = false;
+    board.submitScore(
+        MakeScore("cave6", 6), [&] { submitted = true; }, [](Leaderboard::ErrorCode code) { ADD_FAILURE() << code; });
+    PumpFor(std::chrono::milliseconds(20));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("vantor_game_scores_")) << entry.path();
+    // The score is still queued: the next query sends it.
+    session->offline = false;
+    const Listed top = List([&](auto ok, auto failed) { board.fetchTopScores("cave6", 5, ok, failed); });
+    EXPECT_TRUE(top.results);
+    EXPECT_TRUE(submitted);
+    EXPECT_EQ(1u, ScoresSent(session->getAccessTokenString()).size());
 }
 
 TEST_F(LeaderboardTests, ACacheFileThatDoesNotReadLeavesTheServiceEmpty)

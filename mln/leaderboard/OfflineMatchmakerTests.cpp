@@ -242,5 +242,86 @@ TEST_F(OfflineMatchmakerTests, FailuresAreToldApart)
         EXPECT_TRUE(ids.empty());
     }
 }
+TEST_F(OfflineMatchmakerTests, EachOperationsFailuresReachItsCallbackAndTheLogAtTheirOwnPriority)
+{
+    const auto me = Register();
+    OfflineMatchmaker matchmaker(me);
+    // Priorities of the log: 1 error, 4 debug.
+    struct Case
+    {
+        const char* what;
+        const char* method;
+        const char* path;
+        backend::Fault::Kind kind;
+        int status;
+        std::string body;
+        int operation; // 0 get, 1 set, 2 match
+        OfflineMatchmaker::ResultCode code;
+        int priority; // 0: nothing logged
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a read answered 204", "GET", "1.0/attributes", backend::Fault::Kind::Status, 204, "", 0, OfflineMatchmaker::ServiceFailed, 4, "getAttributes() error: "},
+        {"a read whose connection drops", "GET", "1.0/attributes", backend::Fault::Kind::Drop, 200, "", 0, OfflineMatchmaker::ConnectionFailed, 1,
+            "getAttributes() error: "},
+        {"a read of no attributes", "GET", "1.0/attributes", backend::Fault::Kind::Status, 200, "[]", 0, OfflineMatchmaker::Success, 0, ""},
+        {"a read of attributes that are a list", "GET", "1.0/attributes", backend::Fault::Kind::Status, 200, R"({"attributes":[]})", 0,
+            OfflineMatchmaker::ServiceFailed, 4, "getAttributes() error: Expected type: Object, got: Array"},
+        {"a write answered 204", "POST", "1.0/attributes", backend::Fault::Kind::Status, 204, "", 1, OfflineMatchmaker::ServiceFailed, 1, "setAttributes() error: "},
+        {"a write whose connection drops", "POST", "1.0/attributes", backend::Fault::Kind::Drop, 200, "", 1, OfflineMatchmaker::ConnectionFailed, 1,
+            "setAttributes() error: "},
+        {"a match whose connection drops", "POST", "match/any", backend::Fault::Kind::Drop, 200, "", 2, OfflineMatchmaker::ConnectionFailed, 4, "matchUsers() error: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend::Fault fault;
+        fault.kind = c.kind;
+        fault.method = c.method;
+        fault.path = c.path;
+        fault.count = 1;
+        fault.status = c.status;
+        fault.body = c.body;
+        backend.AddFault(fault);
+        const size_t logsBefore = log.events().size();
+        std::optional<OfflineMatchmaker::ResultCode> code;
+        if (c.operation == 0)
+            matchmaker.getAttributes([&](OfflineMatchmaker::ResultCode result, const Attributes& attributes) {
+                code = result;
+                EXPECT_TRUE(attributes.empty());
+            });
+        else if (c.operation == 1)
+            code = Set(matchmaker, {{"league", "gold"}});
+        else
+            code = Match(matchmaker, "any", {{"x", 1}}).first;
+        ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(c.code, *code);
+        std::vector<lang::log::Event> lines;
+        const auto events = log.events();
+        for (size_t i = logsBefore; i < events.size(); ++i)
+        {
+            // The operation's own lines; the SDK core logs each request under the same tag.
+            if (events[i].tag == "OfflineMatchmaker" && events[i].message.find("() error: ") != std::string::npos)
+                lines.push_back(events[i]);
+        }
+        if (c.priority == 0)
+        {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(c.priority, lines[0].priority);
+        EXPECT_EQ(0u, lines[0].message.rfind(c.logged, 0)) << lines[0].message;
+    }
+    // A write sends its attributes as the one member of its body; a match with no amount asks
+    // for 20.
+    LiftRateLimits();
+    EXPECT_EQ(R"({"attributes":{"league":"gold"}})", backend.RequestsTo("matchmaking/1.0/attributes").back().body);
+    matchmaker.matchUsers("any", {}, [](OfflineMatchmaker::ResultCode, const std::vector<std::string>&) {});
+    ASSERT_TRUE(PumpUntil([&] { return backend.RequestsTo("match/any").size() == 2; }));
+    EXPECT_NE(std::string::npos, backend.RequestsTo("match/any").back().body.find(R"("amount":20)")) << backend.RequestsTo("match/any").back().body;
+    LiftRateLimits();
+}
 }
 } // namespace mln

@@ -120,6 +120,87 @@ TEST_F(MailboxTests, TheMailboxesOfTwoSessionsOfOnePlayerConverge)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+// Answers of the backend made up here: a fetch answer of messages named by their ids, each
+// with the cursor "c" and its id and the content `text` and its id.
+std::string FetchAnswer(const std::vector<std::string>& ids, const std::string& text = "text")
+{
+    std::string items;
+    for (const std::string& id : ids)
+    {
+        items += items.empty() ? "" : ",";
+        items += R"({"cursor":"c)" + id + R"(","message":{"class":"text","id":")" + id + R"(","from":"u-sender","content":")" + text + " " + id + R"("}})";
+    }
+    return R"({"messages":[)" + items + "]}";
+}
+
+TEST_F(MailboxTests, AFullReadPutsTheOlderBlockBeforeTheUnreadOnesAndLaterReadsAppendWhatComes)
+{
+    const auto bob = Register();
+    Mailbox mailbox(bob);
+    EXPECT_EQ(Mailbox::StateNotSynced, mailbox.getState());
+    EXPECT_TRUE(mailbox.getMessages().empty());
+    backend.Override("GET", "actor/u/message/unread", 200, FetchAnswer({"u1", "u2", "u3"}), 1);
+    backend.Override("GET", "actor/u/message/cu1", 200, FetchAnswer({"o1", "o2", "o3", "o4", "o5"}), 1);
+    std::vector<Mailbox::StateType> states;
+    std::vector<std::vector<std::string>> reported;
+    mailbox.setStateChangedCallback([&](Mailbox::StateType state) { states.push_back(state); });
+    mailbox.setMessagesReceivedCallback([&](const std::vector<Message>& messages) {
+        reported.emplace_back();
+        for (const Message& message : messages)
+            reported.back().push_back(message.getId());
+    });
+    const auto ids = [&] {
+        std::vector<std::string> listed;
+        for (const Message& message : mailbox.getMessages())
+            listed.push_back(message.getId());
+        return listed;
+    };
+    mailbox.sync();
+    // A second start while one runs changes nothing.
+    mailbox.sync();
+    ASSERT_TRUE(PumpUntil([&] { return mailbox.getState() == Mailbox::StateSynced; }));
+    EXPECT_EQ((std::vector<Mailbox::StateType> {Mailbox::StateSyncing, Mailbox::StateSynced}), states);
+    EXPECT_EQ((std::vector<std::vector<std::string>> {{"u1", "u2", "u3"}}), reported);
+    EXPECT_EQ((std::vector<std::string> {"o1", "o2", "o3", "o4", "o5", "u1", "u2", "u3"}), ids());
+    EXPECT_EQ(1u, backend.RequestsTo("actor/u/message/unread").size());
+    const auto older = backend.RequestsTo("actor/u/message/cu1");
+    ASSERT_EQ(1u, older.size());
+    EXPECT_NE(std::string::npos, older[0].target.find("backwards=true"));
+
+    // Later reads are one forward read each; what comes again is listed again.
+    backend.Override("GET", "actor/u/message/unread", 200, FetchAnswer({"u3"}, "again"), 1);
+    Sync(mailbox);
+    EXPECT_EQ(2u, backend.RequestsTo("actor/u/message/unread").size());
+    EXPECT_EQ(1u, backend.RequestsTo("actor/u/message/cu1").size());
+    EXPECT_EQ((std::vector<std::string> {"o1", "o2", "o3", "o4", "o5", "u1", "u2", "u3", "u3"}), ids());
+    EXPECT_EQ((std::vector<std::string> {"u3"}), reported.back());
+    EXPECT_EQ("again u3", Contents(mailbox).back());
+
+    // An erase takes out the copy nearest the back; one of an id not listed still succeeds.
+    const struct
+    {
+        const char* id;
+        std::vector<std::string> after;
+    } erases[] = {
+        {"u3", {"o1", "o2", "o3", "o4", "o5", "u1", "u2", "u3"}},
+        {"o2", {"o1", "o3", "o4", "o5", "u1", "u2", "u3"}},
+        {"gone", {"o1", "o3", "o4", "o5", "u1", "u2", "u3"}},
+    };
+    // The first copy of u3 stays.
+    const std::string kept = "text u3";
+    for (const auto& e : erases)
+    {
+        SCOPED_TRACE(e.id);
+        backend.Override("DELETE", "actor/u/message", 200, "", 1);
+        bool erased = false;
+        mailbox.erase(
+            e.id, [&] { erased = true; }, [](Mailbox::ErrorCode code) { ADD_FAILURE() << code; });
+        ASSERT_TRUE(PumpUntil([&] { return erased; }));
+        EXPECT_EQ(e.after, ids());
+        EXPECT_EQ(kept, Contents(mailbox).back());
+    }
+}
+
 TEST_F(MailboxTests, ACallbackMayDestroyItsMailbox)
 {
     const auto alice = Register();

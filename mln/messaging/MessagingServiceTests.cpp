@@ -196,6 +196,222 @@ TEST_F(MessagingServiceTests, OnePlayerTellsAndAsksAnotherWhoFetchesAndDeletes)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+// A reply of an ask answer made up here: the told message's id and the actor's reply.
+std::string AskPiece(const std::string& id, const std::string& content)
+{
+    return R"({"id":")" + id + R"(","response":{"class":"text","id":"r-)" + id + R"(","from":"u-bob","content":")" + content + R"("}})";
+}
+
+TEST_F(MessagingServiceTests, AcceptedTellsAndAsksWriteTheIdsTheirCallbacksAskForAndReadEachReply)
+{
+    const auto alice = Register();
+    const auto bob = Register();
+    Messaging messaging(alice, "messaging");
+    const Handle to("u", bob->getAccountId());
+    const std::string path = "actor/u-" + bob->getAccountId() + "/message";
+    const auto lastRequest = [&] { return backend.RequestsTo(path).back(); };
+
+    // Each form accepts its own status only.
+    const struct
+    {
+        const char* what;
+        bool ask;
+        int status;
+    } wrong[] = {{"a tell answered 200", false, 200}, {"an ask answered 202", true, 202}};
+    for (const auto& w : wrong)
+    {
+        SCOPED_TRACE(w.what);
+        backend.Override("POST", path, w.status, AskPiece("m1", "hi"), 1);
+        Message message("plain text");
+        Outcome outcome;
+        if (w.ask)
+            messaging.ask(
+                to, &message, [&](Message&) { outcome.done = true; }, [&](const Message&) { outcome.done = true; }, outcome.onError());
+        else
+            messaging.tell(
+                to, &message, [&](Message&) { outcome.done = true; }, outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(Messaging::ErrorOther, outcome.error);
+        EXPECT_EQ("", message.getId());
+        EXPECT_EQ("plain text", lastRequest().body);
+        EXPECT_NE(std::string::npos, lastRequest().Header("Content-Type").find("text/plain"));
+    }
+
+    // A tell without a sent callback is sent, and its message keeps its id.
+    {
+        const size_t before = backend.RequestsTo(path).size();
+        backend.Override("POST", path, 202, R"({"id":"m2"})", 1);
+        Message message("unheard");
+        messaging.tell(to, &message, {}, {});
+        ASSERT_TRUE(PumpUntil([&] { return backend.RequestsTo(path).size() > before; }));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ("", message.getId());
+    }
+    // An ask with only a response callback gets the reply; the message keeps its id.
+    {
+        backend.Override("POST", path, 200, AskPiece("m3", "yes"), 1);
+        Message message("well?");
+        std::optional<Message> reply;
+        messaging.ask(to, &message, {}, [&](const Message& answer) { reply = answer; }, {});
+        ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }));
+        EXPECT_EQ("yes", reply->getContent());
+        EXPECT_EQ("", message.getId());
+    }
+    // A told batch goes back to back as JSON, each message taking its id.
+    {
+        backend.Override("POST", path, 202, R"({"id":"a"} {"id":"b"} {"id":"c"})", 1);
+        std::vector<Message> batch = {Message(R"({"n":1})"), Message(R"({"n":2})"), Message(R"({"n":3})")};
+        Outcome outcome;
+        messaging.tell(
+            to, &batch, [&](std::vector<Message>&) { outcome.done = true; }, outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(std::nullopt, outcome.error);
+        EXPECT_EQ(R"({"n":1}{"n":2}{"n":3})", lastRequest().body);
+        EXPECT_NE(std::string::npos, lastRequest().Header("Content-Type").find("application/json"));
+        EXPECT_EQ(std::string::npos, lastRequest().target.find("wait"));
+        EXPECT_EQ("a", batch[0].getId());
+        EXPECT_EQ("c", batch[2].getId());
+    }
+    // An asked batch reads one reply per answer object, without white space; a short answer
+    // leaves the rest of the messages as they were.
+    const struct
+    {
+        const char* what;
+        std::string answer;
+        std::vector<std::string> ids;
+        std::vector<std::string> replies;
+    } asks[] = {
+        {"two objects on two lines", AskPiece("i1", "a b") + "\n" + AskPiece("i2", "c"), {"i1", "i2", ""}, {"ab", "c"}},
+        {"an empty answer", "", {"", "", ""}, {}},
+        {"one object", AskPiece("i1", "x"), {"i1", "", ""}, {"x"}},
+    };
+    for (const auto& a : asks)
+    {
+        SCOPED_TRACE(a.what);
+        LiftRateLimits();
+        backend.Override("POST", path, 200, a.answer, 1);
+        std::vector<Message> batch = {Message(R"({"q":1})"), Message(R"({"q":2})"), Message(R"({"q":3})")};
+        bool sent = false;
+        std::optional<std::vector<std::string>> replies;
+        messaging.ask(
+            to, &batch, [&](std::vector<Message>&) { sent = true; },
+            [&](const std::vector<Message>& answers) {
+                replies.emplace();
+                for (const Message& answer : answers)
+                    replies->push_back(answer.getContent());
+            },
+            [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+        ASSERT_TRUE(PumpUntil([&] { return replies.has_value(); }));
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(a.replies, *replies);
+        std::vector<std::string> ids;
+        for (const Message& message : batch)
+            ids.push_back(message.getId());
+        EXPECT_EQ(a.ids, ids);
+        EXPECT_NE(std::string::npos, lastRequest().target.find("?wait=true"));
+    }
+    LiftRateLimits();
+}
+
+TEST_F(MessagingServiceTests, FetchesBatchesAndDeletesSendTheirRequestsAndReadOnlyTheirAcceptedStatuses)
+{
+    const auto bob = Register();
+    Messaging messaging(bob, "messaging");
+    const Handle own("u", "");
+    const std::string path = "actor/u/message";
+
+    // What each fetch puts in its request: the node header always, the cursor as a path segment,
+    // the amount and the direction as query parameters, in that order, only when set.
+    const struct
+    {
+        const char* cursor;
+        Messaging::FetchDirection direction;
+        unsigned int amount;
+        const char* target;
+    } shapes[] = {
+        {"", Messaging::Forwards, 0, "/actor/u/message"},
+        {"abc", Messaging::Backwards, 20, "/actor/u/message/abc?amount=20&backwards=true"},
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.target);
+        const std::string asked = std::string("/") + path + (*shape.cursor ? std::string("/") + shape.cursor : std::string());
+        backend.Override("GET", asked, 204, "", 1);
+        Outcome outcome;
+        messaging.fetch(
+            own, shape.cursor, shape.direction, shape.amount, [&](const std::vector<Message>&) { outcome.done = true; }, outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        const auto requests = backend.RequestsTo(asked);
+        ASSERT_EQ(1u, requests.size());
+        const std::string& target = requests.back().target;
+        ASSERT_GE(target.size(), std::string(shape.target).size());
+        EXPECT_EQ(shape.target, target.substr(target.size() - std::string(shape.target).size()));
+        EXPECT_EQ("_index", requests.back().Header("Node-Key"));
+    }
+
+    // Of the accepted statuses a fetch reads 200 and 204, a delete only 200.
+    struct Answer
+    {
+        const char* what;
+        bool erase;
+        int status;
+        std::optional<Messaging::ErrorCode> error;
+    };
+    const Answer answers[] = {
+        {"a fetch answered 204", false, 204, std::nullopt},
+        {"a fetch answered 205", false, 205, Messaging::ErrorCursorReset},
+        // With a body that reads as messages.
+        {"a fetch answered 201", false, 201, Messaging::ErrorOther},
+        {"a delete answered 200", true, 200, std::nullopt},
+        {"a delete answered 204", true, 204, Messaging::ErrorOther},
+    };
+    for (const Answer& a : answers)
+    {
+        SCOPED_TRACE(a.what);
+        LiftRateLimits();
+        backend.Override(a.erase ? "DELETE" : "GET", path, a.status, a.status == 201 ? R"({"messages":[]})" : "", 1);
+        Outcome outcome;
+        std::optional<size_t> fetched;
+        if (a.erase)
+            messaging.deleteMessage(
+                own, "some-id", [&] { outcome.done = true; }, outcome.onError());
+        else
+            messaging.fetch(
+                own, "", Messaging::Forwards, 0,
+                [&](const std::vector<Message>& messages) {
+                    fetched = messages.size();
+                    outcome.done = true;
+                },
+                outcome.onError());
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(a.error, outcome.error);
+        if (!a.erase && !a.error)
+            EXPECT_EQ(std::optional<size_t>(0), fetched);
+    }
+    EXPECT_NE(std::string::npos, backend.RequestsTo(path).back().target.find("?id=some-id"));
+
+    // A batch goes to one path with its JSON and no node header, also when it is resent after
+    // a redirect (a backend that always redirects is met by a tell's test below).
+    LiftRateLimits();
+    backend.Override("POST", "batch/message", 410, R"({"node":"node-3"})", 2);
+    Outcome batch;
+    messaging.fetchMany(
+        {{own, "", Messaging::Forwards, 0}}, [&](const std::vector<Messaging::FetchResponse>&) { batch.done = true; }, batch.onError());
+    ASSERT_TRUE(PumpUntil([&] { return batch.done; }));
+    EXPECT_EQ(std::nullopt, batch.error);
+    const auto batches = backend.RequestsTo("batch/message");
+    ASSERT_EQ(3u, batches.size());
+    for (const auto& request : batches)
+    {
+        EXPECT_EQ("POST", request.method);
+        EXPECT_EQ("", request.Header("Node-Key"));
+        EXPECT_EQ(batches.front().body, request.body);
+        EXPECT_NE(std::string::npos, request.Header("Content-Type").find("application/json"));
+    }
+    EXPECT_EQ(R"({"requests":[{"actor":"u","backwards":false}]})", batches.front().body);
+    LiftRateLimits();
+}
+
 TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
 {
     const auto owner = Register();
@@ -250,6 +466,87 @@ TEST_F(MessagingServiceTests, ActorsAreCreatedQueriedGivenPermissionsAndDeleted)
     ASSERT_TRUE(PumpUntil([&] { return afterwards.done; }));
     EXPECT_EQ(Messaging::ErrorOther, afterwards.error);
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(MessagingServiceTests, EachActorOperationAcceptsItsOwnStatusAndKeepsTheNodeItWasSentTo)
+{
+    const auto owner = Register();
+    Messaging messaging(owner, "messaging");
+    // A creation of type "u" with nothing else: the node of the type alone, only its permissions.
+    backend.Override("POST", "actor/u", 201, R"({"id":"42"})", 1);
+    std::optional<Handle> created;
+    messaging.createActor(
+        "u", Messaging::ActorPermissions(), "", [&](const Handle& handle) { created = handle; },
+        [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return created.has_value(); }));
+    EXPECT_EQ("u", created->getActorType());
+    EXPECT_EQ("42", created->getId());
+    const auto creation = backend.RequestsTo("/messaging/1.0/actor/u");
+    ASSERT_EQ(1u, creation.size());
+    EXPECT_EQ("POST", creation[0].method);
+    EXPECT_EQ("_index", creation[0].Header("Node-Key"));
+    EXPECT_EQ(R"({"permissions":[]})", creation[0].body);
+
+    struct Case
+    {
+        const char* what;
+        const char* method;
+        const char* path;
+        int status;
+        std::function<void(Outcome&)> call;
+    };
+    const Handle some("g", "7");
+    const Case cases[] = {
+        {"a creation answered 200", "POST", "actor/g", 200,
+            [&](Outcome& o) { messaging.createActor(
+                                  "g", Messaging::ActorPermissions(), "", [&](const Handle&) { o.done = true; }, o.onError()); }},
+        {"a deletion answered 200", "DELETE", "actor/g-7", 200, [&](Outcome& o) { messaging.deleteActor(
+                                                                                      some, [&](const Handle&) { o.done = true; }, o.onError()); }},
+        {"a query answered 204", "GET", "actor/g-7", 204,
+            [&](Outcome& o) { messaging.queryActor(
+                                  some, [&](const Messaging::ActorInfo&) { o.done = true; }, o.onError()); }},
+        {"a change answered 201", "POST", "actor/g-7/modify", 201,
+            [&](Outcome& o) { messaging.modifyActorPermissions(
+                                  some, Messaging::ActorPermissions(), "", [&] { o.done = true; }, o.onError()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.Override(c.method, c.path, c.status, R"({"id":"1"})", 1);
+        Outcome outcome;
+        c.call(outcome);
+        ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+        EXPECT_EQ(Messaging::ErrorOther, outcome.error);
+    }
+
+    // A deletion answered 205 gives back the handle it was given.
+    backend.Override("DELETE", "actor/g-7", 205, "", 1);
+    std::optional<Handle> deleted;
+    messaging.deleteActor(
+        some, [&](const Handle& handle) { deleted = handle; }, [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return deleted.has_value(); }));
+    EXPECT_EQ("g", deleted->getActorType());
+    EXPECT_EQ("7", deleted->getId());
+
+    // A query of the own actor redirected to node-7: its resend and every later request to it go
+    // there.
+    LiftRateLimits();
+    backend.Override("GET", "/messaging/1.0/actor/u", 410, R"({"node":"node-7"})", 1);
+    std::optional<Messaging::ActorInfo> info;
+    messaging.queryActor(
+        Handle("u", ""), [&](const Messaging::ActorInfo& answer) { info = answer; }, [](Messaging::ErrorCode code) { ADD_FAILURE() << code; });
+    ASSERT_TRUE(PumpUntil([&] { return info.has_value(); }));
+    Outcome changed;
+    messaging.modifyActorPermissions(
+        Handle("u", ""), Messaging::ActorPermissions(), "", [&] { changed.done = true; }, changed.onError());
+    ASSERT_TRUE(PumpUntil([&] { return changed.done; }));
+    const auto queries = backend.RequestsTo("/messaging/1.0/actor/u");
+    ASSERT_LE(3u, queries.size());
+    EXPECT_EQ("_index", queries[queries.size() - 2].Header("Node-Key"));
+    EXPECT_EQ("node-7", queries.back().Header("Node-Key"));
+    EXPECT_EQ("node-7", backend.RequestsTo("actor/u/modify").back().Header("Node-Key"));
+    LiftRateLimits();
 }
 
 TEST_F(MessagingServiceTests, RedirectsAndFailuresLoseNoMessageAndDeliverNoneTwice)

@@ -41,6 +41,22 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsEventsReachTheCloudsGathererFromTheSer
     }
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 
+    // The game asked for the install's deferred deep link before dispatching began, so the
+    // platform identifiers are reported once, after the launch request and with its outcome.
+    ASSERT_TRUE(FramesUntil([&] { return received("PlatformIDs"); }, 20000));
+    std::vector<std::map<std::string, std::string>> reports;
+    for (const auto& event : backend.AnalyticsEvents())
+    {
+        if (event.name == "PlatformIDs")
+            reports.push_back(event.parameters);
+    }
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_EQ("true", reports[0].at("launch_called"));
+    EXPECT_EQ(1u, reports[0].count("deferred_deeplink"));
+    EXPECT_EQ(GameServices::get_DeferredDeepLink(), reports[0].at("deferred_deeplink"));
+    EXPECT_EQ("Apple", reports[0].at("MANUFACTURER"));
+    EXPECT_EQ(1u, backend.RequestsTo("/attribution/launch").size());
+
     // Going to the background saves the session's number; a new start of the services continues
     // it, and the old proxy forwards nothing more.
     GameServices::Pause(true);

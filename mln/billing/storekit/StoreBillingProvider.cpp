@@ -8,6 +8,7 @@
 #include "mln/billing/storekit/StoreKitBillingObserver.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Platform.h"
 #include "mln/session/IdentitySessionBase.h"
 
 #include <openssl/evp.h>
@@ -137,6 +138,9 @@ std::map<std::string, std::string> StoreBillingProvider::storeDetails(const Virt
         {"localizedPrice", formatPrice(*product.price, product.priceLocale)}, {"localizedDescr", *product.localizedDescription},
         {"unformattedPrice", *product.price}, {"currencyCode", getCurrencyCode(product)},
         {"countryCode", plat::storekit::CountryCode(product.priceLocale)}};
+    // The store kit has subscription periods and introductory prices from system 11.2 on.
+    if (core::Platform::systemVersionBelow(11, 2))
+        return details;
     if (product.subscriptionPeriod)
     {
         details["subscriptionPeriodUnit"] = periodUnitText(product.subscriptionPeriod->unit);

@@ -1,5 +1,6 @@
 #include "mln/billing/storekit/StoreBillingProvider.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Tessel/lang/EventProcessor.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +176,55 @@ TEST_F(StoreBillingProviderTests, TheStoresAnswerMakesTheProductsOrFailsTheStart
     }
 }
 
+// Subscription periods and introductory prices are read from the store only from system 11.2 on;
+// below it a product has neither, and no eligibility is asked.
+TEST_F(StoreBillingProviderTests, SubscriptionAndIntroductoryDetailsComeOnlyFromSystem11Point2)
+{
+    auto vip = std::make_shared<plat::storekit::Product>(*storeProductOf("com.vip"));
+    vip->subscriptionPeriod = plat::storekit::SubscriptionPeriod {2, 1};
+    // An unknown unit reads as days, payment mode 0 as paying as you go.
+    vip->introductoryPrice = plat::storekit::ProductDiscount {"0.49", "en_US", {7, 3}, 0};
+    const std::vector<plat::storekit::ProductPtr> answer {vip};
+    const struct
+    {
+        const char* version;
+        bool read;
+    } cases[] = {{"9.3", false}, {"11.1", false}, {"11.2", true}, {"12.0", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        plat::DeviceProfile profile = plat::GetDeviceProfile();
+        profile.systemVersion = c.version;
+        plat::SetDeviceProfile(profile);
+        lang::testing::RecordingLogListener log;
+        provider = std::make_shared<StoreBillingProvider>(catalog, wallet);
+        results.clear();
+        VirtualProduct subscription = soldAt("vip", "com.vip");
+        subscription.type = Billing::SUBSCRIPTION;
+        Start(nullptr, {subscription}, &answer);
+        for (int i = 0; i < 3; ++i)
+            lang::event::process(0.0f);
+        plat::ResetDeviceProfile();
+        EXPECT_EQ((std::vector<std::pair<BillingProvider::Status, std::string>> {{BillingProvider::STATUS_SUCCESS, ""}}), results);
+        ASSERT_EQ(1u, provider->getProducts().size());
+        const Billing::Product& product = provider->getProducts()[0];
+        EXPECT_EQ(c.read ? 1 : 0, product.getSubscriptionPeriod().numberOfUnits);
+        EXPECT_EQ(c.read, product.isEligibleForIntroductoryPrice());
+        if (c.read)
+        {
+            EXPECT_EQ(Billing::SubscriptionPeriod::MONTH, product.getSubscriptionPeriod().timePeriodUnit);
+            EXPECT_EQ(Billing::IntroductoryPrice::PAY_AS_YOU_GO, product.getIntroductoryPrice().paymentMode);
+            EXPECT_EQ(Billing::SubscriptionPeriod::DAY, product.getIntroductoryPrice().discountPeriod.timePeriodUnit);
+            EXPECT_EQ(3, product.getIntroductoryPrice().discountPeriod.numberOfUnits);
+        }
+        // The wallet has no session here: an eligibility asked for fails, and says so.
+        bool asked = false;
+        for (const std::string& line : log.messages())
+            asked = asked || line.rfind("Failed to check if product(s) are aligible for discounted price: ", 0) == 0;
+        EXPECT_EQ(c.read, asked);
+    }
+}
+
 TEST_F(StoreBillingProviderTests, TransactionsAreReportedWithTheirReceiptWhenOneExists)
 {
     const std::vector<plat::storekit::ProductPtr> answer {storeProductOf("com.gems")};
@@ -223,6 +274,47 @@ TEST_F(StoreBillingProviderTests, TransactionsAreReportedWithTheirReceiptWhenOne
     provider->storePurchaseDone(Transaction("com.other", State::kPurchased, "t7"), Status::SUCCEEDED);
     ASSERT_EQ(1u, reports->received.size());
     EXPECT_EQ("t0", reports->received[0].receipt.at("originalTransactionId"));
+}
+
+TEST_F(StoreBillingProviderTests, ARestoreReportsTheIdsOfItsOwnRestoredTransactionsTogether)
+{
+    WriteReceipt("RECEIPT");
+    const std::vector<plat::storekit::ProductPtr> answer {storeProductOf("com.gems")};
+    Start(nullptr, {soldAt("gems", "com.gems")}, &answer);
+    using State = plat::storekit::TransactionState;
+    std::vector<std::vector<std::string>> restored;
+    int failures = 0;
+    const auto restore = [&] {
+        provider->restore([&](const std::vector<std::string>& ids) { restored.push_back(ids); }, [&] { ++failures; });
+    };
+    const auto warned = [](lang::testing::RecordingLogListener& log) {
+        int count = 0;
+        for (const std::string& line : log.messages())
+            count += line == "iOSStore Start restore purchases, but previous restore request is not finished yet.";
+        return count;
+    };
+    lang::testing::RecordingLogListener log;
+    restore();
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r1"), Status::RESTORED);
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r2"), Status::RESTORED);
+    provider->storeRestoreDone(true);
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::vector<std::string>> {{"r1", "r2"}}), restored);
+    EXPECT_EQ(0, warned(log));
+
+    // A failed restore keeps what it collected until the next one, which warns and starts empty.
+    restore();
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r3"), Status::RESTORED);
+    provider->storeRestoreDone(false);
+    lang::event::process(0.0f);
+    EXPECT_EQ(1, failures);
+    restore();
+    EXPECT_EQ(1, warned(log));
+    provider->storePurchaseDone(Transaction("com.gems", State::kRestored, "r4"), Status::RESTORED);
+    provider->storeRestoreDone(true);
+    lang::event::process(0.0f);
+    ASSERT_EQ(2u, restored.size());
+    EXPECT_EQ((std::vector<std::string> {"r4"}), restored[1]);
 }
 
 TEST_F(StoreBillingProviderTests, APendingTransactionBeforeTheStartEndsIsIgnored)
@@ -316,6 +408,16 @@ TEST_F(StoreBillingProviderTests, TheObserverReportsARestoredPurchaseOncePerBatc
         observer.UpdatedTransactions(queue, {failed});
         ASSERT_EQ(1u, reports->received.size()) << c.code.value_or(-1);
         EXPECT_EQ(c.status, reports->received[0].status) << c.code.value_or(-1);
+    }
+
+    // A transaction to finish that the queue does not hold is only logged.
+    {
+        lang::testing::RecordingLogListener log;
+        const size_t open = queue.Transactions().size();
+        observer.finishTransaction("nowhere", Status::SUCCEEDED);
+        EXPECT_EQ(open, queue.Transactions().size());
+        const auto lines = log.messages();
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "finishTransaction: unknown transaction: nowhere"));
     }
 
     // A provider that is gone is told nothing.
