@@ -569,6 +569,49 @@ TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
 }
 
+// An answered envelope whose code is not 200 (201 included) and an empty answer fail the call:
+// with an error callback it gets the record and the failure event is raised; without one the
+// call ends with no result, silently on the engine connections, while the worker-thread
+// connection raises the failure event for every failed call. The engine connections count no
+// pending calls of their own while one is in flight.
+TEST_P(GameBackendClientStartup, AnEnvelopeOtherThan200OrAnEmptyAnswerFailsAndIsSilentWithoutAnErrorCallback)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-15"));
+    const struct
+    {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"Created", Json {{"code", 201}, {"data", {{"displayName", "Created"}}}}.dump()},
+        {"Refused", Json {{"code", 500}, {"data", nullptr}}.dump()},
+        {"Empty", ""},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool withErrorCallback : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (withErrorCallback ? " with" : " without") + " an error callback");
+            BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200, c.body, 200));
+            s_Seen = Seen {};
+            ASSERT_TRUE(s_Harness->Step([&c, withErrorCallback] {
+                auto* request = plat::do2rur::New<BackendRequest123>();
+                request->displayName = S(c.name);
+                BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResult<BackendResult123>>(),
+                    withErrorCallback ? BackendErrorCallback::Bind<&OnError>() : nullptr, nullptr, nullptr);
+                EXPECT_EQ(1, BackendHttpTransport::get_OutstandingCount());
+            }));
+            if (GetParam() != 1)
+                EXPECT_EQ(0, BackendHttpTransport::get_PendingCount());
+            ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
+            ASSERT_TRUE(s_Harness->Frames(5));
+            EXPECT_EQ(0, s_Seen.results);
+            EXPECT_EQ(withErrorCallback ? 1 : 0, s_Seen.errors);
+            EXPECT_EQ(withErrorCallback || GetParam() == 1, Announced("failed"));
+        }
+    }
+}
+
 int s_Raising = 0;
 void OnResultThenRaise(BackendResult123*)
 {
