@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -602,7 +604,9 @@ TEST_P(GameBackendClientStartup, AnEnvelopeOtherThan200OrAnEmptyAnswerFailsAndIs
                 EXPECT_EQ(1, BackendHttpTransport::get_OutstandingCount());
             }));
             if (GetParam() != 1)
+            {
                 EXPECT_EQ(0, BackendHttpTransport::get_PendingCount());
+            }
             ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
             ASSERT_TRUE(s_Harness->Frames(5));
             EXPECT_EQ(0, s_Seen.results);
@@ -610,6 +614,51 @@ TEST_P(GameBackendClientStartup, AnEnvelopeOtherThan200OrAnEmptyAnswerFailsAndIs
             EXPECT_EQ(withErrorCallback || GetParam() == 1, Announced("failed"));
         }
     }
+}
+
+// An answer whose body starts with the gzip signature is inflated before it is read, whatever its
+// headers say; any other body is read as its UTF-8 text.
+TEST_P(GameBackendClientStartup, AGzipAnswerIsInflatedBeforeItIsReadAndAPlainOneIsReadAsItIs)
+{
+    if (GetParam() == 1)
+        GTEST_SKIP() << "the worker-thread connection reads its answers as they were sent";
+    ASSERT_TRUE(SignIn("device-16"));
+    // The answers are made on the main thread: the server's threads hold no script objects.
+    std::map<std::string, std::string> answers;
+    ASSERT_TRUE(s_Harness->Step([&answers] {
+        for (const bool zipped : {true, false})
+        {
+            const std::string name = zipped ? "Packed" : "Plain";
+            const std::string envelope = Json {{"code", 200}, {"data", {{"displayName", name + " \xc3\xa9"}}}}.dump();
+            if (!zipped)
+            {
+                answers[name] = envelope;
+                continue;
+            }
+            auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(envelope.size()));
+            std::memcpy(bytes->Data(), envelope.data(), envelope.size());
+            auto* packed = BackendResponseHandling::Gzip(bytes);
+            answers[name].assign(reinterpret_cast<const char*>(packed->Data()), static_cast<std::size_t>(packed->Length()));
+        }
+    }));
+    ASSERT_EQ('\x1f', answers["Packed"][0]);
+    LocalHttpServer packing;
+    packing.Handle("POST", BackendClientApi::PathOf(127), [&answers](const LocalHttpServer::Request& request) {
+        LocalHttpServer::Response response;
+        response.body = answers.at(Json::parse(request.body).value("displayName", ""));
+        return response;
+    });
+    ASSERT_TRUE(s_Harness->Step([&packing] { BackendClientSettings::cachedAsset->serverUrl = S(packing.URL("").c_str()); }));
+    for (const bool zipped : {true, false})
+    {
+        SCOPED_TRACE(zipped ? "gzip" : "plain");
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName(zipped ? "Packed" : "Plain"));
+        EXPECT_EQ(0, s_Seen.errors) << s_Seen.details;
+        ASSERT_EQ(1, s_Seen.results);
+        EXPECT_EQ(std::string(zipped ? "Packed" : "Plain") + " \xc3\xa9", s_Seen.displayName);
+    }
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->serverUrl = S(BackendProcess::Shared().Url()); }));
 }
 
 int s_Raising = 0;
