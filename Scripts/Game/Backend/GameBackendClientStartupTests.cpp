@@ -690,6 +690,44 @@ TEST_P(GameBackendClientStartup, ASuccessCallbackThatRaisesDoesNotFailItsCall)
     EXPECT_EQ(0, s_Seen.errors);
 }
 
+int s_RaisingErrors = 0;
+void OnErrorThenRaise(BackendError*)
+{
+    ++s_RaisingErrors;
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "the caller's own fault"));
+}
+
+// An error callback that raises has still heard its call fail once: neither it nor the failure
+// event comes a second time, whether the backend refused in its envelope or the exchange failed,
+// and the next call goes through.
+TEST_P(GameBackendClientStartup, AnErrorCallbackThatRaisesHearsItsCallFailOnce)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-17"));
+    for (const backend::Fault& fault : {NameFault(Kind::Status, 200, Json {{"code", 500}, {"data", nullptr}}.dump()), NameFault(Kind::Status, 500, "down")})
+    {
+        SCOPED_TRACE(fault.status);
+        BackendProcess::Shared().AddFault(fault);
+        s_Seen = Seen {};
+        s_RaisingErrors = 0;
+        ASSERT_TRUE(s_Harness->Step([] {
+            auto* request = plat::do2rur::New<BackendRequest123>();
+            request->displayName = S("Raiser");
+            BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResult<BackendResult123>>(),
+                BackendErrorCallback::Bind<&OnErrorThenRaise>(), nullptr, nullptr);
+        }));
+        ASSERT_TRUE(FramesUntil([] { return s_RaisingErrors > 0; }));
+        ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
+        ASSERT_TRUE(s_Harness->Frames(10));
+        EXPECT_EQ(1, s_RaisingErrors);
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_EQ(1, std::count(s_Seen.events.begin(), s_Seen.events.end(), std::string("failed")));
+    }
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("After"));
+    EXPECT_EQ(1, s_Seen.results);
+}
+
 int s_Uploaded = 0;
 std::vector<std::string> s_UploadErrors;
 void OnUploaded() { ++s_Uploaded; }
