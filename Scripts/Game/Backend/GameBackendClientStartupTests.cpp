@@ -86,6 +86,8 @@ template<class TResult>
 void OnResult(TResult* result)
 {
     ++s_Seen.results;
+    if (result == nullptr)
+        return;
     s_Seen.resultClass = result->do2rurClass->name;
     s_Seen.sameRequest = result->request == s_Request;
     s_Seen.callerText = result->callerData != nullptr ? result->callerData->ToString()->ToUtf8() : "";
@@ -613,6 +615,27 @@ TEST_P(GameBackendClientStartup, AnEnvelopeOtherThan200OrAnEmptyAnswerFailsAndIs
             EXPECT_EQ(withErrorCallback ? 1 : 0, s_Seen.errors);
             EXPECT_EQ(withErrorCallback || GetParam() == 1, Announced("failed"));
         }
+    }
+}
+
+// An accepted envelope without data holds no result: the call fails with the error record and
+// the failure event, and its success callback never hears of a result that is not there.
+TEST_P(GameBackendClientStartup, AnAcceptedEnvelopeWithoutDataFailsTheCall)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-18"));
+    for (const std::string& body : {Json {{"code", 200}}.dump(), Json {{"code", 200}, {"data", nullptr}}.dump()})
+    {
+        SCOPED_TRACE(body);
+        BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200, body));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("Nothing"));
+        ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
+        ASSERT_TRUE(s_Harness->Frames(5));
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_EQ(1, s_Seen.errors);
+        EXPECT_TRUE(Announced("failed"));
+        EXPECT_FALSE(Announced(std::string("1 ") + BackendClientApi::PathOf(127)));
     }
 }
 
