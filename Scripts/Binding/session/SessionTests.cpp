@@ -227,6 +227,18 @@ TEST_F(SessionProxy, FindPlayersAnswersWithPlayersOfTheCallersOwn)
             EXPECT_EQ(1u, found.size());
             ASSERT_EQ(1u, found.count(own));
             EXPECT_EQ(own, found.at(own).GetPlayerId()) << "the found player is the proxy of the account asked for";
+            // No account found is an answer too: an empty dictionary.
+            Heard none;
+            Session::Players nothing {{"stale", found.at(own)}};
+            session->FindPlayers(
+                Session::Id, {"nobody"}, [&](const Session::Players& players) {
+                    ++none.successes;
+                    nothing = players;
+                },
+                none.Error());
+            ASSERT_TRUE(PumpUntil([&] { return none.Answers() > 0; }));
+            EXPECT_EQ(1, none.successes);
+            EXPECT_TRUE(nothing.empty());
         }
     }
 }

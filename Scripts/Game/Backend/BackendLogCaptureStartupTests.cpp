@@ -245,6 +245,42 @@ TEST_F(BackendLogCaptureStartup, LinesGoToTheSenderInBatchesAfterTheDeviceReport
     }
     Permit(1);
 
+    // Without a target the enabled behaviour adds no handler, so nothing starts a sender; a
+    // disable then has nothing to remove.
+    ASSERT_TRUE(s_Harness->Step([] { BackendHttpTransport::get_Instance()->set_enabled(false); }));
+    ASSERT_TRUE(s_Harness->Step([] {
+        BackendClientSettings::set_LogCaptureTarget(S(""));
+        BackendHttpTransport::get_Instance()->set_enabled(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    Log("untargeted", "", LogType::Log);
+    EXPECT_FALSE(Sending());
+    ASSERT_TRUE(s_Harness->Step([] { BackendHttpTransport::get_Instance()->set_enabled(false); }));
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::set_LogCaptureTarget(S("tests")); }));
+    Reenable();
+
+    // An assert alone makes no line but starts a sender, which passes empty on its start's
+    // keep-alive and ends at the pass at 70 s.
+    int pausesBefore = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        s_Sent.clear();
+        pausesBefore = s_Pauses;
+    }
+    Log("alone", "", LogType::Assert);
+    EXPECT_TRUE(Sending());
+    ASSERT_TRUE(WaitFor([&] { return s_Pauses == pausesBefore + 1; }));
+    Permit(7);
+    ASSERT_TRUE(WaitFor([&] { return s_Pauses == pausesBefore + 8; }));
+    EXPECT_FALSE(Sending());
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        EXPECT_EQ(8, Ends());
+        EXPECT_EQ(16u, s_Sent.size());
+        s_Sent.clear();
+    }
+    Permit(1);
+
     // Disabled behaviour: the handler is gone, so nothing starts a sender.
     ASSERT_TRUE(s_Harness->Step([] { BackendHttpTransport::get_Instance()->set_enabled(false); }));
     Log("unheard", "", LogType::Log);

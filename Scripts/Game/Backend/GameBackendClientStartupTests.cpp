@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -84,6 +86,8 @@ template<class TResult>
 void OnResult(TResult* result)
 {
     ++s_Seen.results;
+    if (result == nullptr)
+        return;
     s_Seen.resultClass = result->do2rurClass->name;
     s_Seen.sameRequest = result->request == s_Request;
     s_Seen.callerText = result->callerData != nullptr ? result->callerData->ToString()->ToUtf8() : "";
@@ -569,6 +573,117 @@ TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
 }
 
+// An answered envelope whose code is not 200 (201 included) and an empty answer fail the call:
+// with an error callback it gets the record and the failure event is raised; without one the
+// call ends with no result, silently on the engine connections, while the worker-thread
+// connection raises the failure event for every failed call. The engine connections count no
+// pending calls of their own while one is in flight.
+TEST_P(GameBackendClientStartup, AnEnvelopeOtherThan200OrAnEmptyAnswerFailsAndIsSilentWithoutAnErrorCallback)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-15"));
+    const struct
+    {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"Created", Json {{"code", 201}, {"data", {{"displayName", "Created"}}}}.dump()},
+        {"Refused", Json {{"code", 500}, {"data", nullptr}}.dump()},
+        {"Empty", ""},
+    };
+    for (const auto& c : cases)
+    {
+        for (const bool withErrorCallback : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (withErrorCallback ? " with" : " without") + " an error callback");
+            BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200, c.body, 200));
+            s_Seen = Seen {};
+            ASSERT_TRUE(s_Harness->Step([&c, withErrorCallback] {
+                auto* request = plat::do2rur::New<BackendRequest123>();
+                request->displayName = S(c.name);
+                BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResult<BackendResult123>>(),
+                    withErrorCallback ? BackendErrorCallback::Bind<&OnError>() : nullptr, nullptr, nullptr);
+                EXPECT_EQ(1, BackendHttpTransport::get_OutstandingCount());
+            }));
+            if (GetParam() != 1)
+            {
+                EXPECT_EQ(0, BackendHttpTransport::get_PendingCount());
+            }
+            ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
+            ASSERT_TRUE(s_Harness->Frames(5));
+            EXPECT_EQ(0, s_Seen.results);
+            EXPECT_EQ(withErrorCallback ? 1 : 0, s_Seen.errors);
+            EXPECT_EQ(withErrorCallback || GetParam() == 1, Announced("failed"));
+        }
+    }
+}
+
+// An accepted envelope without data holds no result: the call fails with the error record and
+// the failure event, and its success callback never hears of a result that is not there.
+TEST_P(GameBackendClientStartup, AnAcceptedEnvelopeWithoutDataFailsTheCall)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-18"));
+    for (const std::string& body : {Json {{"code", 200}}.dump(), Json {{"code", 200}, {"data", nullptr}}.dump()})
+    {
+        SCOPED_TRACE(body);
+        BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200, body));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("Nothing"));
+        ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
+        ASSERT_TRUE(s_Harness->Frames(5));
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_EQ(1, s_Seen.errors);
+        EXPECT_TRUE(Announced("failed"));
+        EXPECT_FALSE(Announced(std::string("1 ") + BackendClientApi::PathOf(127)));
+    }
+}
+
+// An answer whose body starts with the gzip signature is inflated before it is read, whatever its
+// headers say; any other body is read as its UTF-8 text.
+TEST_P(GameBackendClientStartup, AGzipAnswerIsInflatedBeforeItIsReadAndAPlainOneIsReadAsItIs)
+{
+    if (GetParam() == 1)
+        GTEST_SKIP() << "the worker-thread connection reads its answers as they were sent";
+    ASSERT_TRUE(SignIn("device-16"));
+    // The answers are made on the main thread: the server's threads hold no script objects.
+    std::map<std::string, std::string> answers;
+    ASSERT_TRUE(s_Harness->Step([&answers] {
+        for (const bool zipped : {true, false})
+        {
+            const std::string name = zipped ? "Packed" : "Plain";
+            const std::string envelope = Json {{"code", 200}, {"data", {{"displayName", name + " \xc3\xa9"}}}}.dump();
+            if (!zipped)
+            {
+                answers[name] = envelope;
+                continue;
+            }
+            auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(envelope.size()));
+            std::memcpy(bytes->Data(), envelope.data(), envelope.size());
+            auto* packed = BackendResponseHandling::Gzip(bytes);
+            answers[name].assign(reinterpret_cast<const char*>(packed->Data()), static_cast<std::size_t>(packed->Length()));
+        }
+    }));
+    ASSERT_EQ('\x1f', answers["Packed"][0]);
+    LocalHttpServer packing;
+    packing.Handle("POST", BackendClientApi::PathOf(127), [&answers](const LocalHttpServer::Request& request) {
+        LocalHttpServer::Response response;
+        response.body = answers.at(Json::parse(request.body).value("displayName", ""));
+        return response;
+    });
+    ASSERT_TRUE(s_Harness->Step([&packing] { BackendClientSettings::cachedAsset->serverUrl = S(packing.URL("").c_str()); }));
+    for (const bool zipped : {true, false})
+    {
+        SCOPED_TRACE(zipped ? "gzip" : "plain");
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName(zipped ? "Packed" : "Plain"));
+        EXPECT_EQ(0, s_Seen.errors) << s_Seen.details;
+        ASSERT_EQ(1, s_Seen.results);
+        EXPECT_EQ(std::string(zipped ? "Packed" : "Plain") + " \xc3\xa9", s_Seen.displayName);
+    }
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->serverUrl = S(BackendProcess::Shared().Url()); }));
+}
+
 int s_Raising = 0;
 void OnResultThenRaise(BackendResult123*)
 {
@@ -596,6 +711,44 @@ TEST_P(GameBackendClientStartup, ASuccessCallbackThatRaisesDoesNotFailItsCall)
     ASSERT_TRUE(SetName("After"));
     EXPECT_EQ(1, s_Seen.results);
     EXPECT_EQ(0, s_Seen.errors);
+}
+
+int s_RaisingErrors = 0;
+void OnErrorThenRaise(BackendError*)
+{
+    ++s_RaisingErrors;
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "the caller's own fault"));
+}
+
+// An error callback that raises has still heard its call fail once: neither it nor the failure
+// event comes a second time, whether the backend refused in its envelope or the exchange failed,
+// and the next call goes through.
+TEST_P(GameBackendClientStartup, AnErrorCallbackThatRaisesHearsItsCallFailOnce)
+{
+    using Kind = backend::Fault::Kind;
+    ASSERT_TRUE(SignIn("device-17"));
+    for (const backend::Fault& fault : {NameFault(Kind::Status, 200, Json {{"code", 500}, {"data", nullptr}}.dump()), NameFault(Kind::Status, 500, "down")})
+    {
+        SCOPED_TRACE(fault.status);
+        BackendProcess::Shared().AddFault(fault);
+        s_Seen = Seen {};
+        s_RaisingErrors = 0;
+        ASSERT_TRUE(s_Harness->Step([] {
+            auto* request = plat::do2rur::New<BackendRequest123>();
+            request->displayName = S("Raiser");
+            BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResult<BackendResult123>>(),
+                BackendErrorCallback::Bind<&OnErrorThenRaise>(), nullptr, nullptr);
+        }));
+        ASSERT_TRUE(FramesUntil([] { return s_RaisingErrors > 0; }));
+        ASSERT_TRUE(FramesUntil([] { return BackendHttpTransport::get_OutstandingCount() == 0; }));
+        ASSERT_TRUE(s_Harness->Frames(10));
+        EXPECT_EQ(1, s_RaisingErrors);
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_EQ(1, std::count(s_Seen.events.begin(), s_Seen.events.end(), std::string("failed")));
+    }
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("After"));
+    EXPECT_EQ(1, s_Seen.results);
 }
 
 int s_Uploaded = 0;

@@ -118,7 +118,7 @@ void BackendResponseHandling::PrepareCall(BackendCallRecord* record)
     record->body = Gzip(record->body);
 }
 
-void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::String* text)
+bool BackendResponseHandling::OnResponse(BackendCallRecord* record, System::String* text)
 {
     auto* envelope = JsonSerializerFacade::DeserializeObject<BackendResponseEnvelope>(text);
     if (envelope == nullptr)
@@ -128,11 +128,10 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
         BackendFailureLog::Note(Utf8Of(record->path), Utf8Of(text), envelope->code);
         BackendHttpTransport::EndCall(record);
         if (record->errorCallback == nullptr)
-            return;
+            return false;
         record->error = BackendHttpTransport::CreateError(record->path, text, record->callerData);
         BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
-        record->errorCallback->Invoke(record->error);
-        return;
+        return true;
     }
     record->responseText = JsonSerializerFacade::SerializeObject(envelope->data);
     record->deserializeResult->Invoke();
@@ -153,6 +152,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
     catch (const plat::do2rur::ManagedException&)
     {
     }
+    return false;
 }
 
 void BackendResponseHandling::OnFailure(BackendCallRecord* record, System::String* text)
@@ -172,15 +172,21 @@ void BackendResponseHandling::Complete(BackendCallRecord* record, System::String
     if (HasText(errorText))
         return OnFailure(record, errorText);
     System::String* failure = nullptr;
+    bool refused = false;
     try
     {
-        OnResponse(record, ReadBody(bytes));
-        return;
+        refused = OnResponse(record, ReadBody(bytes));
     }
     catch (const plat::do2rur::ManagedException& error)
     {
         failure = ErrorText(error);
     }
+    // The refused call has failed once: what its error callback raises is no second failure of
+    // it, and leaves as an error of the failure handler's callback does.
+    if (refused)
+        record->errorCallback->Invoke(record->error);
+    if (failure == nullptr)
+        return;
     std::u16string text;
     for (const char* c = kFailurePrefix; *c != 0; ++c)
         text.push_back(static_cast<char16_t>(*c));

@@ -49,8 +49,9 @@ public:
     // be inflated or inflates past kMaxInflatedBytes.
     static System::String* ReadBody(plat::do2rur::Array<std::uint8_t>* bytes);
     // Envelope, result, session follow-up, device report, kind-1 event, success callback. An
-    // error raised here is the caller's to turn into a failure.
-    static void OnResponse(BackendCallRecord* record, System::String* text);
+    // error raised here is the caller's to turn into a failure. An envelope that refuses the call
+    // gets its error record and failure event here; true when its error callback is then due.
+    static bool OnResponse(BackendCallRecord* record, System::String* text);
     // The error record, the failure event and the error callback (when there is one).
     static void OnFailure(BackendCallRecord* record, System::String* text);
     // Reads the body and hands it on; any error of reading or of the success steps becomes a

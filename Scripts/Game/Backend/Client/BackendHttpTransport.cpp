@@ -31,6 +31,9 @@ void BackendCallContinuations::DeserializeResult()
 {
     System::Object* parsed = JsonSerializerFacade::DeserializeObject(record->responseText, resultType);
     record->result = plat::do2rur::Cast<BackendResultBase>(parsed);
+    // An accepted answer without data has no result to deliver: the call fails instead.
+    if (record->result == nullptr)
+        plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(ScriptString("The answer holds no result")));
 }
 
 void BackendCallContinuations::DeliverResult()

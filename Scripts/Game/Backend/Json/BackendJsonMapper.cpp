@@ -1,6 +1,8 @@
 #include "Scripts/Game/Backend/Json/BackendJsonMapper.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,26 +17,88 @@ namespace Cobblecart
 {
 using plat::do2rur::ClassOf;
 
-System::Object* ParseEnumName(System::String* text, Class* enumType)
+namespace
 {
-    std::string wanted = text->ToUtf8();
-    const auto first = wanted.find_first_not_of(' ');
-    wanted = first == std::string::npos ? std::string() : wanted.substr(first, wanted.find_last_not_of(' ') - first + 1);
-    for (const plat::do2rur::Field* field : enumType->fields)
+std::string TrimmedEnumText(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool SameEnumLetters(const char* name, const std::string& wanted)
+{
+    if (std::strlen(name) != wanted.size())
+        return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
     {
-        if ((field->flags & plat::do2rur::kFieldLiteral) == 0 || std::strlen(field->name) != wanted.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < wanted.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(field->name[i])) == std::tolower(static_cast<unsigned char>(wanted[i]));
-        if (!same)
-            continue;
-        const std::int64_t number = field->constant;
-        System::Object* underlying = TypeAccess::ChangeType(plat::do2rur::Box(ClassOf<std::int64_t>(), &number), TypeAccess::ClassOfType(enumType->enumBaseType));
-        return plat::do2rur::Box(enumType, reinterpret_cast<char*>(underlying) + plat::do2rur::layout::kBoxDataOffset);
+        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(wanted[i])))
+            return false;
     }
+    return true;
+}
+
+System::Object* EnumOfNumberValue(Class* enumType, System::Object* number)
+{
+    System::Object* underlying = TypeAccess::ChangeType(number, TypeAccess::ClassOfType(enumType->enumBaseType));
+    return plat::do2rur::Box(enumType, reinterpret_cast<char*>(underlying) + plat::do2rur::layout::kBoxDataOffset);
+}
+
+[[noreturn]] void RaiseEnumNotFound(System::String* text)
+{
     const std::string message = "Requested value '" + text->ToUtf8() + "' was not found.";
     jsonvalue::RaiseArgument("ArgumentException", message.c_str());
+}
+}
+
+// As the platform's enumeration parse: a number names the value of that number, otherwise one
+// member name or several joined by commas (their values combined), letter case ignored.
+System::Object* ParseEnumName(System::String* text, Class* enumType)
+{
+    const std::string wanted = TrimmedEnumText(text->ToUtf8());
+    if (wanted.empty())
+        jsonvalue::RaiseArgument("ArgumentException", "Must specify valid information for parsing in the string.");
+    if (std::isdigit(static_cast<unsigned char>(wanted[0])) || wanted[0] == '-' || wanted[0] == '+')
+    {
+        errno = 0;
+        char* end = nullptr;
+        if (wanted[0] == '-')
+        {
+            const std::int64_t number = std::strtoll(wanted.c_str(), &end, 10);
+            if (*end == '\0' && errno == 0)
+                return EnumOfNumberValue(enumType, plat::do2rur::Box(ClassOf<std::int64_t>(), &number));
+        }
+        else
+        {
+            const std::uint64_t number = std::strtoull(wanted.c_str(), &end, 10);
+            if (*end == '\0' && errno == 0)
+                return EnumOfNumberValue(enumType, plat::do2rur::Box(ClassOf<std::uint64_t>(), &number));
+        }
+        if (errno == ERANGE)
+            jsonvalue::RaiseArgument("OverflowException", "Value was either too large or too small for the enumeration's type.");
+        RaiseEnumNotFound(text);
+    }
+    std::uint64_t combined = 0;
+    std::size_t from = 0;
+    while (from <= wanted.size())
+    {
+        const std::size_t comma = std::min(wanted.find(',', from), wanted.size());
+        const std::string name = TrimmedEnumText(wanted.substr(from, comma - from));
+        const plat::do2rur::Field* found = nullptr;
+        for (const plat::do2rur::Field* field : enumType->fields)
+        {
+            if ((field->flags & plat::do2rur::kFieldLiteral) != 0 && SameEnumLetters(field->name, name))
+            {
+                found = field;
+                break;
+            }
+        }
+        if (found == nullptr)
+            RaiseEnumNotFound(text);
+        combined |= static_cast<std::uint64_t>(found->constant);
+        from = comma + 1;
+    }
+    const std::int64_t number = static_cast<std::int64_t>(combined);
+    return EnumOfNumberValue(enumType, plat::do2rur::Box(ClassOf<std::int64_t>(), &number));
 }
 
 namespace

@@ -17,7 +17,8 @@ public:
     DO2RUR_END
 };
 
-// The enumeration member of the text, letter case ignored; ArgumentException for none.
+// The enumeration value of the text as the platform's parse reads it (a number, or member names
+// joined by commas, letter case ignored); ArgumentException for a name that no member has.
 System::Object* ParseEnumName(System::String* text, Class* enumType);
 // The member name of an enumeration value, or its number's text when no member has it.
 System::String* EnumName(System::Object* value);

@@ -251,6 +251,27 @@ TEST_F(Mapping, TheBackendMapperReadsEnumerationNamesAndItsDates)
     EXPECT_EQ(System::DateTimeKind::Utc, sample->when.get_Kind());
     EXPECT_EQ(Shade::Blue, Read<Sample>("{\"shade\":2}", backend)->shade);
     EXPECT_EQ("ArgumentException", Raised([&] { Read<Sample>("{\"shade\":\"purple\"}", backend); }));
+    // A text is read as the platform's enumeration parse reads it: a number gives that value,
+    // names joined by commas combine their values.
+    const struct
+    {
+        const char* json;
+        Shade shade;
+    } texts[] = {
+        {"{\"shade\":\"2\"}", Shade::Blue},
+        {"{\"shade\":\" +1 \"}", Shade::Green},
+        {"{\"shade\":\"7\"}", static_cast<Shade>(7)},
+        {"{\"shade\":\"green, BLUE\"}", static_cast<Shade>(3)},
+        {"{\"optionalShade\":\"1\"}", Shade::Green},
+    };
+    for (const auto& c : texts)
+    {
+        auto* read = Read<Sample>(c.json, backend);
+        EXPECT_EQ(c.shade, read->optionalShade != nullptr ? read->optionalShade->Value() : read->shade) << c.json;
+    }
+    for (const char* refused : {"{\"shade\":\"\"}", "{\"shade\":\" \"}", "{\"shade\":\"1x\"}", "{\"shade\":\"green,\"}"})
+        EXPECT_EQ("ArgumentException", Raised([&] { Read<Sample>(refused, backend); })) << refused;
+    EXPECT_EQ("OverflowException", Raised([&] { Read<Sample>("{\"shade\":\"4294967296\"}", backend); }));
     // The base mapper takes no names.
     EXPECT_EQ("InvalidCastException", Raised([&] { Read<Sample>("{\"shade\":\"Green\"}", base); }));
 }
