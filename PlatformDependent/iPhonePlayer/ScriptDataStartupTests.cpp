@@ -1,5 +1,8 @@
 // The shell and the engine on the default data set: the cart's set-up script runs with the
-// field values the level stores (a list and references to other script components included), the track settings load from the project's resources by path,
+// field values the level stores (a list and references to other script components included),
+// its class keeps one command list per transfer kind through which a copy of the cart is
+// written, read and remapped and its fields are described, the track settings load from the
+// project's resources by path,
 // the game's run-on-load methods run around the first scene and the low-memory notice reaches
 // the scripts. The engine starts once per process; CTest runs this suite on its own.
 #include "Classes/ShellMain.h"
@@ -15,10 +18,15 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Nubo/fields/ScriptFieldSerialization.h"
 #include "Runtime/Player/LowMemory.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
@@ -29,9 +37,25 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace
 {
+// The script component of the class on the game object, or anywhere when none is given.
+NuboBehaviour* FindScriptBehaviour(ScriptingClassPtr klass, const GameObject* on = nullptr)
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(object);
+        if (behaviour->GetScriptClass() == klass && (on == nullptr || behaviour->GetGameObjectPtr() == on))
+            return behaviour;
+    }
+    return nullptr;
+}
+
 template<class T>
 T* FindScriptComponent()
 {
@@ -137,6 +161,57 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
         const int32_t lowMemoryCalls = ZizavEngine::Application::GetLowMemoryCount();
         PlayerLowMemory();
         EXPECT_EQ(ZizavEngine::Application::GetLowMemoryCount(), lowMemoryCalls + 1);
+
+        // The set-up's class keeps its command lists, built at its first transfer, one per
+        // cached transfer kind: binary read, write, type tree, remap (references only), checked
+        // read.
+        NuboBehaviour* setupComponent = FindScriptBehaviour(Garage::CartSetup::StaticClass());
+        ASSERT_NE(setupComponent, nullptr);
+        ASSERT_NE(setupComponent->GetScriptCache(), nullptr);
+        const ScriptSerializationCache* lists = setupComponent->GetScriptCache()->serializationCache;
+        ASSERT_NE(lists, nullptr);
+        std::vector<std::pair<int, int>> keys;
+        for (int i = 0; i < lists->count; ++i)
+            keys.emplace_back(lists->slots[i].kind, lists->slots[i].referencesOnly);
+        EXPECT_EQ(keys, (std::vector<std::pair<int, int>> {{1, 0}, {3, 0}, {6, 0}, {7, 1}, {5, 0}}));
+        for (int i = 0; i < lists->count; ++i)
+            EXPECT_FALSE(lists->slots[i].list.commands.empty()) << i;
+        // Its fields are described by name after the engine fields.
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        setupComponent->TransferGenerateTypeTree(build);
+        for (const char* field : {"laps", "topSpeed", "driver", "goal", "gearing", "checkpoints", "splits", "heartbeat", "pitCrew"})
+            EXPECT_NE(tree.FindChild(0, field), TypeTree::kNoNode) << field;
+        // A copy of the cart is written and read back through the lists; its reference to the
+        // heartbeat on the cart names the copy's heartbeat, those to objects outside the cart
+        // stay.
+        GameObject& cart = setupComponent->GetGameObject();
+        Object* copied = nullptr;
+        ASSERT_TRUE(harness.Step([&] { copied = CloneObject(cart); }));
+        ASSERT_NE(copied, nullptr);
+        ASSERT_TRUE(copied->Is<GameObject>());
+        GameObject& cartCopy = *static_cast<GameObject*>(copied);
+        NuboBehaviour* copiedSetupComponent = FindScriptBehaviour(Garage::CartSetup::StaticClass(), &cartCopy);
+        NuboBehaviour* copiedHeartbeat = FindScriptBehaviour(Garage::CartHeartbeat::StaticClass(), &cartCopy);
+        ASSERT_NE(copiedSetupComponent, nullptr);
+        ASSERT_NE(copiedHeartbeat, nullptr);
+        auto* copiedSetup = static_cast<Garage::CartSetup*>(copiedSetupComponent->GetInstance());
+        ASSERT_NE(copiedSetup, nullptr);
+        EXPECT_NE(copiedSetup, setup);
+        EXPECT_EQ(copiedSetup->laps, Setup::kLaps);
+        EXPECT_EQ(copiedSetup->topSpeed, Setup::kTopSpeed);
+        ASSERT_NE(copiedSetup->driver, nullptr);
+        EXPECT_EQ(copiedSetup->driver->ToUtf8(), Setup::kDriver);
+        EXPECT_EQ(copiedSetup->GetGearing().gears, Setup::kGears);
+        ASSERT_NE(copiedSetup->checkpoints, nullptr);
+        EXPECT_NE(copiedSetup->checkpoints, setup->checkpoints);
+        ASSERT_EQ(copiedSetup->checkpoints->Length(), 3);
+        EXPECT_EQ((*copiedSetup->checkpoints)[2], Setup::kCheckpoints[2]);
+        ASSERT_NE(copiedSetup->splits, nullptr);
+        EXPECT_EQ(copiedSetup->splits->Count(), splitCount);
+        EXPECT_EQ(copiedSetup->heartbeat, copiedHeartbeat->GetInstance());
+        EXPECT_EQ(copiedSetup->pitCrew, pitCrew);
+        EXPECT_EQ(GameObjectOf(copiedSetup->goal), goal);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

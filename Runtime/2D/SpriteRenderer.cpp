@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -145,8 +146,26 @@ void RegisterOnce(CallbackArray& callbacks, Function* function)
         callbacks.Register(function, nullptr, nullptr);
 }
 
+// The sprite a rect transform added beside the renderer takes its size and pivot from.
+bool QuerySpriteExtent(GameObject& gameObject, UI::RectTransform::SpriteExtent& extent)
+{
+    const SpriteRenderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    if (renderer == nullptr)
+        return false;
+    const Sprite* sprite = PPtr<Sprite>::FromInstanceID(renderer->GetSpriteInstanceID());
+    extent.hasSprite = sprite != nullptr;
+    if (sprite != nullptr)
+    {
+        extent.size = Vector2f(sprite->GetRect().width, sprite->GetRect().height) / sprite->GetPixelsToUnits();
+        const Vector3f boundsMin = sprite->GetBounds().GetMin();
+        extent.boundsMin = Vector2f(boundsMin.x, boundsMin.y);
+    }
+    return true;
+}
+
 void InitializeSpriteRendererClass()
 {
+    UI::RectTransform::SetSpriteExtentQuery(&QuerySpriteExtent);
     GetRendererUpdateManager().RegisterRendererType(kRendererSprite, &SpriteRenderer::UpdateSpriteRendererTransform);
     RegisterOnce(GetGfxDeviceLostCallbacks(), &InvalidateSlicedRenderData);
     RegisterOnce(GlobalCallbacks::Get().graphicsInitialized, &CreateSpriteMaskStencilStates);
@@ -160,6 +179,7 @@ void InitializeSpriteRendererClass()
 
 void CleanupSpriteRendererClass()
 {
+    UI::RectTransform::SetSpriteExtentQuery(nullptr);
     GetGfxDeviceLostCallbacks().Unregister(reinterpret_cast<void*>(&InvalidateSlicedRenderData), nullptr);
     GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&CreateSpriteMaskStencilStates), nullptr);
     GetGfxDeviceCleanupCallbacks().Unregister(reinterpret_cast<void*>(&CleanupSpriteDeviceData), nullptr);

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,41 @@ TEST_F(SpriteRendererTests, ResettingTheMaterialsThroughTheRendererLeavesOneSlot
     base.ResetMaterials();
     EXPECT_EQ(1, renderer.GetMaterialCount());
     EXPECT_EQ(SpriteRenderer::Simple, renderer.GetDrawMode());
+}
+
+// A rect transform added beside a sprite renderer takes the sprite's size in units and puts its
+// pivot where the sprite's is.
+TEST_F(SpriteRendererTests, ARectTransformAddedBesideTheRendererTakesTheSpritesSizeAndPivot)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 32);
+    Sprite& centred = MakeSprite(&texture, Rectf(0, 0, 64, 32));
+    Sprite& corner = MakeSprite(&texture, Rectf(0, 0, 64, 32), 100.0f, Vector2f(0.25f, 0.0f));
+    struct Case
+    {
+        const char* name;
+        bool renderer;
+        Sprite* sprite;
+        Vector2f sizeDelta;
+        Vector2f pivot;
+    };
+    const Case cases[] = {
+        {"no renderer", false, nullptr, Vector2f(100, 100), Vector2f(0.5f, 0.5f)},
+        {"no sprite", true, nullptr, Vector2f(1, 1), Vector2f(0.5f, 0.5f)},
+        {"centred", true, &centred, Vector2f(0.64f, 0.32f), Vector2f(0.5f, 0.5f)},
+        {"corner", true, &corner, Vector2f(0.64f, 0.32f), Vector2f(0.25f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = c.renderer ? MakeRenderer(c.name, c.sprite).GetGameObject() : MakeObject(c.name);
+        Zizav::Component* added = CreateComponent(gameObject, TypeOf<UI::RectTransform>(), nullptr);
+        ASSERT_NE(nullptr, added);
+        const UI::RectTransform& rect = *static_cast<UI::RectTransform*>(added);
+        EXPECT_NEAR(c.sizeDelta.x, rect.GetSizeDelta().x, 1e-6f);
+        EXPECT_NEAR(c.sizeDelta.y, rect.GetSizeDelta().y, 1e-6f);
+        EXPECT_NEAR(c.pivot.x, rect.GetPivot().x, 1e-6f);
+        EXPECT_NEAR(c.pivot.y, rect.GetPivot().y, 1e-6f);
+    }
 }
 
 TEST_F(SpriteRendererTests, WithoutASpriteThereAreNoBoundsAndNoNode)

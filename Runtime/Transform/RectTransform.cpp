@@ -32,6 +32,7 @@ int s_ParentHierarchySystem = -1;
 // loading) from folding pending position changes again.
 int s_UpdateNesting = 0;
 RectTransform::ReapplyDrivenPropertiesHook s_ReapplyHook = nullptr;
+RectTransform::SpriteExtentQuery s_SpriteExtentQuery = nullptr;
 
 struct NestingScope
 {
@@ -117,6 +118,11 @@ void RectTransform::SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook h
     s_ReapplyHook = hook;
 }
 
+void RectTransform::SetSpriteExtentQuery(SpriteExtentQuery query)
+{
+    s_SpriteExtentQuery = query;
+}
+
 RectTransform::RectTransform(MemLabelId label, ObjectCreationMode mode)
     : Transform(label, mode)
     , m_Rect(0.0f, 0.0f, 0.0f, 0.0f)
@@ -139,6 +145,22 @@ void RectTransform::Reset()
     m_Pivot = Vector2f(0.5f, 0.5f);
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);
     m_RectDirty = true;
+}
+
+void RectTransform::ResetOnAdd()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    SpriteExtent sprite;
+    if (s_SpriteExtentQuery == nullptr || gameObject == nullptr || !s_SpriteExtentQuery(*gameObject, sprite))
+        return;
+    if (!sprite.hasSprite)
+    {
+        SetSizeDelta(Vector2f(1.0f, 1.0f));
+        return;
+    }
+    SetSizeDelta(sprite.size);
+    if (sprite.size.x != 0.0f && sprite.size.y != 0.0f)
+        SetPivot(Vector2f(-sprite.boundsMin.x / sprite.size.x, -sprite.boundsMin.y / sprite.size.y));
 }
 
 void RectTransform::ResetAfterTransformReplace()

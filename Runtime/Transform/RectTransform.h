@@ -26,6 +26,8 @@ public:
     RectTransform(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
+    // On a game object with a sprite renderer the rect takes the sprite's size and pivot.
+    void ResetOnAdd() override;
     void ResetAfterTransformReplace() override;
     void OnLoaded(int mode) override;
     void DeactivateComponent(int mode) override;
@@ -65,6 +67,17 @@ public:
     // Installed by the script layer: calls the script side's "SendReapplyDrivenProperties".
     using ReapplyDrivenPropertiesHook = void (*)(RectTransform& rectTransform);
     static void SetReapplyDrivenPropertiesHook(ReapplyDrivenPropertiesHook hook);
+    // What a sprite renderer shows, in units: the sprite's size and the lower corner of its
+    // bounds around the pivot; no sprite, nothing else.
+    struct SpriteExtent
+    {
+        bool hasSprite = false;
+        Vector2f size;
+        Vector2f boundsMin;
+    };
+    // Installed by the 2D module: false when the game object has no sprite renderer.
+    using SpriteExtentQuery = bool (*)(GameObject& gameObject, SpriteExtent& extent);
+    static void SetSpriteExtentQuery(SpriteExtentQuery query);
 
 private:
     bool SetValue(Vector2f& field, const Vector2f& value);

@@ -993,6 +993,45 @@ void Transform::TakeOverFrom(Transform& old)
     }
 }
 
+namespace
+{
+// The walk over the active game objects shared by the absolute transform lookup and the
+// game-object search.
+// below looks up the rest of the path under a matching game object.
+Transform* FindInActiveLists(const char* path, size_t length, bool rootsOnly, Transform* (Transform::*below)(const char*, size_t))
+{
+    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
+    // An empty path, or one ending in "/", names no object.
+    if (lists == nullptr || length == 0 || path[length - 1] == '/')
+        return nullptr;
+    GameObjectList* walk[] = {&lists->tagged, &lists->untagged};
+    for (GameObjectList* list : walk)
+    {
+        for (ListNode<GameObject>* node = list->begin(); node != list->end(); node = node->GetNext())
+        {
+            GameObject* gameObject = node->GetData();
+            Transform* transform = gameObject->QueryTransform();
+            if (transform == nullptr || (rootsOnly && transform->GetParent() != nullptr))
+                continue;
+            const char* name = gameObject->GetName();
+            const size_t nameLength = strlen(name);
+            // The whole name, then the end of the path or a "/" and more names.
+            if (nameLength > length || memcmp(name, path, nameLength) != 0)
+                continue;
+            if (nameLength == length)
+                return transform;
+            if (path[nameLength] != '/')
+                continue;
+            const char* rest = path + nameLength + 1;
+            const size_t restLength = length - nameLength - 1;
+            if (Transform* found = (transform->*below)(rest, restLength))
+                return found;
+        }
+    }
+    return nullptr;
+}
+}
+
 Transform* Transform::Find(const char* path)
 {
     if (path == nullptr)
@@ -1002,8 +1041,8 @@ Transform* Transform::Find(const char* path)
         return this;
     if (path[0] != '/')
         return FindRelative(path, length, ChildActivity::kAny, 0);
-    GameObject* found = GameObject::FindByPath(path);
-    return found != nullptr ? found->QueryTransform() : nullptr;
+    // Below a root only the first level must be active, unlike the game-object search.
+    return FindInActiveLists(path + 1, length - 1, true, &Transform::FindRelativeForPath);
 }
 
 Transform* Transform::FindRelative(const char* path, size_t length, ChildActivity activity, int depth)
@@ -1058,44 +1097,6 @@ EngineString Transform::GetHierarchyPath(const Transform* stop) const
     return path;
 }
 
-namespace
-{
-// The walk over the active game objects shared by the absolute transform lookup and the
-// game-object search.
-GameObject* FindInActiveLists(const char* path, size_t length, bool rootsOnly)
-{
-    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
-    // An empty path, or one ending in "/", names no object.
-    if (lists == nullptr || length == 0 || path[length - 1] == '/')
-        return nullptr;
-    GameObjectList* walk[] = {&lists->tagged, &lists->untagged};
-    for (GameObjectList* list : walk)
-    {
-        for (ListNode<GameObject>* node = list->begin(); node != list->end(); node = node->GetNext())
-        {
-            GameObject* gameObject = node->GetData();
-            Transform* transform = gameObject->QueryTransform();
-            if (transform == nullptr || (rootsOnly && transform->GetParent() != nullptr))
-                continue;
-            const char* name = gameObject->GetName();
-            const size_t nameLength = strlen(name);
-            // The whole name, then the end of the path or a "/" and more names.
-            if (nameLength > length || memcmp(name, path, nameLength) != 0)
-                continue;
-            if (nameLength == length)
-                return gameObject;
-            if (path[nameLength] != '/')
-                continue;
-            const char* rest = path + nameLength + 1;
-            const size_t restLength = length - nameLength - 1;
-            if (Transform* found = transform->FindActiveRelative(rest, restLength))
-                return found->GetGameObjectPtr();
-        }
-    }
-    return nullptr;
-}
-}
-
 Transform* Transform::FindRelativeForPath(const char* path, size_t length)
 {
     return FindRelative(path, length, ChildActivity::kFirstLevel, 0);
@@ -1117,7 +1118,8 @@ GameObject* GameObject::FindByPath(const char* path)
         ++path;
         --length;
     }
-    return FindInActiveLists(path, length, absolute);
+    Transform* found = FindInActiveLists(path, length, absolute, &Transform::FindActiveRelative);
+    return found != nullptr ? found->GetGameObjectPtr() : nullptr;
 }
 
 Vector3f Transform::GetLocalPosition() const

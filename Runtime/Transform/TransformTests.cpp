@@ -265,6 +265,8 @@ TEST_F(TransformTests, FindFollowsPathSegments)
     Transform& deep = Make("Deep", &a);
     Transform& inactive = Make("Hidden", &root);
     inactive.GetGameObject().SetActive(false);
+    Transform& shade = Make("Shade", &a);
+    shade.GetGameObject().SetActive(false);
 
     struct Case
     {
@@ -287,12 +289,15 @@ TEST_F(TransformTests, FindFollowsPathSegments)
         {"/Root/a/Deep", &deep, &deep},
         {"/Root", &deep, &root},
         {"/Root/Hidden", &deep, nullptr},
+        // Below a root's first level, inactive children count.
+        {"/Root/a/Shade", &deep, &shade},
         {"/Nobody", &deep, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.from->Find(c.path)) << c.path;
     EXPECT_EQ(&deep.GetGameObject(), GameObject::FindByPath("a/Deep"));
     EXPECT_EQ(nullptr, GameObject::FindByPath("/a/Deep"));
+    EXPECT_EQ(nullptr, GameObject::FindByPath("/Root/a/Shade"));
 }
 
 // The search of the active objects takes whole names only, and only objects active in the

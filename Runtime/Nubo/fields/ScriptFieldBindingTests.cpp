@@ -1,6 +1,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Nubo/fields/ScriptFieldBinding.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Scripts/Engine/playables/Playables.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +37,42 @@ public:
     DO2RUR_END
 };
 
+class ClipBase : public ZizavEngine::Playables::PlayableBehaviour
+{
+    DO2RUR_CLASS(ClipBase, ZizavEngine::Playables::PlayableBehaviour)
+public:
+    DO2RUR_FIELD(Public, float, gain)
+    DO2RUR_END
+};
+
+class Clip : public ClipBase
+{
+    DO2RUR_CLASS(Clip, ClipBase)
+public:
+    DO2RUR_FIELD(Public, float, pan)
+    DO2RUR_END
+};
+
+class Settings : public ZizavEngine::ScriptableObject
+{
+    DO2RUR_CLASS(Settings, ZizavEngine::ScriptableObject)
+public:
+    DO2RUR_FIELD(Public, float, level)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterBindingTests, "BindingTests.dll")
 {
-    a.Reg<Pose>().Reg<Base>().Reg<Animated>();
+    a.Reg<Pose>().Reg<Base>().Reg<Animated>().Reg<ClipBase>().Reg<Clip>().Reg<Settings>();
 }
 }
 
 DO2RUR_DEFINE(bindingtest::Pose, "BindingTests.dll", "BindingTests", "Pose")
 DO2RUR_DEFINE(bindingtest::Base, "BindingTests.dll", "BindingTests", "Base")
 DO2RUR_DEFINE(bindingtest::Animated, "BindingTests.dll", "BindingTests", "Animated")
+DO2RUR_DEFINE(bindingtest::ClipBase, "BindingTests.dll", "BindingTests", "ClipBase")
+DO2RUR_DEFINE(bindingtest::Clip, "BindingTests.dll", "BindingTests", "Clip")
+DO2RUR_DEFINE(bindingtest::Settings, "BindingTests.dll", "BindingTests", "Settings")
 
 namespace
 {
@@ -117,6 +146,36 @@ TEST_F(ScriptFieldBindingTests, ValuesAreStoredByTheFieldsType)
     {
         ApplyScriptFieldValue(lit, instance, light.value);
         EXPECT_EQ(instance->lit, light.lit) << light.value;
+    }
+}
+
+// The search goes up the bases below the playable and script-data bases only: the engine
+// object's own field, above the script-data base, is not found.
+TEST_F(ScriptFieldBindingTests, BasesFromThePlayableAndScriptDataClassesOnAreNotSearched)
+{
+    ScriptingObjectPtr clip = scripting_object_new(bindingtest::Clip::StaticClass());
+    ScriptingObjectPtr settings = scripting_object_new(bindingtest::Settings::StaticClass());
+    struct Case
+    {
+        const char* path;
+        ScriptingObjectPtr instance;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"pan", clip, true},
+        {"gain", clip, true},
+        {"level", settings, true},
+        {"m_CachedPtr", settings, false},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptFieldBinding binding;
+        EXPECT_EQ(BindScriptFieldPath(c.path, c.instance, binding), c.bound) << c.path;
+        // A field found but not bindable would still fill the binding.
+        if (!c.bound)
+        {
+            EXPECT_EQ(binding.typeCode, 0) << c.path;
+        }
     }
 }
 }

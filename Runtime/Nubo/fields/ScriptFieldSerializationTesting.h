@@ -315,6 +315,25 @@ public:
     DO2RUR_END
 };
 
+// A struct stored inline inside another inline struct.
+struct Mount
+{
+    DO2RUR_STRUCT(Mount)
+    DO2RUR_FIELD(Public, std::int32_t, before)
+    DO2RUR_FIELD(Public, Tuning, tuning)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+class Mounted : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Mounted, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, lead)
+    DO2RUR_FIELD(Public, Mount, mount)
+    DO2RUR_END
+};
+
 // A serializable class holding a reference, so arrays of it are remapped.
 class Anchor : public System::Object
 {

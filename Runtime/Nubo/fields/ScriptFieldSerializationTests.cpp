@@ -16,7 +16,7 @@ DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
     a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>().Reg<EngineValues>().Reg<Shaded>();
-    a.Reg<LapBuffer>().Reg<Timing>().Reg<Timed>();
+    a.Reg<LapBuffer>().Reg<Timing>().Reg<Timed>().Reg<Mount>().Reg<Mounted>();
     a.Enum<Reach>("FieldTests", "Reach", {{"Near", 0}, {"Far", 1}});
     a.Reg<Anchor>().Reg<Packed>().Reg<Ranged>().Reg<Heeding>().Reg<Relayed>();
     a.Reg<Tracked>().Reg<Chassis>().Reg<Roadster>();
@@ -46,6 +46,8 @@ DO2RUR_DEFINE(fieldtest::LapBuffer, "FieldTests.dll", "FieldTests", "LapBuffer")
 DO2RUR_DEFINE(fieldtest::Timing, "FieldTests.dll", "FieldTests", "Timing",
     .serializable().field_attribute<System::Runtime::CompilerServices::FixedBufferAttribute>("laps"))
 DO2RUR_DEFINE(fieldtest::Timed, "FieldTests.dll", "FieldTests", "Timed")
+DO2RUR_DEFINE(fieldtest::Mount, "FieldTests.dll", "FieldTests", "Mount", .serializable())
+DO2RUR_DEFINE(fieldtest::Mounted, "FieldTests.dll", "FieldTests", "Mounted")
 DO2RUR_DEFINE(fieldtest::Shaded, "FieldTests.dll", "FieldTests", "Shaded")
 DO2RUR_DEFINE(fieldtest::Anchor, "FieldTests.dll", "FieldTests", "Anchor", .serializable())
 DO2RUR_DEFINE(fieldtest::Packed, "FieldTests.dll", "FieldTests", "Packed")
@@ -1165,5 +1167,41 @@ TEST_F(ScriptFieldSerializationTests, DerivedScriptsNestedReceiversAndSharedPlai
     EXPECT_NE(read->front, read->back);
     EXPECT_EQ(read->front->value, 5);
     EXPECT_EQ(read->back->value, 5);
+}
+
+// Each level of inline struct adds its offset and subtracts the header once: the values land
+// in the fields they came from, not beside them.
+TEST_F(ScriptFieldSerializationTests, AStructInsideAnInlineStructReadsAndWritesItsOwnFields)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("Mounted");
+    NuboBehaviour& source = Attach(cart, script);
+    Mounted* mounted = InstanceOf<Mounted>(source);
+    ASSERT_NE(mounted, nullptr);
+    mounted->lead = 1;
+    mounted->mount.before = 2;
+    mounted->mount.tuning.grip = 0.5f;
+    mounted->mount.tuning.gears = 6;
+    mounted->mount.after = 7;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    std::vector<uint8_t> tail;
+    AppendInt(tail, 1);
+    AppendInt(tail, 2);
+    AppendFloat(tail, 0.5f);
+    AppendInt(tail, 6);
+    AppendInt(tail, 7);
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<ptrdiff_t>(tail.size()), bytes.end()), tail);
+
+    NuboBehaviour& target = Attach(MakeObject("Target"), script);
+    ReadObjectFromBytes(target, bytes, 0);
+    const Mounted* read = InstanceOf<Mounted>(target);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->lead, 1);
+    EXPECT_EQ(read->mount.before, 2);
+    EXPECT_EQ(read->mount.tuning.grip, 0.5f);
+    EXPECT_EQ(read->mount.tuning.gears, 6);
+    EXPECT_EQ(read->mount.after, 7);
 }
 }

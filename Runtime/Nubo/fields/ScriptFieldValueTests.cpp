@@ -258,6 +258,46 @@ TEST_F(ScriptFieldSerializationTests, StyleFieldsAreDescribedFieldByFieldAndChec
     FreeStyles(read);
 }
 
+// A child the stored style lacks takes the default record's value, not the one the object held.
+TEST_F(ScriptFieldSerializationTests, AStyleChildMissingFromTheStoredTreeReadsAsTheDefault)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("Styled");
+    NuboBehaviour& source = Attach(cart, script);
+    Styled* styled = InstanceOf<Styled>(source);
+    styled->style = NewStyle("body");
+    styled->style->Record().m_Alignment = 4;
+    styled->style->Record().m_RichText = false;
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    const int node = stored.FindChild(0, "style");
+    ASSERT_GE(node, 0);
+    const int richText = stored.FindChild(node, "m_RichText");
+    ASSERT_GE(richText, 0);
+    // Same place and size, another name: the stored data has no rich-text child.
+    stored.SetNodeNames(richText, "bool", "m_FormerFlag");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    copy->SetScript(PPtr<NuboScript>(&script), nullptr);
+    Styled* read = InstanceOf<Styled>(*copy);
+    ASSERT_NE(read, nullptr);
+    read->style = NewStyle("held");
+    read->style->Record().m_RichText = false;
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    read = InstanceOf<Styled>(*copy);
+    ASSERT_NE(read->style, nullptr);
+    EXPECT_EQ(read->style->Record().m_Alignment, 4);
+    EXPECT_STREQ(read->style->Record().m_Name.c_str(), "body");
+    EXPECT_TRUE(read->style->Record().m_RichText);
+    FreeStyles(styled);
+    FreeStyles(read);
+}
+
 class AddHundred : public GenerateIDFunctor
 {
 public:
