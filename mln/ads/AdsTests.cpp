@@ -20,6 +20,7 @@
 #include "mln/ads/VideoPlayerController.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
+#include "Tessel/lang/EventProcessor.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/AsyncServiceBase.h"
@@ -632,6 +633,38 @@ TEST_F(AdsServiceTests, ANetworksRewardedVideoFromTheAdServerShowsOverTheGameAnd
     ads.reset();
     plat::ui::Application::Shared().Reset();
     plat::ads::IronSource::Reset();
+}
+
+TEST_F(AdsServiceTests, WithoutALoginTheTrackedGamesAreAskedForAgainAfterTwoThenFourThenEightSeconds)
+{
+    auto anonymous = std::make_shared<Session>(Parameters());
+    ASSERT_TRUE(anonymous->getAccountId().empty());
+    core::AsyncServiceBase service("AdsInstallTest");
+    ads::InstallTracker tracker(anonymous, service);
+    const auto retries = [&] {
+        int count = 0;
+        for (const std::string& line : log.messages())
+            count += line == "Session login not yet done, retrying later.";
+        return count;
+    };
+    bool reported = false;
+    tracker.refreshInstalledAppsList([&](const std::string&) { reported = true; });
+    EXPECT_EQ(1, retries());
+    int expected = 1;
+    for (const float delay : {2.0f, 4.0f, 8.0f})
+    {
+        SCOPED_TRACE(delay);
+        // A queued event runs at the processing call after its delay is used up.
+        lang::event::process(delay - 0.5f);
+        lang::event::process(0.0f);
+        EXPECT_EQ(expected, retries()) << "not before its delay";
+        lang::event::process(0.5f);
+        lang::event::process(0.0f);
+        EXPECT_EQ(++expected, retries());
+    }
+    EXPECT_FALSE(reported);
+    EXPECT_TRUE(backend.AdCallsTo("gameList").empty());
+    service.onShutdown();
 }
 
 TEST(TrackedGames, AListIsReadOnlyWithItsCountAndEveryGamesNameAndScheme)

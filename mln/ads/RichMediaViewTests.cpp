@@ -185,6 +185,86 @@ TEST_F(RichMediaViewTests, ABannerIsShownUntilItsDisplaysAreUsedUpAndItsPageRepo
     EXPECT_FALSE(view.show("banner_1"));
 }
 
+TEST_F(RichMediaViewTests, EachLoadKeepsItsPageOrWrapsItAndAnswersHideByItsKind)
+{
+    const std::string page = "<html><body>whole</body></html>";
+    const struct
+    {
+        const char* what;
+        View::Params params;
+        std::string content;
+        bool hides;
+    } cases[] = {
+        {"a whole page of the maker's standard, unchanged",
+            {{"adType", "banner"}, {"contentType", "inline-rich-media"}, {"richMediaStandard", "valmo"}, {"content", page}}, page, true},
+        {"the same page as plain html, wrapped",
+            {{"adType", "banner"}, {"contentType", "inline-rich-media"}, {"richMediaStandard", "html"}, {"content", page}},
+            RichMediaView::generateHtmlPage(page, false), true},
+        {"a page interstitial, which the game does not hide", {{"adType", "interstitial"}, {"contentType", "rich-media"}, {"content", "about:blank"}},
+            "about:blank", false},
+        {"an image interstitial, which it does", {{"adType", "interstitial"}, {"contentType", "image"}, {"content", "https://cdn/ad.png"}},
+            "https://cdn/ad.png", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RichMediaView view(&listener, 0, 0, 320, 50, 1.0f);
+        View::Params params = c.params;
+        params["type"] = "ad";
+        view.load(params);
+        EXPECT_EQ(c.content, view.content);
+        EXPECT_EQ(c.hides, view.hide("spot"));
+        // However often the page says it loaded, one load is reported once (readiness names no
+        // placement).
+        listener.calls.clear();
+        ASSERT_NE(nullptr, view.webView);
+        view.onWebViewPageLoaded(*view.webView, true);
+        view.onWebViewPageLoaded(*view.webView, true);
+        EXPECT_EQ((std::vector<std::string> {"state 3 "}), listener.calls);
+    }
+}
+
+TEST_F(RichMediaViewTests, OnlyAStoreAddressWithTheAdsStoreIdOpensTheStoreAndACustomEventAlwaysNamesItsPlacement)
+{
+    const struct
+    {
+        const char* what;
+        const char* storeId;
+        const char* url;
+        const char* call;
+    } cases[] = {
+        {"the store with a store id", "42", "https://itunes.apple.com/app/id42", "store 42"},
+        {"another host with a store id", "42", "https://apps.example/app/id42", "open https://apps.example/app/id42 spot"},
+        {"the store without a store id", nullptr, "https://itunes.apple.com/app/id42", "open https://itunes.apple.com/app/id42 spot"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RichMediaView view(&listener, 0, 0, 320, 50, 1.0f);
+        View::Params params {{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"content", "about:blank"}};
+        if (c.storeId)
+            params["storeId"] = c.storeId;
+        view.load(params);
+        view.hide("spot");
+        listener.calls.clear();
+        view.onWebViewLinkClicked(*view.webView, c.url);
+        EXPECT_EQ((std::vector<std::string> {c.call}), listener.calls);
+    }
+    struct Events : lang::analytics::Listener
+    {
+        std::vector<lang::analytics::Event> heard;
+        void onAnalyticsEvent(const lang::analytics::Event& event) override { heard.push_back(event); }
+    } events;
+    RichMediaView view(&listener, 0, 0, 320, 50, 1.0f);
+    view.load({{"type", "ad"}, {"adType", "banner"}, {"contentType", "rich-media"}, {"content", "about:blank"}});
+    lang::analytics::addListener(&events);
+    view.onValmoTrackEvent(*view.webView, "custom", "spun_wheel");
+    lang::analytics::removeListener(&events);
+    ASSERT_EQ(1u, events.heard.size());
+    EXPECT_EQ("spun_wheel", events.heard[0].name);
+    EXPECT_EQ((std::map<std::string, std::string> {{"placement", ""}}), events.heard[0].parameters);
+}
+
 TEST_F(RichMediaViewTests, TheFactoryPicksEachAdsViewAndSizesRichMediaByThePlacementOrTheAd)
 {
     WebView::setDisplayAvailable(true);

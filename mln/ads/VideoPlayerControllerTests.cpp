@@ -292,6 +292,42 @@ TEST(AdsVideoOverlay, TheCountdownRunsDownToTheSkipButtonAndAStallOffersItAtOnce
     EXPECT_FALSE(closed.skipButton().hidden);
 }
 
+TEST(AdsVideoOverlay, ComingBackFromTheAdvertisersLinkOffersTheExitAtOnce)
+{
+    const struct
+    {
+        const char* what;
+        const char* properties;
+        bool linkOpened;
+        bool skipShown;
+    } cases[] = {
+        {"back from the link", "{\"minViewTimeSeconds\":20}", true, true},
+        {"hidden without the link", "{\"minViewTimeSeconds\":20}", false, false},
+        {"back from the link of an ad that cannot be closed", "{\"userClosable\":false}", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ads::AdsVideoOverlay overlay;
+        overlay.setFrame(plat::ui::Rect {{0, 0}, {480, 320}});
+        overlay.setProperties(c.properties);
+        overlay.onStart(30.0);
+        overlay.onUpdate(2.0, 30.0);
+        if (c.linkOpened)
+            overlay.linkTapped();
+        overlay.onHidden();
+        EXPECT_EQ(c.skipShown, !overlay.skipButton().hidden);
+        if (c.linkOpened)
+            EXPECT_TRUE(overlay.skipLabel().hidden);
+        // The end of the playback forgets the link: the next hiding offers nothing early.
+        overlay.onEnd();
+        overlay.setProperties(c.properties);
+        overlay.onStart(30.0);
+        overlay.onHidden();
+        EXPECT_TRUE(overlay.skipButton().hidden);
+    }
+}
+
 TEST(AdsVideoOverlay, TheProgressViewIsWiderWithoutTheLinkAndSlidesInOnlyWhilePlaying)
 {
     ads::AdsVideoOverlay withLink, without;

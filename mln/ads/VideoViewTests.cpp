@@ -188,6 +188,46 @@ TEST_F(VideoViewTests, AWrapperChainIsFollowedWithoutUnfilledMacrosAndItsDocumen
     EXPECT_EQ("load " + Url("ad.mp4"), ScriptedVideoController::last->calls.at(ScriptedVideoController::last->calls.size() - 2));
 }
 
+TEST_F(VideoViewTests, AWrapperAddressLosesEachWholeUnfilledMacroAndKeepsOneThatNeverCloses)
+{
+    const struct
+    {
+        const char* query;
+        const char* requested;
+        std::vector<std::string> removed;
+    } cases[] = {
+        {"?a=${ONE}${TWO}&b=2", "?a=&b=2", {"${ONE}", "${TWO}"}},
+        {"?a=$1&b={2}&c=${OPEN", "?a=$1&b={2}&c=${OPEN", {}},
+        {"?a=${X}&c=${OPEN", "?a=&c=${OPEN", {"${X}"}},
+    };
+    int document = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.query);
+        listener.states.clear();
+        // Documents of their own, so that each case's requests are told apart.
+        const std::string name = "plain" + std::to_string(++document) + ".xml";
+        backend.SetAdContent(name, Inline("<MediaFile type=\"video/mp4\" delivery=\"streaming\">https://cdn/a.mp4</MediaFile>"));
+        backend.SetAdContent("hop" + std::to_string(document) + ".xml", Wrapper(Url(name) + c.query, "https://t/w2"));
+        const size_t logged = log.messages().size();
+        view = std::make_unique<ads::VideoView>(&listener, cache, *service);
+        LoadVast(Wrapper(Url("hop" + std::to_string(document) + ".xml"), "https://t/w1"));
+        ASSERT_TRUE(Settled());
+        const auto asked = backend.RequestsTo("/" + name);
+        ASSERT_EQ(1u, asked.size());
+        EXPECT_EQ("/adcontent/" + name + c.requested, asked[0].target);
+        std::vector<std::string> removed;
+        const auto lines = log.messages();
+        const std::string prefix = "removing unfilled macro from VAST URL: ";
+        for (size_t i = logged; i < lines.size(); ++i)
+        {
+            if (lines[i].rfind(prefix, 0) == 0)
+                removed.push_back(lines[i].substr(prefix.size()));
+        }
+        EXPECT_EQ(c.removed, removed);
+    }
+}
+
 TEST_F(VideoViewTests, ALoopingOrEndlessWrapperChainIsRefused)
 {
     const struct

@@ -462,12 +462,28 @@ TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
     EXPECT_TRUE(std::filesystem::exists(folder + "/assets_service/x.part"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/assets_service/x"));
 
-    // A failed listing reports -100 whatever the backend's code.
-    backend.Override("POST", "/assets", 500, "{}");
-    std::optional<int> code;
-    service.removeObsoleteAssets(nullptr, [&](Assets::ErrorCode failed, const std::string&) { code = failed; });
-    ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
-    EXPECT_EQ(Assets::OtherError, *code);
+    // A failed listing reports -100 whatever the backend's code, and deletes nothing.
+    const struct
+    {
+        const char* what;
+        int status;
+        const char* body;
+    } failures[] = {
+        {"a server error", 500, "{}"},
+        {"a listing that names an asset as not found (-1)", 200, R"({"assets": [], "failedAssets": ["x"]})"},
+    };
+    for (const auto& f : failures)
+    {
+        SCOPED_TRACE(f.what);
+        LiftRateLimits();
+        backend.Override("POST", "/assets", f.status, f.body, 1);
+        std::optional<int> code;
+        service.removeObsoleteAssets([](const std::vector<std::string>&) { ADD_FAILURE() << "removed"; },
+            [&](Assets::ErrorCode failed, const std::string&) { code = failed; });
+        ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(Assets::OtherError, *code);
+        EXPECT_TRUE(std::filesystem::exists(folder + "/assets_service/x"));
+    }
     EXPECT_THROW(Assets(nullptr), Exception);
 }
 
@@ -606,6 +622,46 @@ TEST_F(AssetsServiceTests, MetadataArrivesOnTheUpdateThreadAndAnUnknownNameIsNam
         EXPECT_EQ(c.message, message);
     }
 }
+TEST_F(AssetsServiceTests, OnlyA200Or404MetadataAnswerIsReadAndAnyOtherFailsWithItsBody)
+{
+    backend.SetAsset("x", "ex");
+    const Assets service(session);
+    const struct
+    {
+        const char* what;
+        int status;
+        const char* body;
+        Assets::ErrorCode code;
+        const char* message;
+        std::vector<std::string> failed;
+    } cases[] = {
+        {"a 404 naming what it lacks", 404, R"({"assets": [], "failedAssets": ["gone"]})", Assets::AssetsNotFound, "Assets not found", {"gone"}},
+        {"a 500", 500, "server broke", Assets::OtherError, "server broke", {}},
+        {"a 201 with a readable answer", 201, R"({"assets": [], "failedAssets": []})", Assets::OtherError, R"({"assets": [], "failedAssets": []})", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        backend.Override("POST", "/assets", c.status, c.body, 1);
+        std::optional<Assets::ErrorCode> code;
+        std::string message;
+        std::vector<std::string> failed;
+        service.loadMetadata(
+            {"x"}, [&](const std::map<std::string, Assets::Info>&) { ADD_FAILURE() << "listed"; },
+            [&](const std::vector<std::string>&, const std::vector<std::string>& notFound, Assets::ErrorCode failure, const std::string& text) {
+                code = failure;
+                message = text;
+                failed = notFound;
+            });
+        ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(c.code, *code);
+        EXPECT_EQ(c.message, message);
+        EXPECT_EQ(c.failed, failed);
+    }
+    LiftRateLimits();
+}
+
 TEST_F(AssetsServiceTests, TheMetadataRequestIsAJsonObjectThatNamesOnlyWhatIsAsked)
 {
     backend.SetAsset("x", "ex");
