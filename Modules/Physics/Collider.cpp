@@ -1,6 +1,7 @@
 #include "Modules/Physics/Collider.h"
 
 #include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/renderer/RendererBounds.h"
 
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -546,9 +547,5 @@ Renderer* Collider::FindRenderer() const
 
 bool Collider::GetRendererLocalBounds(AABB& bounds) const
 {
-    Renderer* renderer = FindRenderer();
-    if (renderer == nullptr)
-        return false;
-    bounds = renderer->GetLocalAABB();
-    return true;
+    return GetRendererBoundsInTransformSpace(FindRenderer(), bounds);
 }

@@ -87,7 +87,8 @@ protected:
     void AttachShape(const physx::PxGeometry& geometry, physx::PxRigidActor& actor, int collisionDetectionMode, bool detectionDisabled);
     // The game object's renderer, or null.
     Renderer* FindRenderer() const;
-    // The local-space bounds of the game object's renderer; false without a renderer.
+    // The bounds of the game object's renderer in its transform's space; false without a
+    // renderer or when it draws nothing.
     bool GetRendererLocalBounds(AABB& bounds) const;
     void SyncStaticActorPose();
     bool ComputeLocalPose(physx::PxTransform& pose) const;

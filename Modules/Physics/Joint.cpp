@@ -4,7 +4,7 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/renderer/RendererBounds.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Rotation.h"
@@ -103,11 +103,9 @@ void Joint::Reset()
     Super::Reset();
     // On top of the drawn object, or at its origin when nothing is drawn.
     m_Anchor = Vector3f(0, 0, 0);
-    if (Renderer* renderer = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Renderer>() : nullptr)
-    {
-        const AABB& bounds = renderer->GetLocalAABB();
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GetRendererBoundsInTransformSpace(GetGameObject(), bounds))
         m_Anchor.y = bounds.m_Center.y + bounds.m_Extent.y;
-    }
     m_ConnectedAnchor = Vector3f(0, 0, 0);
     m_AutoConfigureConnectedAnchor = true;
     m_Axis = Vector3f(1, 0, 0);

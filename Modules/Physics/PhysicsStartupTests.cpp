@@ -160,7 +160,8 @@ void CheckAConstantForcePushesItsBodyEveryFixedStep(plat::testing::LifecycleHarn
 }
 
 // Colliders added at run time fit their object's renderer: the crate's cube stretched to extents
-// (1, 2, 3) around (1, 2, 3). Without a renderer they keep their defaults.
+// (1, 2, 3) around (1, 2, 3). Without a renderer, or with one that draws nothing, they keep their
+// defaults.
 void CheckCollidersFitTheirRenderer(plat::testing::LifecycleHarness& harness, GameObject& crate)
 {
     ASSERT_TRUE(harness.Step([&] {
@@ -204,6 +205,18 @@ void CheckCollidersFitTheirRenderer(plat::testing::LifecycleHarness& harness, Ga
         EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), bare.QueryComponent<BoxCollider>()->GetSize());
         EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), bare.QueryComponent<BoxCollider>()->GetCenter());
         EXPECT_EQ(0.5f, bare.QueryComponent<SphereCollider>()->GetRadius());
+        // A renderer with nothing to draw has no bounds to fit to: the defaults again.
+        GameObject& undrawn = CreateGameObjectWithComponents("UndrawnColliders", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        undrawn.GetTransform().SetPosition(Vector3f(70.0f, 20.0f, 0.0f));
+        BoxCollider* undrawnBox = static_cast<BoxCollider*>(AddComponent(undrawn, TypeOf<BoxCollider>()));
+        SphereCollider* undrawnSphere = static_cast<SphereCollider*>(AddComponent(undrawn, TypeOf<SphereCollider>()));
+        CapsuleCollider* undrawnCapsule = static_cast<CapsuleCollider*>(AddComponent(undrawn, TypeOf<CapsuleCollider>()));
+        Zizav::HingeJoint* undrawnHinge = static_cast<Zizav::HingeJoint*>(AddComponent(undrawn, TypeOf<Zizav::HingeJoint>()));
+        EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), undrawnBox->GetSize());
+        EXPECT_EQ(0.5f, undrawnSphere->GetRadius());
+        EXPECT_EQ(0.5f, undrawnCapsule->GetRadius());
+        EXPECT_EQ(1.0f, undrawnCapsule->GetHeight());
+        EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), undrawnHinge->GetAnchor());
         GameObject& bareJoint = CreateGameObjectWithComponents("UnfittedJoint", "Transform", nullptr);
         bareJoint.GetTransform().SetPosition(Vector3f(60.0f, 20.0f, 0.0f));
         EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), static_cast<Zizav::HingeJoint*>(AddComponent(bareJoint, TypeOf<Zizav::HingeJoint>()))->GetAnchor());

@@ -1001,8 +1001,7 @@ namespace
 Transform* FindInActiveLists(const char* path, size_t length, bool rootsOnly, Transform* (Transform::*below)(const char*, size_t))
 {
     ActiveGameObjectLists* lists = GetActiveGameObjectLists();
-    // An empty path, or one ending in "/", names no object.
-    if (lists == nullptr || length == 0 || path[length - 1] == '/')
+    if (lists == nullptr || length == 0)
         return nullptr;
     GameObjectList* walk[] = {&lists->tagged, &lists->untagged};
     for (GameObjectList* list : walk)
@@ -1118,6 +1117,9 @@ GameObject* GameObject::FindByPath(const char* path)
         ++path;
         --length;
     }
+    // A path ending in "/" names no game object.
+    if (length > 0 && path[length - 1] == '/')
+        return nullptr;
     Transform* found = FindInActiveLists(path, length, absolute, &Transform::FindActiveRelative);
     return found != nullptr ? found->GetGameObjectPtr() : nullptr;
 }

@@ -288,6 +288,8 @@ TEST_F(TransformTests, FindFollowsPathSegments)
         {"Hidden", &root, &inactive},
         {"/Root/a/Deep", &deep, &deep},
         {"/Root", &deep, &root},
+        {"/Root/", &deep, &root},
+        {"a/", &root, &a},
         {"/Root/Hidden", &deep, nullptr},
         // Below a root's first level, inactive children count.
         {"/Root/a/Shade", &deep, &shade},

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/renderer/LODGroup.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/renderer/RendererBounds.h"
 #include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 
@@ -433,4 +434,40 @@ TEST_F(RendererTests, RendererAndLODGroupForgetEachOtherWhenEitherGoes)
         EXPECT_EQ(nullptr, destroyed.GetLODGroup());
     }
     EXPECT_EQ(nullptr, kept.GetLODGroup());
+}
+
+// Components that fit themselves to the renderer take its box in their transform's space, and
+// nothing when no renderer or an empty box is there to fit to.
+TEST_F(RendererTests, RendererBoundsInTransformSpaceNeedADrawnBox)
+{
+    struct Case
+    {
+        const char* name;
+        bool renderer;
+        AABB local;
+        bool found;
+        AABB expected;
+    };
+    const AABB box(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.5f, 1.0f, 2.0f));
+    const Case cases[] = {
+        {"no renderer", false, box, false, AABB::zero},
+        {"an empty box", true, AABB(Vector3f(1.0f, 2.0f, 3.0f), Vector3f::zero), false, AABB::zero},
+        {"a drawn box", true, box, true, box},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = MakeObject(c.name);
+        // Placed, turned and scaled: the renderer draws with its transform's matrix, so its box
+        // stays as it is in the transform's space.
+        gameObject.GetTransform().SetPosition(Vector3f(5.0f, -2.0f, 1.0f));
+        gameObject.GetTransform().SetRotation(Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+        gameObject.GetTransform().SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        if (c.renderer)
+            AddRenderer(gameObject).SetLocalAABB(c.local);
+        AABB out(Vector3f(9.0f, 9.0f, 9.0f), Vector3f(9.0f, 9.0f, 9.0f));
+        EXPECT_EQ(c.found, GetRendererBoundsInTransformSpace(gameObject, out));
+        EXPECT_TRUE(CompareApproximately(c.expected.m_Center, out.m_Center, 1e-5f));
+        EXPECT_TRUE(CompareApproximately(c.expected.m_Extent, out.m_Extent, 1e-5f));
+    }
 }

@@ -41,16 +41,21 @@ AnimationCurve& CurveAtIndex(ScriptingObjectPtr self, std::int32_t index, const 
     return curve;
 }
 
-// Sorted by time; keys of equal times are all kept. Keys with a non-finite time or value are
-// dropped, as the engine curve never evaluates them.
+// Keys with a non-finite time or value are dropped, as the engine curve never evaluates them;
+// the rest are sorted by time, keys of equal times all kept. The drop comes first: a time that is
+// not a number has no place in the order.
 void SetKeysOf(AnimationCurve& curve, ScriptingArrayPtr keys)
 {
     const std::uintptr_t count = keys != nullptr ? scripting_array_length_safe(keys) : 0;
     std::vector<Keyframe> copy(count);
     for (std::uintptr_t i = 0; i < count; ++i)
         std::memcpy(&copy[i], scripting_array_element_ptr(keys, kKeySize, i), sizeof(Keyframe));
-    std::sort(copy.begin(), copy.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     curve.Assign(copy.data(), copy.data() + copy.size());
+    if (curve.GetKeyCount() < 2)
+        return;
+    Keyframe* first = &curve.GetKey(0);
+    std::sort(first, first + curve.GetKeyCount(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    curve.InvalidateCache();
 }
 
 void AnimationCurve_Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/math/AnimationCurve.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -120,6 +121,32 @@ TEST_F(AnimationCurveBindingsTests, KeysAreSortedAddedMovedAndRemoved)
     curve->set_keys(Keys({Key(4, 9)}));
     for (float t : {-1.0f, 4.0f, 100.0f})
         EXPECT_EQ(curve->Evaluate(t), 9.0f);
+    curve->Cleanup();
+}
+
+// Keys whose time is not a number go before the rest are ordered: what remains comes out in
+// time order, however the dropped keys lay among them.
+TEST_F(AnimationCurveBindingsTests, KeysWithoutATimeAreDroppedAndTheRestSorted)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int count = 60;
+    auto* keys = plat::do2rur::NewArray<Keyframe>(count);
+    std::vector<float> expected;
+    for (int i = 0; i < count; ++i)
+    {
+        // Times count down so the sort has work to do; every third key has none.
+        const float time = (i % 3 == 1) ? nan : static_cast<float>(count - i);
+        (*keys)[i] = Key(time, static_cast<float>(i));
+        if (!std::isnan(time))
+            expected.push_back(time);
+    }
+    std::sort(expected.begin(), expected.end());
+    auto* curve = plat::do2rur::New<AnimationCurve>();
+    curve->set_keys(keys);
+    std::vector<float> times;
+    for (const std::vector<float>& key : KeysOf(curve))
+        times.push_back(key[0]);
+    EXPECT_EQ(times, expected);
     curve->Cleanup();
 }
 
