@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -207,6 +208,14 @@ void Camera::OnLoaded(int mode)
         GetRenderManager().UnregisterCamera(*this);
         GetRenderManager().RegisterCamera(*this);
     }
+    // The scripts' image effects join this camera again, also those that found no camera
+    // when they were enabled.
+    if ((mode & 16) != 0)
+        if (GameObject* gameObject = GetGameObjectPtr())
+            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+                if (NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject->GetComponentAtIndex(i));
+                    behaviour != nullptr && behaviour->GetEnabled() && behaviour->IsAddedToManager())
+                    behaviour->RegisterImageEffect();
     SetProjectionDirty();
     if (m_ImplicitAspect)
         ResetAspectFromPixelRect();

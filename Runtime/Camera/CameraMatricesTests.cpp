@@ -6,20 +6,33 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
 // A 320 x 200 screen: a full-screen camera has the aspect 1.6.
 class CameraMatricesTests : public CameraScreenTests
 {
+protected:
+    // A target texture for the transfers.
+    void RegisterTestClasses() override
+    {
+        CameraScreenTests::RegisterTestClasses();
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
+    }
 };
 
 void ExpectMatrixNear(const float (&expected)[16], const Matrix4x4f& actual, const char* what)
@@ -304,5 +317,93 @@ TEST_F(CameraMatricesTests, AnOlderCameraStoredWithTheFormerOrthographicFieldNam
         read.TransferSafeRead(transfer);
     }
     EXPECT_TRUE(read.GetOrthographic());
+}
+}
+
+namespace
+{
+// Hands back every reference it is shown as the next ID.
+class RecordingIDs : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID + 1000;
+    }
+    std::vector<int32_t> seen;
+};
+
+// The binary form ends in the camera's 104 bytes: the orthographic byte and the five option
+// bytes (HDR, MSAA, dynamic resolution, force into texture, occlusion culling) each padded to 4,
+// and reads back into the same values.
+TEST_F(CameraMatricesTests, TheBinaryFormHoldsTheFieldsInOrderAndReadsBack)
+{
+    Camera& stored = MakeCamera();
+    stored.SetClearFlags(3);
+    stored.SetOrthographic(true);
+    stored.SetOrthographicSize(7.5f);
+    stored.SetRenderingPath(2);
+    // Neighbouring options differ, so that any two swapped show.
+    stored.SetHDR(false);
+    stored.SetAllowDynamicResolution(false);
+    stored.SetForceIntoRT(true);
+    stored.SetOcclusionCulling(false);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        stored.TransferWrite(write);
+        write.Finish();
+    }
+    ASSERT_GE(bytes.size(), 104u);
+    const uint8_t* camera = bytes.data() + bytes.size() - 104;
+    auto word = [&](size_t at) {
+        uint32_t value;
+        std::memcpy(&value, camera + at, 4);
+        return value;
+    };
+    EXPECT_EQ(3u, word(0));
+    EXPECT_EQ((std::vector<uint8_t> {1, 0, 0, 0}), std::vector<uint8_t>(camera + 48, camera + 52));
+    float size;
+    std::memcpy(&size, camera + 52, 4);
+    EXPECT_FLOAT_EQ(7.5f, size);
+    EXPECT_EQ(2u, word(64));
+    EXPECT_EQ(3u, word(84));
+    // MSAA keeps its default (on).
+    EXPECT_EQ((std::vector<uint8_t> {0, 1, 0, 1, 0, 0, 0, 0}), std::vector<uint8_t>(camera + 88, camera + 96));
+
+    Camera& read = MakeCamera();
+    {
+        BinaryReadTransfer transfer(bytes.data(), bytes.size(), 0);
+        read.TransferRead(transfer);
+    }
+    EXPECT_EQ(3u, read.GetClearFlags());
+    EXPECT_TRUE(read.GetOrthographic());
+    EXPECT_FLOAT_EQ(7.5f, read.GetOrthographicSize());
+    EXPECT_EQ(2, read.GetRenderingPath());
+    EXPECT_EQ(3, read.GetTargetEye());
+    EXPECT_FALSE(read.GetHDR());
+    EXPECT_TRUE(read.GetAllowMSAA());
+    EXPECT_FALSE(read.GetAllowDynamicResolution());
+    EXPECT_TRUE(read.GetForceIntoRT());
+    EXPECT_FALSE(read.GetOcclusionCulling());
+}
+
+// A remap without write-back shows the target texture to the functor and keeps it; with
+// write-back the new ID is stored.
+TEST_F(CameraMatricesTests, ARemapShowsTheTargetTextureAndStoresTheNewIDOnlyWithWriteBack)
+{
+    Camera& camera = MakeCamera();
+    RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+    camera.SetTargetTexture(texture);
+    const int32_t id = texture->GetInstanceID();
+    for (const bool writeBack : {false, true})
+    {
+        RecordingIDs ids;
+        RemapPPtrTransfer transfer(0, writeBack, &ids);
+        camera.TransferRemapPPtr(transfer);
+        EXPECT_NE(ids.seen.end(), std::find(ids.seen.begin(), ids.seen.end(), id)) << writeBack;
+        EXPECT_EQ(writeBack ? id + 1000 : id, camera.GetTargetTextureInstanceID()) << writeBack;
+    }
 }
 }

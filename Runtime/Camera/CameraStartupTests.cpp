@@ -256,6 +256,39 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         // The other crates keep the shared material.
         EXPECT_TRUE(NearPixel(0x00FF00FFu, PixelAt(textured, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f))));
 
+        // A layer's cull distance leaves out what of the layer lies beyond it along the view
+        // (or from the camera, spherically); 0 is the camera's far plane.
+        const Vector3f topFront = top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        const float topDepth = -camera->GetWorldToCameraMatrix().MultiplyPoint3(top->GetTransform().GetPosition()).z;
+        ASSERT_GT(topDepth, 1.0f);
+        struct CullCase
+        {
+            const char* name;
+            float distance;
+            bool spherical;
+            bool drawn;
+        };
+        const CullCase cullCases[] = {
+            {"nearer than the crate", topDepth * 0.5f, false, false},
+            {"beyond the crate", topDepth * 2.0f, false, true},
+            {"0, the far plane", 0.0f, false, true},
+            {"nearer than the crate, spherical", topDepth * 0.5f, true, false},
+            {"beyond the crate, spherical", topDepth * 2.0f, true, true},
+        };
+        for (const CullCase& c : cullCases)
+        {
+            float distances[Camera::kLayerCullCount] = {};
+            distances[top->GetLayer()] = c.distance;
+            camera->SetLayerCullDistances(distances);
+            camera->SetLayerCullSpherical(c.spherical);
+            ASSERT_TRUE(harness.Frames(1));
+            const uint32_t pixel = PixelAt(plat::LastPresentedFrame(), *camera, topFront);
+            EXPECT_EQ(c.drawn, NearPixel(0x00FF00FFu, pixel)) << c.name << " " << frameprobe::PixelHex(pixel);
+        }
+        const float noDistances[Camera::kLayerCullCount] = {};
+        camera->SetLayerCullDistances(noDistances);
+        camera->SetLayerCullSpherical(false);
+
         ASSERT_NO_FATAL_FAILURE(CheckTheCameraCullsThroughTheRendererScene(harness, *camera, *top, *topRenderer, *bottomRenderer));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

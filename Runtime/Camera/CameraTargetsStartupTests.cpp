@@ -214,6 +214,30 @@ TEST(CameraTargetsStartup, CamerasShareATargetAndEffectsDrawThroughMaterials)
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_EQ(tally->renders, disabledAt);
 
+        // A script effect enabled before its game object had a camera joins the camera when
+        // the camera is told it was loaded by an animation (mode 16), and only while enabled.
+        Camera* lateCamera = nullptr;
+        NuboBehaviour* lateTint = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            GameObject& late = CreateGameObjectWithComponents("LateEye", "Transform", nullptr);
+            auto* scriptLate = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&late));
+            auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &::Garage::ScreenTint::StaticClass()->type));
+            lateTint = static_cast<NuboBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(scriptLate->AddComponent(type)));
+            lateCamera = static_cast<Camera*>(AddComponentByName(late, "Camera"));
+        }));
+        ASSERT_NE(nullptr, lateTint);
+        ASSERT_NE(nullptr, lateCamera);
+        EXPECT_FALSE(lateCamera->HasImageEffects());
+        lateCamera->OnLoaded(0);
+        EXPECT_FALSE(lateCamera->HasImageEffects());
+        lateCamera->OnLoaded(16);
+        EXPECT_TRUE(lateCamera->HasImageEffects());
+        lateTint->SetEnabled(false);
+        EXPECT_FALSE(lateCamera->HasImageEffects());
+        lateCamera->OnLoaded(16);
+        EXPECT_FALSE(lateCamera->HasImageEffects());
+        lateCamera->SetEnabled(false);
+
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

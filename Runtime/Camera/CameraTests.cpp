@@ -3,6 +3,8 @@
 // intermediate renderers.
 #include "Runtime/Camera/CameraTesting.h"
 
+#include <utility>
+
 namespace camera_testing
 {
 namespace
@@ -49,6 +51,14 @@ TEST_F(CameraTests, LoadedValuesAreBroughtIntoRange)
         camera.CheckConsistency();
         EXPECT_FLOAT_EQ(c.expectedNear, camera.GetNear()) << c.nearPlane;
         EXPECT_FLOAT_EQ(c.expectedFar, camera.GetFar()) << c.farPlane;
+    }
+    // A rendering path past either end becomes the nearest one.
+    const std::pair<int, int> paths[] = {{7, 3}, {-5, -1}, {2, 2}, {-1, -1}};
+    for (const auto& [loaded, expected] : paths)
+    {
+        camera.SetRenderingPath(loaded);
+        camera.CheckConsistency();
+        EXPECT_EQ(expected, camera.GetRenderingPath()) << loaded;
     }
 }
 

@@ -183,6 +183,30 @@ protected:
         return *shader;
     }
 
+    // A shader of several sub-shaders in priority order, each with passes of these light modes
+    // (null for none).
+    Shader& MakeShaderOfSubShaders(const char* name, const std::vector<std::vector<const char*>>& subShaders)
+    {
+        using namespace ShaderLab;
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = name;
+        for (const std::vector<const char*>& lightModes : subShaders)
+        {
+            parsed.m_SubShaders.emplace_back();
+            for (const char* mode : lightModes)
+            {
+                SerializedPass pass = MakeStandInPass({});
+                if (mode != nullptr)
+                    pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(mode);
+                parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+            }
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return *shader;
+    }
+
     Material& MakeMaterial(Shader& shader)
     {
         Material* material = CreateObjectOfType<Material>();

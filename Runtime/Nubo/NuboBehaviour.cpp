@@ -811,6 +811,17 @@ void NuboBehaviour::RenderImage(Object* source, Object* destination)
     call.Invoke(nullptr);
 }
 
+void NuboBehaviour::RegisterImageEffect()
+{
+    ScriptingMethodPtr onRenderImage = GetInstance() != nullptr ? GetMethod(kMethodOnRenderImage) : nullptr;
+    if (onRenderImage == nullptr || s_ImageEffectHooks.add == nullptr)
+        return;
+    const int kind = MethodHasEngineAttribute(onRenderImage, "ImageEffectOpaque")       ? 0
+                     : MethodHasEngineAttribute(onRenderImage, "ImageEffectAfterScale") ? 2
+                                                                                        : 1;
+    s_ImageEffectHooks.add(*this, MethodHasEngineAttribute(onRenderImage, "ImageEffectTransformsToLDR"), kind);
+}
+
 void NuboBehaviour::AddToManager()
 {
     ScriptingObjectPtr instance = GetInstance();
@@ -820,13 +831,7 @@ void NuboBehaviour::AddToManager()
         if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
             delayed->CallDelayed(&RunDelayedStart, GetInstanceID(), kDelayedStartTime, nullptr, 0.0f, nullptr, kDelayedStartMode);
     LinkToManagers(m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0);
-    if (ScriptingMethodPtr onRenderImage = GetMethod(kMethodOnRenderImage); onRenderImage != nullptr && s_ImageEffectHooks.add != nullptr)
-    {
-        const int kind = MethodHasEngineAttribute(onRenderImage, "ImageEffectOpaque")       ? 0
-                         : MethodHasEngineAttribute(onRenderImage, "ImageEffectAfterScale") ? 2
-                                                                                            : 1;
-        s_ImageEffectHooks.add(*this, MethodHasEngineAttribute(onRenderImage, "ImageEffectTransformsToLDR"), kind);
-    }
+    RegisterImageEffect();
     // Script code may destroy this behaviour, even at once with its game object, whose memory
     // another thread then frees: only the object table says whether it is still there.
     const int32_t ownID = GetInstanceID();

@@ -106,6 +106,9 @@ public:
     // The image-effect routine: "OnRenderImage" with the two render textures (null is the
     // screen).
     void RenderImage(Object* source, Object* destination);
+    // Joins the image effects of the camera on its game object when the script has
+    // "OnRenderImage" (again, when it is there already: the entry takes its place anew).
+    void RegisterImageEffect();
 
     // The script instance, or null.
     ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }

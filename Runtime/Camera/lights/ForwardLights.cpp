@@ -386,14 +386,15 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
             out.vertexLights.push_back(&record(c));
         return;
     }
+    // An unlit forward object takes no light at all, not even the main one.
+    if ((flags & kObjectLightsUnlit) != 0)
+        return;
     if (lights.hasMainLight && !lights.records.empty())
     {
         const ActiveLightRecord& main = lights.records[0];
         if (ContainsLayer(main.cullingMask, layer) && !main.state->excludeFromMainLight)
             out.mainLight = &main;
     }
-    if ((flags & kObjectLightsUnlit) != 0)
-        return;
 
     const bool noPixel = (flags & kObjectLightsNoPixelLights) != 0;
     // A lightmapped object's lightmap stands in for the lights that are not per pixel.

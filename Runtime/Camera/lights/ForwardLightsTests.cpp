@@ -150,8 +150,12 @@ TEST_F(ForwardLightsTests, AVertexLitObjectTakesUpToEightVertexLights)
     EXPECT_EQ(nullptr, block.mainLight);
     EXPECT_TRUE(block.pixelLights.empty());
     EXPECT_EQ(8u, block.vertexLights.size());
-    // An unlit object takes none.
+    // An unlit object takes none, not even the list's main light a lit one takes.
+    list.hasMainLight = true;
+    Build(4, 0);
+    EXPECT_EQ(&list.records[0], block.mainLight);
     Build(4, kObjectLightsUnlit);
+    EXPECT_EQ(nullptr, block.mainLight);
     EXPECT_TRUE(block.pixelLights.empty());
     EXPECT_TRUE(block.vertexLights.empty());
 }

@@ -111,23 +111,23 @@ void SetLightScissor(GfxDevice& device, const ActiveLightRecord& light)
     device.SetScissorRect(scissor);
 }
 
-// The subshader the forward loop draws a material with, and whether it is lit the forward way
-// (a subshader without forward passes is drawn the legacy vertex-lit way).
-ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, bool* forward)
+// The subshader the forward loop draws a material with, by the shader's table of subshaders per
+// path: its forward one, else (and always on a vertex-lit camera) its vertex-lit one for a
+// lightmapped or an unlit object, which is drawn the vertex-lit way. Null when the shader has
+// none for the path.
+ShaderLab::SubShader* ForwardSubShader(const Material& material, bool vertexLitPath, bool lightmapped, int* index, bool* forward)
 {
     Shader* shader = material.GetShader();
     ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
         return nullptr;
-    *index = runtime->GetActiveSubShaderIndex();
-    ShaderLab::SubShader& subShader = runtime->GetSubShader(*index);
-    *forward = false;
-    for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
-    {
-        const int mode = subShader.GetPass(pass)->GetLightMode();
-        *forward = *forward || mode == ShaderLab::kLightModeForwardBase || mode == ShaderLab::kLightModeForwardAdd;
-    }
-    return &subShader;
+    *index = vertexLitPath ? -1 : runtime->GetPathSubShader(2);
+    *forward = *index != -1;
+    if (*index == -1)
+        *index = runtime->GetPathSubShader(lightmapped ? 1 : 0);
+    if (*index < 0 || *index >= runtime->GetSubShaderCount())
+        return nullptr;
+    return &runtime->GetSubShader(*index);
 }
 
 void BuildObjectLights(const SharedRenderData& shared, int nodeIndex, const ObjectLightRequest& request, std::vector<LightCandidate>& candidates,
@@ -237,19 +237,21 @@ ForwardObjectEntry ResolveForwardObject(const RenderNodeQueue& nodes, const Rend
     return entry;
 }
 
-void PrepareForwardGrabs(const Camera& camera, const dynamic_array<ForwardObjectEntry>& entries, ShaderLab::GrabCache& grabs)
+void PrepareForwardGrabs(const Camera& camera, const RenderNodeQueue& nodes, const dynamic_array<ForwardObjectEntry>& entries, bool vertexLitPath,
+    ShaderLab::GrabCache& grabs)
 {
     ShaderLab::GrabCamera grabCamera;
     camera.FillGrabCamera(grabCamera);
-    const Material* previous = nullptr;
+    const ShaderLab::SubShader* previous = nullptr;
     for (const ForwardObjectEntry& entry : entries)
     {
-        if (entry.material == previous)
-            continue;
-        previous = entry.material;
         int subShaderIndex = 0;
         bool forward = false;
-        const ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, &subShaderIndex, &forward);
+        const bool lightmapped = nodes.nodes[size_t(entry.nodeIndex)].lightmapIndex < 0xFFFEu;
+        const ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, vertexLitPath, lightmapped, &subShaderIndex, &forward);
+        if (subShader == previous)
+            continue;
+        previous = subShader;
         for (int pass = 0; subShader != nullptr && pass < subShader->GetPassCount(); ++pass)
             if (subShader->GetPass(pass)->GetKind() == ShaderLab::kPassGrab)
                 ShaderLab::GrabPass::Prepare(grabs, subShader->GetPass(pass)->GetGrabTextureName(), grabCamera, GetGlobalShaderProperties());
@@ -496,14 +498,25 @@ void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, For
     out.sortDistance = entry.object.sortDistance;
 }
 
-// Lightmapped, vertex-lit and light-probe mode of an object.
-uint8_t ObjectLightingFlagsOf(const ObjectLightingContext& context, const RenderNode& node, bool forward)
+// Lightmapped, vertex-lit and light-probe mode of an object; a forward subshader without
+// forward passes takes no additional pixel lights, one without lit passes no lights at all.
+uint8_t ObjectLightingFlagsOf(const ObjectLightingContext& context, const RenderNode& node, const ShaderLab::SubShader& subShader, bool forward)
 {
     uint32_t flags = uint32_t(GetNodeLightmapMode(context, node, 1)) << kObjectLightsProbeModeShift;
     if (node.lightmapIndex < 0xFFFEu)
         flags |= kObjectLightsLightmapped;
     if (!forward)
-        flags |= kObjectLightsVertexLit;
+        return uint8_t((flags | kObjectLightsVertexLit) & 0xFF);
+    bool perPixel = false;
+    for (int pass = 0; pass < subShader.GetPassCount() && !perPixel; ++pass)
+    {
+        const int mode = subShader.GetPass(pass)->GetLightMode();
+        perPixel = mode == ShaderLab::kLightModeForwardBase || mode == ShaderLab::kLightModeForwardAdd;
+    }
+    if (!perPixel)
+        flags |= kObjectLightsNoPixelLights;
+    if (!subShader.HasLitPasses())
+        flags |= kObjectLightsUnlit;
     return uint8_t(flags & 0xFF);
 }
 
@@ -930,10 +943,10 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
     entries.reserve(sorted.size());
     for (const RenderObjectEntry& object : sorted)
         entries.push_back(ResolveForwardObject(*context.renderNodes, object));
-    // Grabs are made ahead of drawing and copied when their pass comes.
-    PrepareForwardGrabs(camera, entries, loop->grabs);
     // A vertex-lit camera draws every object the vertex-lit way: no pixel lights, no shadows.
     const bool vertexLitPath = camera.CalculateRenderingPath() == 0;
+    // Grabs are made ahead of drawing and copied when their pass comes.
+    PrepareForwardGrabs(camera, *context.renderNodes, entries, vertexLitPath, loop->grabs);
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr && !vertexLitPath ? quality->GetCurrent().pixelLightCount : 0;
     const bool softVegetation = GetSoftVegetation();
@@ -958,11 +971,10 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
         // A renderer kind without draw callbacks (or one with nothing to draw this frame) has no passes.
         if (entry.renderer != nullptr && node.draw.single == nullptr && node.draw.multi == nullptr)
             continue;
-        object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
+        object.subShader = ForwardSubShader(*entry.material, vertexLitPath, node.lightmapIndex < 0xFFFEu, &object.subShaderIndex, &object.forward);
         if (object.subShader == nullptr)
             continue;
-        object.forward = object.forward && !vertexLitPath;
-        object.lightingFlags = ObjectLightingFlagsOf(probeContext, node, object.forward);
+        object.lightingFlags = ObjectLightingFlagsOf(probeContext, node, *object.subShader, object.forward);
         object.shadowReceiver = IsForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows());
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {

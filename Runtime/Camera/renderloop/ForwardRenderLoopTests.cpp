@@ -481,6 +481,43 @@ TEST_F(ForwardRenderLoopTests, AVertexLitCameraDrawsTheVertexLitPassesOfAForward
 
 namespace
 {
+// The loop draws the shader's forward sub-shader, else its vertex-lit one for the object's
+// lightmap (always that on a vertex-lit camera); a shader without one for the path draws nothing.
+TEST_F(ForwardRenderLoopTests, TheSubShaderComesFromTheShadersChoiceForThePathAndTheLightmap)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<const char*>> subShaders;
+        int path;
+        uint32_t lightmapIndices;
+        int draws;
+    };
+    const Case cases[] = {
+        {"a deferred sub-shader before a forward one", {{"Deferred"}, {"ForwardBase", "Always"}}, 1, 0xFFFFFFFFu, 2},
+        {"a lightmapped object's vertex-lit sub-shader", {{"Vertex"}, {"VertexLM", "Always"}}, 1, 0xFFFF0000u, 2},
+        {"an unlit object's vertex-lit sub-shader", {{"Vertex"}, {"VertexLM", "Always"}}, 1, 0xFFFFFFFFu, 1},
+        {"a forward-only shader on a vertex-lit camera", {{"ForwardBase", "Always"}}, 0, 0xFFFFFFFFu, 0},
+        {"an unlit shader on a vertex-lit camera", {{"Always"}}, 0, 0xFFFFFFFFu, 1},
+    };
+    for (const Case& c : cases)
+    {
+        camera.SetRenderingPath(c.path);
+        Material& material = MakeMaterial(MakeShaderOfSubShaders(c.name, c.subShaders));
+        MeshRenderer& renderer = MakeQuad(&material);
+        renderer.SetLightmapIndices(c.lightmapIndices);
+        CullingResults visible;
+        CullCamera(camera, visible);
+        loopDevice.draws.clear();
+        EXPECT_EQ(c.draws, RenderForward(loopDevice, camera, visible)) << c.name;
+        DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
+    }
+}
+}
+
+namespace
+{
 // Without the quality option, passes that require soft vegetation are left out.
 TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
 {

@@ -93,6 +93,8 @@ public:
     int GetShadowCasterPassIndex() const { return m_ShadowCasterPass; }
     int GetRenderQueue() const { return m_RenderQueue; }
     bool HasForwardAddPass() const { return m_HasForwardAddPass; }
+    // Whether any pass is lit (vertex-lit, forward or light pre-pass).
+    bool HasLitPasses() const { return m_HasLitPasses; }
     bool IsForwardBaseOnlyDirectional() const { return m_ForwardBaseOnlyDirectional; }
     bool HasForwardAddShadows() const { return m_ForwardAddShadows; }
     void FindPassesByName(const EngineString& name, std::vector<Pass*>& passes) const;
