@@ -43,6 +43,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/input/InputBlocker.h"
 
 #include <gtest/gtest.h>
 
@@ -1059,6 +1060,36 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
 
     // Back: the episodes.
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kBackButton), 1));
+    ASSERT_TRUE(FramesUntil([&] { return ActiveScene() == Manifest::Menus::kEpisodeSelectScene; }, 3000)) << ActiveScene();
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+}
+
+// The back key leaves the meter's screen for the episodes, but not while an animation keeps the
+// meter busy; other keys do nothing.
+TEST_F(GameGrowthMeterStartup, EscapeLeavesTheMetersScreenUnlessTheMeterIsBusyAndOtherKeysDoNothing)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    struct Restore
+    {
+        ~Restore() { Cobblecart::SetPointerProvider(nullptr); }
+    } restore;
+    GrowthMeter* meter = nullptr;
+    ASSERT_TRUE(OpenTheMeterFromTheMenu([] {}, meter));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 600));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->SetBusy(true);
+        Cobblecart::InputBlocker::RaiseKeyPressed(27);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Names::kScene, ActiveScene()) << "escape left a busy meter";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->SetBusy(false);
+        Cobblecart::InputBlocker::RaiseKeyPressed(13);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Names::kScene, ActiveScene()) << "another key left the meter";
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(FramesUntil([&] { return ActiveScene() == Manifest::Menus::kEpisodeSelectScene; }, 3000)) << ActiveScene();
     ASSERT_NE(nullptr, BackToMenu(*s_Harness));
 }

@@ -961,6 +961,12 @@ TEST_F(GameCakeRaceStartup, TheLevelScenesRaceDisplayShowsTheClockBothBadgesThei
     ASSERT_NE(nullptr, mode->cakeCollected);
     ASSERT_TRUE(s_Harness->Step([&] { mode->cakeCollected->Invoke(); }));
     EXPECT_EQ(1, badges[0]->get_StarsLit());
+    // Five stars are all there is: a sixth cake lights none.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int cake = 2; cake <= 6; ++cake)
+            mode->cakeCollected->Invoke();
+    }));
+    EXPECT_EQ(Race::kStarCount, badges[0]->get_StarsLit());
 
     // A second in, the character starts its moods: the start once, then its idle.
     Cobblecart::SkeletonAnimation* character = hud->character;
