@@ -596,7 +596,7 @@ TEST_P(GameBackendClientStartup, AnEnvelopeOtherThan200OrAnEmptyAnswerFailsAndIs
         for (const bool withErrorCallback : {true, false})
         {
             SCOPED_TRACE(std::string(c.name) + (withErrorCallback ? " with" : " without") + " an error callback");
-            BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200, c.body, 200));
+            BackendProcess::Shared().AddFault(NameFault(Kind::Status, 200, c.body));
             s_Seen = Seen {};
             ASSERT_TRUE(s_Harness->Step([&c, withErrorCallback] {
                 auto* request = plat::do2rur::New<BackendRequest123>();

@@ -201,8 +201,9 @@ plat::do2rur::Iterator BackendResponseHandling::UploadCoroutine(System::String* 
     auto* request = ZizavEngine::Networking::ZizavWebRequest::Put(url, body);
     request->set_maximumResponseLength(kMaxAnswerBytes);
     request->SendWebRequest();
-    while (!request->get_isDone())
+    do
         co_yield nullptr;
+    while (!request->get_isDone());
     System::String* error = request->get_error();
     if (HasText(error))
     {
@@ -282,10 +283,11 @@ plat::do2rur::Iterator BackendWebRequestConnection::CallCoroutine(BackendCallRec
     for (std::int32_t i = 0; i < record->headers->get_Count(); ++i)
         request->SetRequestHeader(plat::do2rur::Cast<System::String>(record->headers->KeyAt(i)), plat::do2rur::Cast<System::String>(record->headers->ValueAt(i)));
     request->SendWebRequest();
-    // Polled once a frame: the send operation may complete on the transport's thread, and the
-    // rest of the call belongs on the main thread.
-    while (!request->get_isDone())
+    // Polled once a frame from the next one on: the send operation may complete on the transport's
+    // thread at once, and the rest of the call is a later step than the send, on the main thread.
+    do
         co_yield nullptr;
+    while (!request->get_isDone());
     System::String* error = request->get_error();
     DownloadHandler* download = request->get_downloadHandler();
     // The request's error text names no status: the status of a failed answer is told here.
@@ -319,8 +321,9 @@ plat::do2rur::Iterator BackendWebRequestConnection::TransferCoroutine(System::St
     request->set_method(ScriptString(BackendResponseHandling::kMethod));
     request->set_maximumResponseLength(BackendResponseHandling::kMaxAnswerBytes);
     request->SendWebRequest();
-    while (!request->get_isDone())
+    do
         co_yield nullptr;
+    while (!request->get_isDone());
     System::String* error = request->get_error();
     if (HasText(error))
     {
