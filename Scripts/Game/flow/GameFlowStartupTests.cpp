@@ -712,9 +712,13 @@ TEST_F(GameFlowStartup, NewPartsComeOutOfTheDeliveryBoxOneKindAfterAnotherIntoTh
     EXPECT_EQ(std::string(Manifest::Level::kDeliveryClip), Text(data->deliveryClip->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::LevelLayoutAssembly(*level).SetDeliveries(entries);
+        // Off as the intro leaves it, which a custom level's delivery may follow at once.
+        tray->SetTrayActive(false, true);
         level->SetGameState(Cobblecart::GameState::PartDelivery);
     }));
     ASSERT_EQ(Cobblecart::GameState::PartDelivery, level->get_GameState());
+    // The parts fly into the tray, which shows.
+    EXPECT_TRUE(tray->get_enabled());
     float elapsed = 0.0f;
     int firstDone = -1;
     int boxOpening = 0;

@@ -642,7 +642,12 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             LevelLayoutAssembly(*level).SetDeliveries(machine->get_SecondaryObject());
             machine->set_SecondaryObject(nullptr);
         }
-        return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
+        if (level == nullptr || level->get_DeliveryIndex() != -1)
+            return current;
+        // The parts fly into the tray, which shows even when the delivery follows the intro.
+        if (PartTrayController* screen = LevelSetup::Of(level)->GetBuildScreen(); IsAlive(screen) && !screen->get_enabled())
+            screen->SetTrayActive(true, true);
+        return requested;
     }
     case GameState::Running:
         if (GameTime::get_IsPaused())
