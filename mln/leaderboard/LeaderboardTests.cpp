@@ -622,7 +622,9 @@ TEST_F(LeaderboardTests, AFriendsQueryMapsEachFailureAndNeverAnswersFromTheCache
         EXPECT_EQ(c.error, friends.error);
         EXPECT_EQ(!c.error.has_value(), friends.results.has_value());
         if (friends.results)
+        {
             EXPECT_TRUE(friends.results->empty());
+        }
         // An empty list of friends is still asked for.
         const auto asked = backend.RequestsTo(path);
         ASSERT_FALSE(asked.empty());

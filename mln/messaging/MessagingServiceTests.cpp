@@ -386,7 +386,9 @@ TEST_F(MessagingServiceTests, FetchesBatchesAndDeletesSendTheirRequestsAndReadOn
         ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
         EXPECT_EQ(a.error, outcome.error);
         if (!a.erase && !a.error)
+        {
             EXPECT_EQ(std::optional<size_t>(0), fetched);
+        }
     }
     EXPECT_NE(std::string::npos, backend.RequestsTo(path).back().target.find("?id=some-id"));
 

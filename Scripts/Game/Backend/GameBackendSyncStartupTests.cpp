@@ -892,7 +892,9 @@ TEST_F(GameBackendSyncStartup, TheStoresCallbacksUploadWhatTheBackendLacksAndApp
         SCOPED_TRACE(code);
         ASSERT_TRUE(s_Harness->Step([&] { store->OnChangeRejected(S(counters), code); }));
         if (code != 1)
+        {
             EXPECT_TRUE(pendingKeys().empty());
+        }
     }
     ASSERT_EQ((std::vector<std::string> {counters}), pendingKeys());
     EXPECT_EQ(raised.ValueText(), s_Manager->get_PendingValues()->get_Item(S(counters)) != nullptr
