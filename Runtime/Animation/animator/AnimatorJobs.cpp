@@ -1068,11 +1068,16 @@ void AnimatorJobs::EvaluateAndWriteEach(std::vector<EvaluateJobRecord>& records)
     for (uint32_t i = 0; i < records.size(); ++i)
     {
         EvaluateJobRecord& record = records[i];
-        if (i + 1 < records.size() && records[i + 1].largeBatch)
-            if (const Animator* next = LiveAnimator(records[i + 1]))
-                FetchLineRuns(next->m_BatchState.frameRuns);
+        // The next animator's lines come in while this one is evaluated and written, half before
+        // each: fetched all at once, the fetches wait on each other.
+        const Animator* next = i + 1 < records.size() && records[i + 1].largeBatch ? LiveAnimator(records[i + 1]) : nullptr;
+        const size_t half = next != nullptr ? next->m_BatchState.frameRuns.size() / 2 : 0;
+        if (next != nullptr)
+            FetchLineRuns(next->m_BatchState.frameRuns.data(), half);
         if (record.evaluates)
             record.animator->GetOutput()->EvaluatePrepared();
+        if (next != nullptr)
+            FetchLineRuns(next->m_BatchState.frameRuns.data() + half, next->m_BatchState.frameRuns.size() - half);
         // As a write job would: the transforms of its own hierarchy now, the others after.
         if (!TakesWrite(record, false))
             continue;
