@@ -50,6 +50,9 @@ struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
     bool machinesInJob = false;
+    // The next animator's update lines left to fetch once the state machines have advanced.
+    const uintptr_t* laterRuns = nullptr;
+    size_t laterRunCount = 0;
     // The sources whose root travel counts this frame, with their outputs' weights; how their
     // travels blend, and the humanoid's scale of its travel (1 for a generic avatar).
     std::vector<AnimationOutputSource> sources;
@@ -345,7 +348,17 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
             if (const Animator* next = LiveAnimator(records[i + 1]))
             {
                 const AnimatorBatchState& state = next->m_BatchState;
-                FetchLineRuns(state.frameRuns.data(), std::min<size_t>(state.updateRuns, state.frameRuns.size()));
+                const size_t runs = std::min<size_t>(state.updateRuns, state.frameRuns.size());
+                // Where this animator's jobs run at once, half of them after its state machines.
+                size_t now = runs;
+                if constexpr (std::is_same_v<Record, UpdateJobRecord>)
+                    if (begin == &BeginUpdatePassAndJobs)
+                    {
+                        now = runs / 2;
+                        records[i].laterRuns = state.frameRuns.data() + now;
+                        records[i].laterRunCount = runs - now;
+                    }
+                FetchLineRuns(state.frameRuns.data(), now);
             }
         }
         Animator* animator = LiveAnimator(records[i]);
@@ -716,6 +729,7 @@ bool AnimatorJobs::BeginUpdatePassAndJobs(Animator& animator, UpdateJobRecord& r
         node.MarkStarted();
     }
     record.machinesInJob = false;
+    FetchLineRuns(record.laterRuns, record.laterRunCount);
     if (live && !record.playback)
         CollectRootMotionSources(animator, record);
     UpdateJob(&record, 0);
