@@ -406,6 +406,19 @@ void SetLocalScaleWithMarks(TransformRef ref, const Vector3f& scale, uint64_t ex
     Apply(ref, marks, extraMarks);
 }
 
+bool SetLocalValuesWithMarks(TransformRef ref, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t extraMarks)
+{
+    Marks marks;
+    if (position != nullptr && WritePosition(ref, *position))
+        AddPositionMarks(*ref.hierarchy, marks);
+    if (rotation != nullptr && WriteRotation(ref, *rotation))
+        AddRotationMarks(*ref.hierarchy, marks);
+    if (scale != nullptr && WriteScale(ref, *scale))
+        AddScaleMarks(*ref.hierarchy, marks);
+    Apply(ref, marks, extraMarks);
+    return marks.self != 0 || marks.descendants != 0;
+}
+
 void SetLocalPosition(TransformRef ref, const Vector3f& position)
 {
     Marks marks;

@@ -43,6 +43,9 @@ void SetLocalPositionRotationAndScale(TransformRef ref, const Vector3f& position
 void SetLocalPositionWithMarks(TransformRef ref, const Vector3f& position, uint64_t extraMarks);
 void SetLocalRotationWithMarks(TransformRef ref, const Quaternionf& rotation, uint64_t extraMarks);
 void SetLocalScaleWithMarks(TransformRef ref, const Vector3f& scale, uint64_t extraMarks);
+// Writes whichever of the three is given and marks the entry and its descendants once with
+// what changed, extraMarks added; does not queue the storage. True when something was marked.
+bool SetLocalValuesWithMarks(TransformRef ref, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t extraMarks);
 // Writes the position without marking the given systems (the others as SetLocalPosition).
 void SetLocalPositionExcept(TransformRef ref, const Vector3f& position, uint64_t unmarkedSystems);
 

@@ -204,6 +204,63 @@ TEST_F(TransformAccessTests, UnchangedValuesMarkNothing)
     dispatch.UnregisterSystem(handle);
 }
 
+// One write of some of the three values: only those are written, the entry and its subtree are
+// marked with what changed, and the storage is left for the caller to queue.
+TEST_F(TransformAccessTests, WritingSomeValuesMarksOnlyWhatChangedAndQueuesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool position, rotation, scale;
+        // The values given are the ones stored already.
+        bool same;
+        bool marked;
+        uint32_t childKinds;
+    };
+    const Case cases[] = {
+        {"position", true, false, false, false, true, TransformChangeDispatch::kPositionBit},
+        {"rotation and scale", false, true, true, false, true, TransformChangeDispatch::kTRSBits},
+        {"position and rotation", true, true, false, false, true, TransformChangeDispatch::kPositionBit | TransformChangeDispatch::kRotationBit},
+        {"all three unchanged", true, true, true, true, false, 0},
+    };
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int kinds[3] = {
+        dispatch.RegisterSystem("PositionWatcher", TransformChangeDispatch::kPositionBit),
+        dispatch.RegisterSystem("RotationWatcher", TransformChangeDispatch::kRotationBit),
+        dispatch.RegisterSystem("ScaleWatcher", TransformChangeDispatch::kScaleBit),
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& parent = Make("Parent");
+        Transform& child = Make("Child", &parent);
+        parent.SetLocalPositionRotationAndScale(Vector3f(1, 2, 3), kQuarterTurnZ, Vector3f(2, 2, 2));
+        TransformHierarchy& h = *parent.GetHierarchyInternal();
+        for (const int system : kinds)
+            for (int entry = 0; entry < 2; ++entry)
+                dispatch.SetSystemInterested(h, entry, system, true);
+        if (h.pendingListIndex != -1)
+            dispatch.RemoveFromPending(h);
+        const Vector3f position = c.same ? Vector3f(1, 2, 3) : Vector3f(4, 5, 6);
+        const Quaternionf rotation = c.same ? kQuarterTurnZ : Quaternionf(0, 0, 0, 2);
+        const Vector3f scale = c.same ? Vector3f(2, 2, 2) : Vector3f(1, 3, 1);
+        const bool marked = SetLocalValuesWithMarks(parent.GetTransformRef(), c.position ? &position : nullptr, c.rotation ? &rotation : nullptr,
+            c.scale ? &scale : nullptr, 0);
+        EXPECT_EQ(c.marked, marked);
+        EXPECT_EQ(-1, h.pendingListIndex);
+        EXPECT_EQ(c.position ? position : Vector3f(1, 2, 3), parent.GetLocalPosition());
+        EXPECT_EQ(c.rotation && !c.same ? Quaternionf(0, 0, 0, 1) : kQuarterTurnZ, parent.GetLocalRotation());
+        EXPECT_EQ(c.scale ? scale : Vector3f(2, 2, 2), parent.GetLocalScale());
+        const int childIndex = child.GetTransformRef().index;
+        const uint32_t bits[3] = {TransformChangeDispatch::kPositionBit, TransformChangeDispatch::kRotationBit, TransformChangeDispatch::kScaleBit};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ((c.childKinds & bits[k]) != 0, (h.changedMask[childIndex] & (1ull << kinds[k])) != 0) << k;
+        DestroyGameObjectHierarchy(parent.GetGameObject());
+    }
+    for (int& system : kinds)
+        dispatch.UnregisterSystem(system);
+}
+
 TEST_F(TransformAccessTests, RotationSettersNormalize)
 {
     Transform& transform = Make("Spun");

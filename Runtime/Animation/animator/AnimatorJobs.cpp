@@ -50,6 +50,9 @@ struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
     bool machinesInJob = false;
+    // The next animator's update lines left to fetch once the state machines have advanced.
+    const uintptr_t* laterRuns = nullptr;
+    size_t laterRunCount = 0;
     // The sources whose root travel counts this frame, with their outputs' weights; how their
     // travels blend, and the humanoid's scale of its travel (1 for a generic avatar).
     std::vector<AnimationOutputSource> sources;
@@ -122,6 +125,63 @@ bool SourceRootDelta(AnimationPlayable& node, const RootDeltaBlend& blend, Vecto
     if (any)
         turn = turns.Result();
     return any;
+}
+
+constexpr uintptr_t kLineBytes = 64;
+constexpr uintptr_t kMostRunLines = kLineBytes;
+
+// The lines, in address order, as runs of lines in a row (see AnimatorBatchState).
+void AppendLineRuns(std::vector<uintptr_t>& lines, std::vector<uintptr_t>& runs)
+{
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    const size_t first = runs.size();
+    for (const uintptr_t line : lines)
+    {
+        if (runs.size() > first)
+        {
+            uintptr_t& run = runs.back();
+            const uintptr_t more = run & (kLineBytes - 1);
+            if (more + 1 < kMostRunLines && (run & ~(kLineBytes - 1)) + (more + 1) * kLineBytes == line)
+            {
+                ++run;
+                continue;
+            }
+        }
+        runs.push_back(line);
+    }
+}
+
+// A loop of nothing but prefetches may be dropped whole as having no effect: the fetch is an
+// instruction the compiler keeps.
+inline void FetchLine(const char* line)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)"
+                 :
+                 : "r"(line));
+#else
+    __builtin_prefetch(line);
+    asm volatile(""
+                 :
+                 : "r"(line));
+#endif
+}
+
+void FetchLineRuns(const uintptr_t* runs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const char* line = reinterpret_cast<const char*>(runs[i] & ~(kLineBytes - 1));
+        const char* end = line + ((runs[i] & (kLineBytes - 1)) + 1) * kLineBytes;
+        for (; line != end; line += kLineBytes)
+            FetchLine(line);
+    }
+}
+
+void FetchLineRuns(const std::vector<uintptr_t>& runs)
+{
+    FetchLineRuns(runs.data(), runs.size());
 }
 
 // Callbacks may destroy animators: an animator found live stays so while nothing has left the
@@ -241,7 +301,7 @@ bool AnimatorJobs::BatchFetchesFrameLines(Animator* const* animators, size_t cou
     constexpr size_t kMostBatchFrameLines = 4096;
     size_t lines = 0;
     for (size_t i = 0; i < count && lines <= kMostBatchFrameLines; ++i)
-        lines += animators[i]->m_BatchState.frameLines.size();
+        lines += animators[i]->m_BatchState.frameLineCount;
     return lines <= kMostBatchFrameLines;
 }
 
@@ -288,8 +348,17 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
             if (const Animator* next = LiveAnimator(records[i + 1]))
             {
                 const AnimatorBatchState& state = next->m_BatchState;
-                for (uint32_t line = 0; line < state.updateLines && line < state.frameLines.size(); ++line)
-                    __builtin_prefetch(state.frameLines[line]);
+                const size_t runs = std::min<size_t>(state.updateRuns, state.frameRuns.size());
+                // Where this animator's jobs run at once, half of them after its state machines.
+                size_t now = runs;
+                if constexpr (std::is_same_v<Record, UpdateJobRecord>)
+                    if (begin == &BeginUpdatePassAndJobs)
+                    {
+                        now = runs / 2;
+                        records[i].laterRuns = state.frameRuns.data() + now;
+                        records[i].laterRunCount = runs - now;
+                    }
+                FetchLineRuns(state.frameRuns.data(), now);
             }
         }
         Animator* animator = LiveAnimator(records[i]);
@@ -308,8 +377,7 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
 bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
 {
     if (!record.largeBatch)
-        for (const void* line : animator.m_BatchState.frameLines)
-            __builtin_prefetch(line);
+        FetchLineRuns(animator.m_BatchState.frameRuns);
     if (!animator.BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
@@ -661,6 +729,7 @@ bool AnimatorJobs::BeginUpdatePassAndJobs(Animator& animator, UpdateJobRecord& r
         node.MarkStarted();
     }
     record.machinesInJob = false;
+    FetchLineRuns(record.laterRuns, record.laterRunCount);
     if (live && !record.playback)
         CollectRootMotionSources(animator, record);
     UpdateJob(&record, 0);
@@ -705,16 +774,33 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
     if (const uint32_t build = animator.GetOutput()->GetBindingBuild(); build != state.frameLinesBuild)
     {
         // The animator's own lines past the first, which the pass has read by then.
-        state.frameLines.clear();
+        std::vector<const void*> lines;
         for (size_t offset = 64; offset < sizeof(Animator); offset += 64)
-            state.frameLines.push_back(reinterpret_cast<const char*>(&animator) + offset);
+            lines.push_back(reinterpret_cast<const char*>(&animator) + offset);
         // The avatar set's records the update pass begins with: its input and the workspace's flags.
         if (AvatarSet* avatarSet = animator.avatarSet.get())
         {
-            state.frameLines.push_back(&avatarSet->GetInput());
-            state.frameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
+            lines.push_back(&avatarSet->GetInput());
+            lines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
         }
-        state.updateLines = uint32_t(animator.GetOutput()->CollectFrameLines(state.frameLines, kMostFrameLines));
+        const size_t update = animator.GetOutput()->CollectFrameLines(lines, kMostFrameLines);
+        // The update pass's lines, then the others, each part in address order.
+        state.frameRuns.clear();
+        std::vector<uintptr_t> part;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            part.push_back(reinterpret_cast<uintptr_t>(lines[i]) & ~(kLineBytes - 1));
+            if (i + 1 == update || i + 1 == lines.size())
+            {
+                AppendLineRuns(part, state.frameRuns);
+                part.clear();
+                if (i + 1 == update)
+                    state.updateRuns = uint32_t(state.frameRuns.size());
+            }
+        }
+        if (update == 0)
+            state.updateRuns = 0;
+        state.frameLineCount = uint32_t(lines.size());
         state.frameLinesBuild = build;
     }
     return true;
@@ -727,8 +813,7 @@ void AnimatorJobs::EvaluateJob(void* userData, unsigned index)
     // Jobs mostly run in index order: the next group's first animator is fetched meanwhile.
     if (index + 2 < groups.starts.size())
         if (const EvaluateJobRecord& next = records[groups.order[groups.starts[index + 1]]]; next.largeBatch)
-            for (const void* line : next.animator->m_BatchState.frameLines)
-                __builtin_prefetch(line);
+            FetchLineRuns(next.animator->m_BatchState.frameRuns);
     for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
     {
         const EvaluateJobRecord& record = records[groups.order[at]];
@@ -997,12 +1082,16 @@ void AnimatorJobs::EvaluateAndWriteEach(std::vector<EvaluateJobRecord>& records)
     for (uint32_t i = 0; i < records.size(); ++i)
     {
         EvaluateJobRecord& record = records[i];
-        if (i + 1 < records.size() && records[i + 1].largeBatch)
-            if (const Animator* next = LiveAnimator(records[i + 1]))
-                for (const void* line : next->m_BatchState.frameLines)
-                    __builtin_prefetch(line);
+        // The next animator's lines come in while this one is evaluated and written, half before
+        // each: fetched all at once, the fetches wait on each other.
+        const Animator* next = i + 1 < records.size() && records[i + 1].largeBatch ? LiveAnimator(records[i + 1]) : nullptr;
+        const size_t half = next != nullptr ? next->m_BatchState.frameRuns.size() / 2 : 0;
+        if (next != nullptr)
+            FetchLineRuns(next->m_BatchState.frameRuns.data(), half);
         if (record.evaluates)
             record.animator->GetOutput()->EvaluatePrepared();
+        if (next != nullptr)
+            FetchLineRuns(next->m_BatchState.frameRuns.data() + half, next->m_BatchState.frameRuns.size() - half);
         // As a write job would: the transforms of its own hierarchy now, the others after.
         if (!TakesWrite(record, false))
             continue;

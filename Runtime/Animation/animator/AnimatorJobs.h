@@ -20,12 +20,15 @@ struct AnimatorBatchState
     // The cache lines a frame of the animator reads, gathered when its output was bound (the
     // number of the bindings they were gathered for beside them) and fetched as the update
     // pass begins: the objects lie scattered in memory, and fetched together they arrive
-    // together. A hint only: a line gone stale since costs a fetch, nothing more.
-    std::vector<const void*> frameLines;
+    // together. A hint only: a line gone stale since costs a fetch, nothing more. Kept as runs
+    // of lines in a row, each the address of its first line with the count of lines after it
+    // in its low six bits: the list itself is read every pass.
+    std::vector<uintptr_t> frameRuns;
+    uint32_t frameLineCount = 0;
     uint32_t frameLinesBuild = 0;
-    // How many of them, from the first, the update pass reads: what only the pose's evaluation
-    // reads comes after.
-    uint32_t updateLines = 0;
+    // How many of the runs, from the first, hold the lines the update pass reads: what only the
+    // pose's evaluation reads comes after.
+    uint32_t updateRuns = 0;
     // The update pass wrote the values that pose the root itself: the evaluate pass after it
     // leaves the root alone.
     bool rootWritten = false;

@@ -410,6 +410,53 @@ TEST_F(AnimatorJobsTest, WritesIntoOneHierarchyStayInOneJobWithJobWorkersAsWitho
     EXPECT_NE(runs[1].values.front(), runs[1].values.back());
 }
 
+// A bound bone moved into a hierarchy that no animator writes: its write queues that hierarchy
+// with the change dispatch, so the systems watching it hear of the bone's move, with the job
+// workers and without.
+TEST_F(AnimatorJobsTest, ABoneMovedIntoAHierarchyNoAnimatorWritesIsQueuedByItsWrite)
+{
+    AnimationClip* climb = CreateObjectOfType<AnimationClip>();
+    climb->SetWrapMode(2);
+    climb->GetPositionCurves().push_back(Line("Hips/Spine", Vector3f(0, 0, 0), Vector3f(0, 0, 1)));
+    climb->MarkRangeStale();
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    for (const bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers ? "with workers" : "without");
+        if (workers)
+            StartWorkers();
+        AnimatorController& controller = Controller(*climb);
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(&controller);
+        Run({&animator}, 1);
+        GameObject& holder = MakeObject("Holder");
+        Transform* spine = rig.GetTransform().Find("Hips/Spine");
+        ASSERT_NE(nullptr, spine);
+        spine->SetParent(&holder.GetTransform());
+        TransformHierarchy& h = *holder.GetTransform().GetTransformRef().hierarchy;
+        int system = dispatch.RegisterSystem("Held", TransformChangeDispatch::kTRSBits);
+        for (int entry = 0; entry != -1; entry = h.nextIndex[entry])
+            dispatch.SetSystemInterested(h, entry, system, true);
+        dynamic_array<TransformRef> refs;
+        dispatch.GetChangedTransforms(system, refs);
+        if (h.pendingListIndex != -1)
+            dispatch.RemoveFromPending(h);
+        GetDirectorManager().SetFrameTimes(0.5f, 0.1f, 0.1f);
+        GetDirectorManager().RunStage(3);
+        GetDirectorManager().RunStage(4);
+        EXPECT_NE(-1, h.pendingListIndex);
+        refs.clear();
+        dispatch.GetChangedTransforms(system, refs);
+        const TransformRef moved = spine->GetTransformRef();
+        EXPECT_TRUE(std::any_of(refs.begin(), refs.end(), [&](const TransformRef& ref) { return ref.hierarchy == moved.hierarchy && ref.index == moved.index; }));
+        dispatch.UnregisterSystem(system);
+        DestroyGameObjectHierarchy(holder);
+        DestroyGameObjectHierarchy(rig);
+        StopWorkers();
+    }
+}
+
 // A generic animator earlier in the batch is written after the humanoids' IK callbacks: in the
 // callback its bone still stands where the last frame left it.
 TEST_F(AnimatorJobsTest, GenericAnimatorsAreWrittenAfterTheHumanoidsIKCallbacks)

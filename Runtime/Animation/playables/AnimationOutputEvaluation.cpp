@@ -226,23 +226,18 @@ bool TransformWriteScope::Takes(const Transform& transform) const
     return hierarchy == nullptr || (transform.GetTransformRef().hierarchy == hierarchy) == inside;
 }
 
-void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks)
+namespace
+{
+// WriteAnimatedTransform without its queueing: the storage it leaves to queue, if any.
+TransformHierarchy* WriteAnimatedTransformUnqueued(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks)
 {
     const TransformRef ref = transform.GetTransformRef();
-    if (marks == 0 || ref.hierarchy == nullptr)
+    if (ref.hierarchy == nullptr)
     {
         if (position != nullptr && rotation != nullptr && scale != nullptr)
         {
             transform.SetLocalPositionRotationAndScale(*position, *rotation, *scale);
-            return;
-        }
-        // A rotation with a position or a scale is one write, which marks the transform's
-        // subtree once: the part not animated is written as it stands, which changes nothing.
-        if (ref.hierarchy != nullptr && rotation != nullptr && (position != nullptr || scale != nullptr))
-        {
-            ::SetLocalPositionRotationAndScale(ref, position != nullptr ? *position : GetLocalPosition(ref), *rotation,
-                scale != nullptr ? *scale : GetLocalScale(ref));
-            return;
+            return nullptr;
         }
         if (position != nullptr)
             transform.SetLocalPosition(*position);
@@ -250,15 +245,19 @@ void WriteAnimatedTransform(Transform& transform, const Vector3f* position, cons
             transform.SetLocalRotation(*rotation);
         if (scale != nullptr)
             transform.SetLocalScale(*scale);
-        return;
+        return nullptr;
     }
-    if (position != nullptr)
-        SetLocalPositionWithMarks(ref, *position, marks);
-    if (rotation != nullptr)
-        SetLocalRotationWithMarks(ref, *rotation, marks);
-    if (scale != nullptr)
-        SetLocalScaleWithMarks(ref, *scale, marks);
-    QueueTransformHierarchy(*ref.hierarchy);
+    // One write marks the transform's subtree once. With extra marks the storage is queued
+    // whether or not anything changed.
+    const bool changed = SetLocalValuesWithMarks(ref, position, rotation, scale, marks);
+    return changed || marks != 0 ? ref.hierarchy : nullptr;
+}
+}
+
+void WriteAnimatedTransform(Transform& transform, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t marks)
+{
+    if (TransformHierarchy* hierarchy = WriteAnimatedTransformUnqueued(transform, position, rotation, scale, marks))
+        QueueTransformHierarchy(*hierarchy);
 }
 
 void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMarks)
@@ -288,6 +287,7 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
     // The transforms lie scattered in memory: the one a few writes ahead is fetched meanwhile.
     constexpr size_t kFetchAhead = 2;
     const size_t writeCount = m_TransformWrites.size();
+    TransformHierarchy* queued = nullptr;
     for (size_t at = 0; at < writeCount; ++at)
     {
         if (at + kFetchAhead < writeCount)
@@ -328,18 +328,22 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
             const float4& v = values.m_ScaleValues[write.scale];
             s = Vector3f(v.x, v.y, v.z);
         }
-        if (position != nullptr && position == rotation && position == scale)
-        {
-            WriteAnimatedTransform(*position, &p, &r, &s, changeMarks);
+        if (position == nullptr && rotation == nullptr && scale == nullptr)
             continue;
+        // Whatever of the three is written goes to the one transform in one write. A storage
+        // written over and over in a row is queued once, after the last of those writes: as
+        // often as it is queued after each, it would take the same place in the queue.
+        TransformHierarchy* written = WriteAnimatedTransformUnqueued(*transform, position != nullptr ? &p : nullptr, rotation != nullptr ? &r : nullptr,
+            scale != nullptr ? &s : nullptr, changeMarks);
+        if (written != nullptr && written != queued)
+        {
+            if (queued != nullptr)
+                QueueTransformHierarchy(*queued);
+            queued = written;
         }
-        if (position != nullptr)
-            WriteAnimatedTransform(*position, &p, nullptr, nullptr, changeMarks);
-        if (rotation != nullptr)
-            WriteAnimatedTransform(*rotation, nullptr, &r, nullptr, changeMarks);
-        if (scale != nullptr)
-            WriteAnimatedTransform(*scale, nullptr, nullptr, &s, changeMarks);
     }
+    if (queued != nullptr)
+        QueueTransformHierarchy(*queued);
     return outside;
 }
 
