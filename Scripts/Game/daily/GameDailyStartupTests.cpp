@@ -902,6 +902,43 @@ TEST_F(DailyStartup, OnlyTheFirstSlotsCompletionRaisesTheFirstCompletionFlagAndT
     }));
 }
 
+// A completed challenge's slot shows none of its states (no video offer, no loading, no play
+// button, no hidden look), yet its description is written.
+TEST_F(DailyStartup, ACompletedChallengesSlotHidesEveryStateAndStillShowsItsDescription)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Close();
+        // A fresh set, so that no slot was seen or completed before.
+        manager->Generate();
+    }));
+    ASSERT_NE(nullptr, popup);
+    Cobblecart::DailyChallengeSlot* slot = PopupSlots(popup)[2];
+    ASSERT_NE(nullptr, slot);
+    ASSERT_NE(nullptr, slot->descriptionLabel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::GameObject* state : {slot->watchButton, slot->hiddenObject, slot->loadingObject, slot->challengeObject})
+            if (IsAlive(state))
+                state->SetActive(true);
+        slot->descriptionLabel->set_text(System::String::New(""));
+        manager->MarkCompleted(2);
+        slot->Refresh();
+    }));
+    for (ZizavEngine::GameObject* state : {slot->watchButton, slot->hiddenObject, slot->loadingObject, slot->challengeObject})
+        if (IsAlive(state))
+            EXPECT_FALSE(state->get_activeSelf()) << Text(state->get_name());
+    const std::string description = manager->get_Entries()[2].GetDescription();
+    ASSERT_FALSE(description.empty());
+    EXPECT_EQ(description, Text(slot->descriptionLabel->get_text()));
+    EXPECT_FALSE(manager->IsSeen(2)) << "a completed slot is not marked seen by its refresh";
+    ASSERT_TRUE(s_Harness->Step([&] { manager->Generate(); }));
+}
+
 // A board in a level: before the introduction was read it removes itself; after, a press hides
 // the level's HUD while the popup is open, and closing the popup shows it again. The popup's
 // challenge of the level being played only closes the popup and resumes the level.
