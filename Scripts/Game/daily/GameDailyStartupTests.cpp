@@ -71,10 +71,13 @@ public:
             const std::filesystem::path file = folder / (name + Manifest::Daily::kPictureSuffix);
             (*paths)[i] = System::String::New((name == lost ? folder / "missing.png" : file).string().c_str());
         }
-        loaded(target, names, paths);
+        if (!silent)
+            loaded(target, names, paths);
     }
     std::filesystem::path folder;
     std::string lost;
+    // Asked, it never answers.
+    bool silent = false;
     std::vector<std::string> requested;
 };
 
@@ -937,6 +940,65 @@ TEST_F(DailyStartup, ACompletedChallengesSlotHidesEveryStateAndStillShowsItsDesc
     EXPECT_EQ(description, Text(slot->descriptionLabel->get_text()));
     EXPECT_FALSE(manager->IsSeen(2)) << "a completed slot is not marked seen by its refresh";
     ASSERT_TRUE(s_Harness->Step([&] { manager->Generate(); }));
+}
+
+// A picture whose download never answers shows its idle look after 15 seconds of real time and
+// asks again 5 seconds later; hidden while it waits, its time still runs out, so that shown
+// again it asks once more instead of waiting for good.
+TEST_F(DailyStartup, APictureWhoseDownloadNeverAnswersAsksAgainAfterItsTimeAlsoWhenHiddenMeanwhile)
+{
+    DailyPictureService pictures;
+    pictures.silent = true;
+    struct LoaderScope
+    {
+        explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
+    } loaderScope(&pictures);
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Close();
+        popup->Show();
+    }));
+    ASSERT_NE(nullptr, popup);
+    Cobblecart::ChallengePicture* picture = nullptr;
+    using Picture = Cobblecart::ChallengePicture;
+    for (int frame = 0; frame < 240 && !(picture != nullptr && picture->get_State() == Picture::kLoading); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        picture = Picture::PictureOf(0);
+    }
+    ASSERT_NE(nullptr, picture);
+    ASSERT_EQ(Picture::kLoading, picture->get_State());
+    const std::int32_t asked = picture->get_LoadCount();
+    // Just short of its time it still loads; past it, the idle look; five seconds on, a new ask.
+    ASSERT_TRUE(s_Harness->Frames(58, 0.25));
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+    ASSERT_TRUE(s_Harness->Frames(4, 0.25));
+    EXPECT_EQ(Picture::kWaitingToRetry, picture->get_State());
+    EXPECT_EQ(asked, picture->get_LoadCount());
+    ASSERT_TRUE(s_Harness->Frames(22, 0.25));
+    EXPECT_EQ(asked + 1, picture->get_LoadCount());
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+
+    // Hidden while it loads, for longer than its time: shown again, it asks again.
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(80, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Show(); }));
+    for (int frame = 0; frame < 240 && picture->get_LoadCount() == asked + 1; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(asked + 2, picture->get_LoadCount());
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup->Close();
+        Cobblecart::GameServices::set_ContentLoader(nullptr);
+    }));
+    // Its waiting ends with no loader left to ask.
+    ASSERT_TRUE(s_Harness->Frames(90, 0.25));
 }
 
 // A board in a level: before the introduction was read it removes itself; after, a press hides
