@@ -975,8 +975,15 @@ TEST_F(DailyStartup, APictureWhoseDownloadNeverAnswersAsksAgainAfterItsTimeAlsoW
     ASSERT_NE(nullptr, picture);
     ASSERT_EQ(Picture::kLoading, picture->get_State());
     const std::int32_t asked = picture->get_LoadCount();
+    // A press while it loads does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { picture->OnPressed(); }));
+    ASSERT_TRUE(s_Harness->Frames(2, 0.25));
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+    EXPECT_EQ(asked, picture->get_LoadCount());
+    EXPECT_TRUE(picture->loadingObject->get_activeSelf()) << "still the loading look";
+    EXPECT_FALSE(picture->errorObject->get_activeSelf());
     // Just short of its time it still loads; past it, the idle look; five seconds on, a new ask.
-    ASSERT_TRUE(s_Harness->Frames(58, 0.25));
+    ASSERT_TRUE(s_Harness->Frames(56, 0.25));
     EXPECT_EQ(Picture::kLoading, picture->get_State());
     ASSERT_TRUE(s_Harness->Frames(4, 0.25));
     EXPECT_EQ(Picture::kWaitingToRetry, picture->get_State());
@@ -999,6 +1006,59 @@ TEST_F(DailyStartup, APictureWhoseDownloadNeverAnswersAsksAgainAfterItsTimeAlsoW
     }));
     // Its waiting ends with no loader left to ask.
     ASSERT_TRUE(s_Harness->Frames(90, 0.25));
+}
+
+// A shown picture's press only applies its shown look again: once its challenge is completed
+// that look carries the done mark and the material's completed value, and no collectible over it.
+TEST_F(DailyStartup, ACompletedChallengesPictureShowsItsDoneMarkWithoutTheCollectibleOnItsNextShownLook)
+{
+    DailyPictureService pictures;
+    pictures.folder = *s_Bundle / "Data" / Manifest::Daily::kPictureFolder;
+    struct LoaderScope
+    {
+        explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
+    } loaderScope(&pictures);
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    using Picture = Cobblecart::ChallengePicture;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->Generate();
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Close();
+        popup->Show();
+    }));
+    ASSERT_NE(nullptr, popup);
+    Picture* picture = nullptr;
+    for (int frame = 0; frame < 240 && !(picture != nullptr && picture->get_State() == Picture::kShown); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        picture = Picture::PictureOf(0);
+    }
+    ASSERT_NE(nullptr, picture);
+    ASSERT_EQ(Picture::kShown, picture->get_State());
+    ZizavEngine::GameObject* overlay = picture->get_Overlay();
+    ASSERT_TRUE(IsAlive(overlay)) << "an open challenge shows its collectible";
+    EXPECT_FALSE(picture->completedMark->get_activeSelf());
+    const std::int32_t asked = picture->get_LoadCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->MarkCompleted(0);
+        picture->OnPressed();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Picture::kShown, picture->get_State());
+    EXPECT_EQ(asked, picture->get_LoadCount()) << "no new download";
+    EXPECT_TRUE(picture->completedMark->get_activeSelf());
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_FALSE(IsAlive(picture->get_Overlay()));
+    EXPECT_FLOAT_EQ(1.0f, Picture::MaterialOf(0)->GetFloat(System::String::New(Picture::CompletedPropertyName)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup->Close();
+        manager->Generate();
+    }));
 }
 
 // A board in a level: before the introduction was read it removes itself; after, a press hides
