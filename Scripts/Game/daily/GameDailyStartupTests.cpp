@@ -962,7 +962,9 @@ TEST_F(DailyStartup, APictureWhoseDownloadNeverAnswersAsksAgainAfterItsTimeAlsoW
         popup = Cobblecart::DailyChallengePopup::get_Instance();
         ASSERT_NE(nullptr, popup);
         popup->Close();
-        popup->Show();
+        // Shown without the notification prompt's chance: a prompt left up would hold the
+        // menu's taps in the tests after.
+        popup->ShowWithCallback(nullptr, [](System::Object*) {});
     }));
     ASSERT_NE(nullptr, popup);
     Cobblecart::ChallengePicture* picture = nullptr;
@@ -995,7 +997,7 @@ TEST_F(DailyStartup, APictureWhoseDownloadNeverAnswersAsksAgainAfterItsTimeAlsoW
     // Hidden while it loads, for longer than its time: shown again, it asks again.
     ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
     ASSERT_TRUE(s_Harness->Frames(80, 0.25));
-    ASSERT_TRUE(s_Harness->Step([&] { popup->Show(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { popup->ShowWithCallback(nullptr, [](System::Object*) {}); }));
     for (int frame = 0; frame < 240 && picture->get_LoadCount() == asked + 1; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
     EXPECT_EQ(asked + 2, picture->get_LoadCount());
@@ -1029,7 +1031,7 @@ TEST_F(DailyStartup, ACompletedChallengesPictureShowsItsDoneMarkWithoutTheCollec
         popup = Cobblecart::DailyChallengePopup::get_Instance();
         ASSERT_NE(nullptr, popup);
         popup->Close();
-        popup->Show();
+        popup->ShowWithCallback(nullptr, [](System::Object*) {});
     }));
     ASSERT_NE(nullptr, popup);
     Picture* picture = nullptr;
@@ -1059,6 +1061,43 @@ TEST_F(DailyStartup, ACompletedChallengesPictureShowsItsDoneMarkWithoutTheCollec
         popup->Close();
         manager->Generate();
     }));
+}
+
+// With every challenge done the board shows their markers alone, no pending one, and its
+// character keeps its first animation.
+TEST_F(DailyStartup, WithEveryChallengeDoneTheBoardShowsOnlyMarkersAndItsCharacterStaysIdle)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    Cobblecart::DailyChallengeBoard* board = menu->dailyPanel->get_activeSelf()
+                                                 ? Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard))
+                                                 : OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_NE(nullptr, board->character);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->Generate();
+        board->Rebuild();
+    }));
+    EXPECT_EQ(3, board->get_PendingCount()) << "a fresh set is open";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t slot = 0; slot < 3; ++slot)
+            manager->MarkCompleted(slot);
+        board->character->SetAnimation(0, System::String::New(Daily::IdleAnimationName), true);
+        board->Rebuild();
+    }));
+    EXPECT_EQ(3, board->get_MarkerCount());
+    EXPECT_EQ(0, board->get_PendingCount());
+    EXPECT_EQ(Daily::IdleAnimationName, Text(board->character->get_Current()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->Generate();
+        board->Rebuild();
+    }));
+    EXPECT_EQ(Daily::AttentionAnimationName, Text(board->character->get_Current())) << "open ones call it to attention";
 }
 
 // A board in a level: before the introduction was read it removes itself; after, a press hides
