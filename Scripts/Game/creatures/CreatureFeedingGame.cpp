@@ -192,7 +192,7 @@ void CreatureFeedingGame::Ctor()
 
 void CreatureFeedingGame::Initialize()
 {
-    if (GamePlatform::get_Current() != 0)
+    if (GamePlatform::get_Flag())
         rewardChance = platformRewardChance;
     if (ZizavEngine::Transform* holder = FeedChild(mouthRoot, FeedTexts::kMouthChild))
         mouth = GetComponentOf<FeedingMouth>(holder->get_gameObject());

@@ -13,6 +13,10 @@
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/credits/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsSection.h"
+#include "Scripts/Game/input/InputBlocker.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/text/Localization.h"
@@ -383,6 +387,150 @@ TEST_F(GameCreditsStartup, TheCreditsFrameLaysItsDrawnPiecesOutAroundTheRoll)
         }
     }));
     ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
+// A roll of its own from the data set's text and shadow: its sections go by their names in the
+// culture's order whatever their place under it, each line one unit under the last, named by
+// its whole text up to ten characters; the roll wraps at both ends, takes one drag sample's
+// movement as its speed, and its glide stops at the threshold.
+TEST_F(GameCreditsStartup, AOwnRollSortsItsSectionsByCultureNamesItsLinesWrapsAndGlidesToAStop)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::CreditsRoll* shipped = Roll();
+    ASSERT_NE(nullptr, shipped);
+    Cobblecart::CreditsSection* model = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Component*>* sections = shipped->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<Cobblecart::CreditsSection>(), true);
+        ASSERT_TRUE(sections != nullptr && sections->Length() > 0);
+        model = plat::do2rur::As<Cobblecart::CreditsSection>((*sections)[0]);
+    }));
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(0, Cobblecart::InputBlocker::get_BlockerCount());
+    s_Pointer = Cobblecart::PointerRecord {};
+
+    Cobblecart::CreditsRoll* roll = nullptr;
+    Cobblecart::CreditsSection* upper = nullptr;
+    Cobblecart::CreditsSection* lower = nullptr;
+    float lowerEnd = 0.0f, emptyEnd = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestRoll"));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {500.0f, 0.0f, 0.0f});
+        const auto section = [&](const char* name, const char* title, std::initializer_list<const char*> texts) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            object->get_transform()->SetParent(holder->get_transform(), false);
+            auto* made = Cobblecart::AddComponentTo<Cobblecart::CreditsSection>(object);
+            made->textPrefab = model->textPrefab;
+            made->shadowMaterial = model->shadowMaterial;
+            made->title = System::String::New(title);
+            made->titleCharacterSize = 0.25f;
+            made->lines = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(texts.size()));
+            std::int32_t i = 0;
+            for (const char* text : texts)
+                (*made->lines)[i++] = System::String::New(text);
+            return made;
+        };
+        // Ordinal order would put the capital first.
+        lower = section("Banana", "Lower", {"Ten chars!", "Eleven char"});
+        upper = section("apple", "Upper", {});
+        lower->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -40.0f, 0.0f});
+        roll = Cobblecart::AddComponentTo<Cobblecart::CreditsRoll>(holder);
+        roll->paused = true;
+        // On a section of its own, with no lines the next one starts half a unit under the title.
+        auto* alone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLoneSection"));
+        auto* lone = Cobblecart::AddComponentTo<Cobblecart::CreditsSection>(alone);
+        lone->textPrefab = model->textPrefab;
+        lone->shadowMaterial = model->shadowMaterial;
+        emptyEnd = lone->BuildSection(ZizavEngine::Vector3 {3.0f, 7.0f, 1.0f});
+        ZizavEngine::Object::Destroy(alone);
+
+        roll->BuildColumn();
+        lowerEnd = lower->BuildSection(ZizavEngine::Vector3 {0.0f, 7.0f, 0.0f});
+    }));
+    EXPECT_FLOAT_EQ(6.5f, emptyEnd);
+    EXPECT_FLOAT_EQ(4.5f, lowerEnd) << "two lines under the title and half a unit";
+    const auto child = [](Cobblecart::CreditsSection* section, const char* name) {
+        ZizavEngine::Transform* found = section->get_transform()->Find(System::String::New(name));
+        return IsAlive(found) ? found : nullptr;
+    };
+    ASSERT_NE(nullptr, child(upper, "Upper"));
+    ASSERT_NE(nullptr, child(lower, "Lower"));
+    EXPECT_FLOAT_EQ(0.0f, child(upper, "Upper")->get_localPosition().y) << "the culture puts apple first";
+    EXPECT_FLOAT_EQ(-2.5f, child(lower, "Lower")->get_localPosition().y);
+    ZizavEngine::Transform* ten = child(lower, "Ten chars!");
+    ZizavEngine::Transform* eleven = child(lower, "Eleven ch");
+    ASSERT_NE(nullptr, ten) << "ten characters name the line whole";
+    ASSERT_NE(nullptr, eleven) << "eleven are cut to nine";
+    EXPECT_NE(nullptr, child(lower, (std::string("Ten chars!") + Credits::kShadowNameSuffix).c_str()));
+    EXPECT_NE(nullptr, child(lower, (std::string("Eleven ch") + Credits::kShadowNameSuffix).c_str()));
+    EXPECT_FLOAT_EQ(-3.5f, ten->get_localPosition().y);
+    EXPECT_FLOAT_EQ(-4.5f, eleven->get_localPosition().y);
+    const float prefabSize = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(model->textPrefab)->get_characterSize();
+    ASSERT_NE(0.25f, prefabSize);
+    EXPECT_FLOAT_EQ(0.25f, Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(lower, "Lower")->get_gameObject())->get_characterSize());
+    EXPECT_FLOAT_EQ(prefabSize, Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ten->get_gameObject())->get_characterSize()) << "a plain line keeps the prefab's size";
+
+    // Driven by hand: the roll is paused between the steps, so its own updates leave it alone.
+    struct After
+    {
+        float y;
+        ZizavEngine::Vector3 velocity;
+        float dt;
+    };
+    const auto update = [&](float y, ZizavEngine::Vector3 velocity) {
+        After after {};
+        EXPECT_TRUE(s_Harness->Step([&] {
+            roll->paused = false;
+            roll->autoScroll = false;
+            roll->rollPosition.y = y;
+            roll->velocity = velocity;
+            roll->UpdateRoll();
+            roll->paused = true;
+            after = After {roll->get_transform()->get_localPosition().y, roll->velocity, ZizavEngine::Time::get_deltaTime()};
+        }));
+        return after;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        roll->paused = false;
+        roll->InitRoll();
+        roll->paused = true;
+    }));
+    EXPECT_FLOAT_EQ(Cobblecart::CreditsRoll::kStartY, roll->get_transform()->get_localPosition().y);
+    EXPECT_FLOAT_EQ(40.0f + Cobblecart::CreditsRoll::kExtraLength, roll->endY) << "the deepest section and the extra length";
+    EXPECT_FLOAT_EQ(roll->endY, update(24.9f, {}).y) << "dragged down past the start it shows its end";
+    EXPECT_FLOAT_EQ(Cobblecart::CreditsRoll::kStartY, update(roll->endY + 0.1f, {}).y) << "past its end it starts over";
+    EXPECT_FLOAT_EQ(30.0f, update(30.0f, ZizavEngine::Vector3 {0.0f, 0.01f, 0.0f}).y) << "at the threshold the glide has stopped";
+    const After glide = update(30.0f, ZizavEngine::Vector3 {0.0f, 2.0f, 0.0f});
+    ASSERT_GT(glide.dt, 0.0f);
+    EXPECT_NEAR(30.0f + 2.0f * glide.dt, glide.y, 1e-4f);
+    EXPECT_NEAR(2.0f * std::pow(0.925f, glide.dt * 60.0f), glide.velocity.y, 1e-4f);
+
+    // One sample spans no time: its movement is the speed; a second in the same frame adds to it.
+    ZizavEngine::Vector3 one {}, two {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        roll->AddDragSample(ZizavEngine::Vector3 {0.0f, 0.3f, 0.0f});
+        one = roll->velocity;
+        roll->AddDragSample(ZizavEngine::Vector3 {0.0f, 0.2f, 0.0f});
+        two = roll->velocity;
+    }));
+    EXPECT_FLOAT_EQ(0.3f, one.y);
+    EXPECT_FLOAT_EQ(0.5f, two.y);
+
+    // With no sections at all the end lies under the start: every frame wraps to the start.
+    Cobblecart::CreditsRoll* bare = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBareRoll"));
+        bare = Cobblecart::AddComponentTo<Cobblecart::CreditsRoll>(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_FLOAT_EQ(11.0f, bare->endY);
+    EXPECT_TRUE(bare->autoScroll);
+    EXPECT_FLOAT_EQ(Cobblecart::CreditsRoll::kStartY, bare->get_transform()->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(bare->get_gameObject());
+        ZizavEngine::Object::Destroy(roll->get_gameObject());
+    }));
 }
 
 // Escape (the device's back key) closes the credits as their close button does: the main

@@ -1,4 +1,5 @@
 #include "Scripts/Game/daily/ChallengePicture.h"
+#include "Scripts/Game/level/CoroutineRunner.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/rendering/Material.h"
@@ -234,7 +235,12 @@ void ChallengePicture::Load()
     if (!IsAlive(manager) || slot < 0 || slot >= manager->get_Count())
         return;
     SetState(kLoading);
-    StartCoroutine(LoadTimeout());
+    // On the shared runner: a picture hidden while it loads must still see its time run out, or
+    // it would stay busy for good once the answer never comes.
+    if (CoroutineRunner* runner = CoroutineRunner::get_Instance(); IsAlive(runner))
+        runner->StartCoroutine(LoadTimeout());
+    else
+        StartCoroutine(LoadTimeout());
     assetName = System::String::New(manager->get_Entries()[static_cast<std::size_t>(slot)].GetLongDescription().c_str());
     auto* names = plat::do2rur::NewArray<System::String*>(1);
     (*names)[0] = assetName;
@@ -318,7 +324,7 @@ plat::do2rur::Iterator ChallengePicture::LoadTimeout()
         co_yield nullptr;
         waited += ZizavEngine::Time::get_unscaledDeltaTime();
     }
-    if (state == kLoading)
+    if (IsAlive(this) && state == kLoading)
         SetState(kWaitingToRetry);
 }
 

@@ -71,10 +71,13 @@ public:
             const std::filesystem::path file = folder / (name + Manifest::Daily::kPictureSuffix);
             (*paths)[i] = System::String::New((name == lost ? folder / "missing.png" : file).string().c_str());
         }
-        loaded(target, names, paths);
+        if (!silent)
+            loaded(target, names, paths);
     }
     std::filesystem::path folder;
     std::string lost;
+    // Asked, it never answers.
+    bool silent = false;
     std::vector<std::string> requested;
 };
 
@@ -900,6 +903,201 @@ TEST_F(DailyStartup, OnlyTheFirstSlotsCompletionRaisesTheFirstCompletionFlagAndT
         DailyChallengeManager::SetFirstCompletionFlag(keptFlag);
         manager->Generate();
     }));
+}
+
+// A completed challenge's slot shows none of its states (no video offer, no loading, no play
+// button, no hidden look), yet its description is written.
+TEST_F(DailyStartup, ACompletedChallengesSlotHidesEveryStateAndStillShowsItsDescription)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Close();
+        // A fresh set, so that no slot was seen or completed before.
+        manager->Generate();
+    }));
+    ASSERT_NE(nullptr, popup);
+    Cobblecart::DailyChallengeSlot* slot = PopupSlots(popup)[2];
+    ASSERT_NE(nullptr, slot);
+    ASSERT_NE(nullptr, slot->descriptionLabel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::GameObject* state : {slot->watchButton, slot->hiddenObject, slot->loadingObject, slot->challengeObject})
+            if (IsAlive(state))
+                state->SetActive(true);
+        slot->descriptionLabel->set_text(System::String::New(""));
+        manager->MarkCompleted(2);
+        slot->Refresh();
+    }));
+    for (ZizavEngine::GameObject* state : {slot->watchButton, slot->hiddenObject, slot->loadingObject, slot->challengeObject})
+        if (IsAlive(state))
+            EXPECT_FALSE(state->get_activeSelf()) << Text(state->get_name());
+    const std::string description = manager->get_Entries()[2].GetDescription();
+    ASSERT_FALSE(description.empty());
+    EXPECT_EQ(description, Text(slot->descriptionLabel->get_text()));
+    EXPECT_FALSE(manager->IsSeen(2)) << "a completed slot is not marked seen by its refresh";
+    ASSERT_TRUE(s_Harness->Step([&] { manager->Generate(); }));
+}
+
+// A picture whose download never answers shows its idle look after 15 seconds of real time and
+// asks again 5 seconds later; hidden while it waits, its time still runs out, so that shown
+// again it asks once more instead of waiting for good.
+TEST_F(DailyStartup, APictureWhoseDownloadNeverAnswersAsksAgainAfterItsTimeAlsoWhenHiddenMeanwhile)
+{
+    DailyPictureService pictures;
+    pictures.silent = true;
+    struct LoaderScope
+    {
+        explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
+    } loaderScope(&pictures);
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Close();
+        // Shown without the notification prompt's chance: a prompt left up would hold the
+        // menu's taps in the tests after.
+        popup->ShowWithCallback(nullptr, [](System::Object*) {});
+    }));
+    ASSERT_NE(nullptr, popup);
+    Cobblecart::ChallengePicture* picture = nullptr;
+    using Picture = Cobblecart::ChallengePicture;
+    for (int frame = 0; frame < 240 && !(picture != nullptr && picture->get_State() == Picture::kLoading); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        picture = Picture::PictureOf(0);
+    }
+    ASSERT_NE(nullptr, picture);
+    ASSERT_EQ(Picture::kLoading, picture->get_State());
+    const std::int32_t asked = picture->get_LoadCount();
+    // A press while it loads does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { picture->OnPressed(); }));
+    ASSERT_TRUE(s_Harness->Frames(2, 0.25));
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+    EXPECT_EQ(asked, picture->get_LoadCount());
+    EXPECT_TRUE(picture->loadingObject->get_activeSelf()) << "still the loading look";
+    EXPECT_FALSE(picture->errorObject->get_activeSelf());
+    // Just short of its time it still loads; past it, the idle look; five seconds on, a new ask.
+    ASSERT_TRUE(s_Harness->Frames(56, 0.25));
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+    ASSERT_TRUE(s_Harness->Frames(4, 0.25));
+    EXPECT_EQ(Picture::kWaitingToRetry, picture->get_State());
+    EXPECT_EQ(asked, picture->get_LoadCount());
+    ASSERT_TRUE(s_Harness->Frames(22, 0.25));
+    EXPECT_EQ(asked + 1, picture->get_LoadCount());
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+
+    // Hidden while it loads, for longer than its time: shown again, it asks again.
+    ASSERT_TRUE(s_Harness->Step([&] { popup->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(80, 0.25));
+    ASSERT_TRUE(s_Harness->Step([&] { popup->ShowWithCallback(nullptr, [](System::Object*) {}); }));
+    for (int frame = 0; frame < 240 && picture->get_LoadCount() == asked + 1; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(asked + 2, picture->get_LoadCount());
+    EXPECT_EQ(Picture::kLoading, picture->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup->Close();
+        Cobblecart::GameServices::set_ContentLoader(nullptr);
+    }));
+    // Its waiting ends with no loader left to ask.
+    ASSERT_TRUE(s_Harness->Frames(90, 0.25));
+}
+
+// A shown picture's press only applies its shown look again: once its challenge is completed
+// that look carries the done mark and the material's completed value, and no collectible over it.
+TEST_F(DailyStartup, ACompletedChallengesPictureShowsItsDoneMarkWithoutTheCollectibleOnItsNextShownLook)
+{
+    DailyPictureService pictures;
+    pictures.folder = *s_Bundle / "Data" / Manifest::Daily::kPictureFolder;
+    struct LoaderScope
+    {
+        explicit LoaderScope(Cobblecart::Assets* loader) { Cobblecart::GameServices::set_ContentLoader(loader); }
+        ~LoaderScope() { Cobblecart::GameServices::set_ContentLoader(nullptr); }
+    } loaderScope(&pictures);
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    using Picture = Cobblecart::ChallengePicture;
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->Generate();
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Close();
+        popup->ShowWithCallback(nullptr, [](System::Object*) {});
+    }));
+    ASSERT_NE(nullptr, popup);
+    Picture* picture = nullptr;
+    for (int frame = 0; frame < 240 && !(picture != nullptr && picture->get_State() == Picture::kShown); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+        picture = Picture::PictureOf(0);
+    }
+    ASSERT_NE(nullptr, picture);
+    ASSERT_EQ(Picture::kShown, picture->get_State());
+    ZizavEngine::GameObject* overlay = picture->get_Overlay();
+    ASSERT_TRUE(IsAlive(overlay)) << "an open challenge shows its collectible";
+    EXPECT_FALSE(picture->completedMark->get_activeSelf());
+    const std::int32_t asked = picture->get_LoadCount();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->MarkCompleted(0);
+        picture->OnPressed();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Picture::kShown, picture->get_State());
+    EXPECT_EQ(asked, picture->get_LoadCount()) << "no new download";
+    EXPECT_TRUE(picture->completedMark->get_activeSelf());
+    EXPECT_FALSE(IsAlive(overlay));
+    EXPECT_FALSE(IsAlive(picture->get_Overlay()));
+    EXPECT_FLOAT_EQ(1.0f, Picture::MaterialOf(0)->GetFloat(System::String::New(Picture::CompletedPropertyName)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup->Close();
+        manager->Generate();
+    }));
+}
+
+// With every challenge done the board shows their markers alone, no pending one, and its
+// character keeps its first animation.
+TEST_F(DailyStartup, WithEveryChallengeDoneTheBoardShowsOnlyMarkersAndItsCharacterStaysIdle)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    Cobblecart::DailyChallengeBoard* board = menu->dailyPanel->get_activeSelf()
+                                                 ? Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard))
+                                                 : OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(WaitForCheck(board));
+    ASSERT_FALSE(board->get_Unavailable());
+    ASSERT_NE(nullptr, board->character);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->Generate();
+        board->Rebuild();
+    }));
+    EXPECT_EQ(3, board->get_PendingCount()) << "a fresh set is open";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t slot = 0; slot < 3; ++slot)
+            manager->MarkCompleted(slot);
+        board->character->SetAnimation(0, System::String::New(Daily::IdleAnimationName), true);
+        board->Rebuild();
+    }));
+    EXPECT_EQ(3, board->get_MarkerCount());
+    EXPECT_EQ(0, board->get_PendingCount());
+    EXPECT_EQ(Daily::IdleAnimationName, Text(board->character->get_Current()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        manager->Generate();
+        board->Rebuild();
+    }));
+    EXPECT_EQ(Daily::AttentionAnimationName, Text(board->character->get_Current())) << "open ones call it to attention";
 }
 
 // A board in a level: before the introduction was read it removes itself; after, a press hides

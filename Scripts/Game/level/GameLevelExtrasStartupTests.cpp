@@ -522,6 +522,50 @@ TEST_F(GameLevelExtrasStartup, PausingALevelShowsItsFramedAdUnlessAnotherDialogI
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// Paused in a run the level shows its framed ad as it does paused while building; running, it
+// shows none.
+TEST_F(GameLevelExtrasStartup, PausingALevelsRunShowsItsFramedAdAndTheRunItselfShowsNone)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    struct FramedAds
+    {
+        Cobblecart::LocalAdsService service;
+        bool flag = false;
+        ~FramedAds()
+        {
+            Cobblecart::AdPlacements::set_Service(nullptr);
+            Cobblecart::GameConfig::get_Settings()->Flag1 = flag;
+        }
+    } installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    const std::string framed = Cobblecart::AdPlacements::kFramed;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        installed.flag = Cobblecart::GameConfig::get_Settings()->Flag1;
+        Cobblecart::GameConfig::get_Settings()->Flag1 = true;
+    }));
+    ASSERT_TRUE(StartRun(level));
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(Cobblecart::LevelAdPlacement::CanShowAd()) << "running";
+        service.ReportState(framed, Cobblecart::kAdReady);
+    }));
+    EXPECT_TRUE(service.shown.empty());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPause}); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
+    auto* ad = plat::do2rur::As<Cobblecart::LevelAdPlacement>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::LevelAdPlacement>()));
+    ASSERT_NE(nullptr, ad);
+    EXPECT_FALSE(ad->showPending);
+    EXPECT_EQ((std::vector<std::string> {framed}), service.shown);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandResume}); }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(Cobblecart::kAdUnavailable, service.Find(framed)->state) << "hidden with the pause";
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
 TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsItAtItsAspectWithOneImpression)
 {
     ASSERT_TRUE(BackToMenu(*s_Harness));

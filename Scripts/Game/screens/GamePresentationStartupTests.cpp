@@ -573,6 +573,58 @@ TEST_F(GamePresentationStartup, FallingDebrisKeepsItsLaunchSpeedSinksBySquaredSt
     EXPECT_NEAR(801.0f, x, 0.1f);
 }
 
+// No time to live: the first update still moves it one step (sinking even at rest) before it
+// goes. Launched again while flying, its time starts over with the new speed and spin.
+TEST_F(GamePresentationStartup, FallingDebrisWithNoTimeLeftMovesOneStepThenGoesAndALaunchAgainStartsItsTimeOver)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    const auto make = [](const char* name) {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        holder->get_transform()->set_position(ZizavEngine::Vector3 {800.0f, 400.0f, 0.0f});
+        return Cobblecart::AddComponentTo<Cobblecart::FallingDebris>(holder);
+    };
+    Cobblecart::FallingDebris* spent = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        spent = make("TestSpentDebris");
+        holder = spent->get_gameObject();
+        spent->Launch(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const float dt = ZizavEngine::Time::get_deltaTime();
+        ASSERT_GT(dt, 0.0f);
+        spent->UpdateDebris();
+        const ZizavEngine::Vector3 at = holder->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(800.0f, at.x);
+        EXPECT_NEAR(400.0f - 9.81f * dt * dt, at.y, 1e-4f) << "at rest it still sinks";
+        EXPECT_LE(spent->lifetime, 0.0f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(holder));
+
+    Cobblecart::FallingDebris* debris = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        debris = make("TestRelaunchedDebris");
+        holder = debris->get_gameObject();
+        debris->Launch(ZizavEngine::Vector3 {2.0f, 0.0f, 0.0f}, 90.0f, 0.2f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(IsAlive(holder));
+    ASSERT_TRUE(s_Harness->Step([&] { debris->Launch(ZizavEngine::Vector3 {0.0f, 3.0f, 0.0f}, -45.0f, 0.6f); }));
+    EXPECT_FLOAT_EQ(0.0f, debris->velocity.x);
+    EXPECT_FLOAT_EQ(3.0f, debris->velocity.y);
+    EXPECT_FLOAT_EQ(-45.0f, debris->spinSpeed);
+    EXPECT_FLOAT_EQ(0.6f, debris->lifetime);
+    float lived = 0.0f;
+    while (IsAlive(holder) && lived < 2.0f)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { lived += ZizavEngine::Time::get_deltaTime(); }));
+    }
+    EXPECT_FALSE(IsAlive(holder));
+    EXPECT_GT(lived, 0.5f) << "its time started over at the second launch";
+}
+
 TEST_F(GamePresentationStartup, TheBusySpinnerShowsWhileABusyPeriodIsOpenAndSpinsItsTarget)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));

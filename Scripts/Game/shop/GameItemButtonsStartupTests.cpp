@@ -39,6 +39,7 @@
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/shop/ItemKind.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/shop/StoreItems.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/CountdownLabel.h"
@@ -708,6 +709,22 @@ TEST_F(GameItemButtonsStartup, WithTwoItemDialogsUpTheMachineTakesTapsOnlyOnceBo
     EXPECT_TRUE(machine->get_IsInteractionBlocked()) << "the second dialog is still up";
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(second->get_gameObject()); }));
     EXPECT_FALSE(machine->get_IsInteractionBlocked());
+}
+
+// Other dialogs send the player to the shop through the item dialog: its panel opens over the level.
+TEST_F(GameItemButtonsStartup, TheItemDialogsShopCallOpensTheShopPanelOverTheLevel)
+{
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_FALSE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ItemInfoDialog::OpenShop(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(GameItemButtonsStartup, OneTextGoesToEveryTextMeshUnderTheRootInactiveOnesToo)
