@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,25 @@ TEST_F(SpriteTests, ASpriteRoundTripsThroughTheBinaryAndTheCheckedReader)
         EXPECT_EQ(4u, rd.GetGeometryRef().vertexData.GetVertexCount());
         EXPECT_TRUE(rd.IsVerticesDirty());
     }
+}
+
+TEST_F(SpriteTests, ACopiedSpriteRegeneratesItsRenderDataWhileTheSourceKeepsItsOwn)
+{
+    Texture2D& texture = MakeOpaqueTexture(32, 32);
+    Sprite& source = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    Sprite& copy = MakeSprite(&texture, Rectf(0, 0, 8, 8));
+    for (Sprite* sprite : {&source, &copy})
+    {
+        ASSERT_TRUE(sprite->PrepareRenderData(1));
+        ASSERT_TRUE(sprite->IsRenderDataReady());
+    }
+    CopyObjectFields(source, copy);
+    EXPECT_EQ(16.0f, copy.GetRect().width);
+    EXPECT_TRUE(copy.GetRenderData().IsVerticesDirty());
+    EXPECT_TRUE(copy.GetRenderData().IsUploadDirty());
+    EXPECT_FALSE(copy.IsRenderDataReady());
+    EXPECT_FALSE(source.GetRenderData().IsVerticesDirty());
+    EXPECT_TRUE(source.IsRenderDataReady());
 }
 
 TEST_F(SpriteTests, ThePolygonOutlineIsTheMeshBoundary)
