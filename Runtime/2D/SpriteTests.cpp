@@ -220,6 +220,36 @@ TEST_F(SpriteTests, TracedOutlineIsInUnitsAroundThePivot)
     }
 }
 
+TEST_F(SpriteTests, APolygonFromATracedSpriteIsGrownByOnePixelWhateverTheSpritesOwnExtrude)
+{
+    Texture2D& texture = MakeTexture(32, 32, [](int x, int y) {
+        const bool inside = x >= 12 && x < 20 && y >= 12 && y < 20;
+        return ColorRGBA32(255, 255, 255, inside ? 255 : 0);
+    });
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 32, 32), 8.0f);
+    SpriteOutline expected;
+    sprite.GeneratePhysicsShape(0.25f, 200, true, expected, 0);
+    sprite.SetExtrude(8);
+    SpriteOutline grown;
+    sprite.GeneratePhysicsShape(0.25f, 200, true, grown, -1);
+    ASSERT_EQ(1u, expected.size());
+    ASSERT_EQ(1u, grown.size());
+    float expectedReach = 0, grownReach = 0;
+    for (const Vector2f& p : expected[0])
+        expectedReach = std::max(expectedReach, std::fabs(p.x));
+    for (const Vector2f& p : grown[0])
+        grownReach = std::max(grownReach, std::fabs(p.x));
+    // The sprite's own extrude would grow the outline by seven more pixels on each side.
+    ASSERT_GT(grownReach, expectedReach + 0.5f);
+
+    Polygon2D polygon;
+    polygon.GenerateFromSprite(sprite, Vector2f(0, 0), 0.25f, 200, true);
+    ASSERT_EQ(1u, polygon.GetPathCount());
+    ASSERT_EQ(expected[0].size(), polygon.GetPath(0).size());
+    for (size_t i = 0; i < expected[0].size(); ++i)
+        EXPECT_EQ(expected[0][i], polygon.GetPath(0)[i]) << i;
+}
+
 TEST_F(SpriteTests, AnUnreadableTextureGivesAnEmptyOutlineAndTheError)
 {
     Texture2D& texture = MakeOpaqueTexture(8, 8);
