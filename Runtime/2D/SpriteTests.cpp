@@ -250,6 +250,39 @@ TEST_F(SpriteTests, APolygonFromATracedSpriteIsGrownByOnePixelWhateverTheSprites
         EXPECT_EQ(expected[0][i], polygon.GetPath(0)[i]) << i;
 }
 
+TEST_F(SpriteTests, TracingGrowsTheOutlineByOneToThirtyTwoPixelsAndSimplifiesItByTheDetail)
+{
+    // A disc of radius 6 in the middle of a transparent 96 x 96 texture.
+    Texture2D& texture = MakeTexture(96, 96, [](int x, int y) {
+        const float dx = float(x) - 47.5f, dy = float(y) - 47.5f;
+        return ColorRGBA32(255, 255, 255, dx * dx + dy * dy <= 36.0f ? 255 : 0);
+    });
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 96, 96), 1.0f);
+    const auto trace = [&](float detail, int extrude) {
+        SpriteOutline outline;
+        sprite.GeneratePhysicsShape(detail, 200, true, outline, extrude);
+        std::vector<std::vector<Vector2f>> paths;
+        for (const dynamic_array<Vector2f>& path : outline)
+            paths.emplace_back(path.begin(), path.end());
+        return paths;
+    };
+    struct Case
+    {
+        float detailA;
+        int extrudeA;
+        float detailB;
+        int extrudeB;
+        bool same;
+    } cases[] = {{1.0f, 0, 1.0f, 1, true}, {1.0f, 0, 1.0f, 2, false}, {1.0f, 40, 1.0f, 32, true}, {1.0f, 31, 1.0f, 32, false},
+        {1.0f, 1, 0.25f, 1, false}};
+    for (const Case& c : cases)
+    {
+        const std::vector<std::vector<Vector2f>> a = trace(c.detailA, c.extrudeA);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(c.same, a == trace(c.detailB, c.extrudeB)) << c.detailA << "/" << c.extrudeA << " against " << c.detailB << "/" << c.extrudeB;
+    }
+}
+
 TEST_F(SpriteTests, AnUnreadableTextureGivesAnEmptyOutlineAndTheError)
 {
     Texture2D& texture = MakeOpaqueTexture(8, 8);
