@@ -5,7 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/Logging/Console.h"
 
-void ScreenManagerIPhone::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
+void ScreenManagerIPhone::RequestResolution(int width, int height, int fullScreen, int refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
     GetScreenManagerIPhoneState().RequestSize(width, height);

@@ -8,7 +8,7 @@
 class ScreenManagerIPhone : public ScreenManager
 {
 public:
-    void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override;
+    void RequestResolution(int width, int height, int fullScreen, int refreshRate) override;
     bool SetResolutionImmediate(int, int, bool, int) override { return true; }
     Resolution GetCurrentResolution() const override;
     int GetSleepTimeout() const override;

@@ -95,6 +95,7 @@ public:
     void SetAtlasTags(const std::vector<EngineString>& tags);
     const dynamic_array<EngineString>& GetAtlasTags() const { return m_AtlasTags; }
     void SetIsPolygon(bool polygon) { m_IsPolygon = polygon; }
+    void SetExtrude(uint32_t extrude) { m_Extrude = extrude; }
     // A rectangle of two triangles over the whole sprite rect, in units around the pivot.
     void GenerateRectMesh();
 

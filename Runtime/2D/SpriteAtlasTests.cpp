@@ -69,17 +69,18 @@ protected:
         ASSERT_NE(nullptr, GetSpriteAtlasManager());
         GetSpriteAtlasManager()->SetScriptHooks(SpriteAtlasManager::ScriptHooks {&RecordAtlasRequest, &RecordAtlasRegistered});
     }
-    Sprite& MakeTaggedSprite(std::vector<EngineString> tags, int64_t key)
+    Sprite& MakeTaggedSprite(std::vector<EngineString> tags, int64_t key, Texture2D* texture = nullptr, int loadMode = 0)
     {
         Sprite& sprite = *CreateObjectOfType<Sprite>();
         sprite.SetName("Tagged");
         sprite.Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 16.0f, Vector4f(0, 0, 0, 0));
         sprite.GenerateRectMesh();
+        sprite.SetTexture(texture);
         SpriteRenderDataKey renderKey;
         renderKey.second = key;
         sprite.SetRenderDataKey(renderKey);
         sprite.SetAtlasTags(tags);
-        sprite.OnLoaded(0);
+        sprite.OnLoaded(loadMode);
         return sprite;
     }
     SpriteAtlas& MakeAtlas(const char* tag, Texture2D& texture, std::vector<int64_t> keys)
@@ -144,6 +145,32 @@ TEST_F(SpriteAtlasTests, AnAtlasDestroyedWhileItsSpritesBindIsNotAnnounced)
     // The other sprite found its atlas gone and waits for another one.
     EXPECT_EQ(1u, GetSpriteAtlasManager()->GetPendingSpriteCount("parts"));
     EXPECT_FALSE(b.GetRenderData().IsPacked());
+}
+
+TEST_F(SpriteAtlasTests, ALoadWithoutLookupFindsNoAtlasButBindsTheOneAlreadyStored)
+{
+    Texture2D& own = MakeOpaqueTexture(16, 16);
+    Texture2D& packed = MakeOpaqueTexture(64, 64);
+    SpriteAtlas& atlas = MakeAtlas("parts", packed, {1, 2});
+    GetSpriteAtlasManager()->Register(atlas.GetInstanceID());
+
+    Sprite& unbound = MakeTaggedSprite({EngineString("parts")}, 1, &own, 4);
+    EXPECT_EQ(0, unbound.GetSpriteAtlasID());
+    EXPECT_EQ(own.GetInstanceID(), unbound.GetRenderData().texture.GetInstanceID());
+    EXPECT_FALSE(unbound.GetRenderData().IsPacked());
+    EXPECT_EQ(0u, GetSpriteAtlasManager()->GetPendingSpriteCount("parts"));
+
+    Sprite& stored = MakeTaggedSprite({}, 2, &own, 4);
+    stored.SetSpriteAtlas(atlas.GetInstanceID());
+    SpriteRenderData& rd = stored.GetRenderData();
+    rd.texture = &own;
+    rd.textureRect = Rectf(0, 0, 16, 16);
+    rd.settingsRaw = 0;
+    stored.OnLoaded(4);
+    EXPECT_EQ(atlas.GetInstanceID(), stored.GetSpriteAtlasID());
+    EXPECT_EQ(packed.GetInstanceID(), rd.texture.GetInstanceID());
+    EXPECT_EQ(32.0f, rd.textureRect.x);
+    EXPECT_TRUE(rd.IsPacked());
 }
 
 TEST_F(SpriteAtlasTests, SpritesWithoutTagsQueueNothing)

@@ -182,7 +182,7 @@ void Polygon2D::GenerateFromSprite(Sprite& sprite, const Vector2f& offset, float
     const SpriteOutline* outlines = &sprite.GetPhysicsShape();
     if (outlines->empty())
     {
-        sprite.GeneratePhysicsShape(detail, alphaTolerance, holeDetection, traced, -1);
+        sprite.GeneratePhysicsShape(detail, alphaTolerance, holeDetection, traced, 0);
         outlines = &traced;
     }
     SetPathCount(static_cast<unsigned>(outlines->size()));

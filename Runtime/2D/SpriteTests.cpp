@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,25 @@ TEST_F(SpriteTests, ASpriteRoundTripsThroughTheBinaryAndTheCheckedReader)
     }
 }
 
+TEST_F(SpriteTests, ACopiedSpriteRegeneratesItsRenderDataWhileTheSourceKeepsItsOwn)
+{
+    Texture2D& texture = MakeOpaqueTexture(32, 32);
+    Sprite& source = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    Sprite& copy = MakeSprite(&texture, Rectf(0, 0, 8, 8));
+    for (Sprite* sprite : {&source, &copy})
+    {
+        ASSERT_TRUE(sprite->PrepareRenderData(1));
+        ASSERT_TRUE(sprite->IsRenderDataReady());
+    }
+    CopyObjectFields(source, copy);
+    EXPECT_EQ(16.0f, copy.GetRect().width);
+    EXPECT_TRUE(copy.GetRenderData().IsVerticesDirty());
+    EXPECT_TRUE(copy.GetRenderData().IsUploadDirty());
+    EXPECT_FALSE(copy.IsRenderDataReady());
+    EXPECT_FALSE(source.GetRenderData().IsVerticesDirty());
+    EXPECT_TRUE(source.IsRenderDataReady());
+}
+
 TEST_F(SpriteTests, ThePolygonOutlineIsTheMeshBoundary)
 {
     Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 100, 100));
@@ -197,6 +217,69 @@ TEST_F(SpriteTests, TracedOutlineIsInUnitsAroundThePivot)
         EXPECT_LE(std::fabs(p.x), 0.75f) << p.x;
         EXPECT_LE(std::fabs(p.y), 0.75f) << p.y;
         EXPECT_GE(std::max(std::fabs(p.x), std::fabs(p.y)), 0.25f);
+    }
+}
+
+TEST_F(SpriteTests, APolygonFromATracedSpriteIsGrownByOnePixelWhateverTheSpritesOwnExtrude)
+{
+    Texture2D& texture = MakeTexture(32, 32, [](int x, int y) {
+        const bool inside = x >= 12 && x < 20 && y >= 12 && y < 20;
+        return ColorRGBA32(255, 255, 255, inside ? 255 : 0);
+    });
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 32, 32), 8.0f);
+    SpriteOutline expected;
+    sprite.GeneratePhysicsShape(0.25f, 200, true, expected, 0);
+    sprite.SetExtrude(8);
+    SpriteOutline grown;
+    sprite.GeneratePhysicsShape(0.25f, 200, true, grown, -1);
+    ASSERT_EQ(1u, expected.size());
+    ASSERT_EQ(1u, grown.size());
+    float expectedReach = 0, grownReach = 0;
+    for (const Vector2f& p : expected[0])
+        expectedReach = std::max(expectedReach, std::fabs(p.x));
+    for (const Vector2f& p : grown[0])
+        grownReach = std::max(grownReach, std::fabs(p.x));
+    // The sprite's own extrude would grow the outline by seven more pixels on each side.
+    ASSERT_GT(grownReach, expectedReach + 0.5f);
+
+    Polygon2D polygon;
+    polygon.GenerateFromSprite(sprite, Vector2f(0, 0), 0.25f, 200, true);
+    ASSERT_EQ(1u, polygon.GetPathCount());
+    ASSERT_EQ(expected[0].size(), polygon.GetPath(0).size());
+    for (size_t i = 0; i < expected[0].size(); ++i)
+        EXPECT_EQ(expected[0][i], polygon.GetPath(0)[i]) << i;
+}
+
+TEST_F(SpriteTests, TracingGrowsTheOutlineByOneToThirtyTwoPixelsAndSimplifiesItByTheDetail)
+{
+    // A disc of radius 6 in the middle of a transparent 96 x 96 texture.
+    Texture2D& texture = MakeTexture(96, 96, [](int x, int y) {
+        const float dx = float(x) - 47.5f, dy = float(y) - 47.5f;
+        return ColorRGBA32(255, 255, 255, dx * dx + dy * dy <= 36.0f ? 255 : 0);
+    });
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 96, 96), 1.0f);
+    const auto trace = [&](float detail, int extrude) {
+        SpriteOutline outline;
+        sprite.GeneratePhysicsShape(detail, 200, true, outline, extrude);
+        std::vector<std::vector<Vector2f>> paths;
+        for (const dynamic_array<Vector2f>& path : outline)
+            paths.emplace_back(path.begin(), path.end());
+        return paths;
+    };
+    struct Case
+    {
+        float detailA;
+        int extrudeA;
+        float detailB;
+        int extrudeB;
+        bool same;
+    } cases[] = {{1.0f, 0, 1.0f, 1, true}, {1.0f, 0, 1.0f, 2, false}, {1.0f, 40, 1.0f, 32, true}, {1.0f, 31, 1.0f, 32, false},
+        {1.0f, 1, 0.25f, 1, false}};
+    for (const Case& c : cases)
+    {
+        const std::vector<std::vector<Vector2f>> a = trace(c.detailA, c.extrudeA);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(c.same, a == trace(c.detailB, c.extrudeB)) << c.detailA << "/" << c.extrudeA << " against " << c.detailB << "/" << c.extrudeB;
     }
 }
 

@@ -89,8 +89,15 @@ TEST_F(BillboardCameraStateTests, RestoreWritesBackWhatTheShadowViewChanged)
 
     BillboardCameraState state;
     state.Save(keywords, params);
+    // Without a camera set up, a restore writes nothing back: what changed since stays.
+    params.dirty = 0;
+    params.vectors[paramsIndex].y = 42.0f;
+    keywords.Disable(keyword);
     state.Restore();
-    EXPECT_TRUE(keywords.IsEnabled(keyword)) << "nothing changed, nothing written";
+    EXPECT_FALSE(keywords.IsEnabled(keyword));
+    EXPECT_EQ(42.0f, params.vectors[paramsIndex].y);
+    EXPECT_EQ(0, params.dirty);
+    keywords.Enable(keyword);
     state.SetupCamera(false, CameraLooking(Vector3f(1, 0, 0), Vector3f(0, 0, -1)), Vector3f(9, 9, 9));
     EXPECT_FALSE(keywords.IsEnabled(keyword));
     EXPECT_EQ(9.0f, params.vectors[paramsIndex].x);

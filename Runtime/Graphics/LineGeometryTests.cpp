@@ -139,6 +139,26 @@ TEST_F(LineGeometryTests, PointTextureModesCountPoints)
     EXPECT_NEAR(1.0f / 3.0f, spread[2].u, 1e-6f);
 }
 
+TEST_F(LineGeometryTests, LengthTextureModesFollowTheDistanceTravelled)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<float> u;
+    } cases[] = {{1, {0, 1, 5, 6}}, {0, {0, 1.0f / 6.0f, 5.0f / 6.0f, 1}}};
+    for (const Case& c : cases)
+    {
+        parameters.textureMode = c.mode;
+        const std::vector<LineVertex> vertices = Build({{0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {6, 0, 0}});
+        ASSERT_EQ(8u, vertices.size());
+        for (size_t point = 0; point < 4; ++point)
+        {
+            EXPECT_NEAR(c.u[point], vertices[point * 2].u, 1e-5f) << c.mode << " " << point;
+            EXPECT_EQ(vertices[point * 2].u, vertices[point * 2 + 1].u);
+        }
+    }
+}
+
 TEST_F(LineGeometryTests, RepeatedPointsTakeTheNextDirectionAndStayFinite)
 {
     LineBuildScratch scratch;

@@ -8,11 +8,11 @@ namespace
 ScreenManager* s_ScreenManager = nullptr;
 }
 
-void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
+void ScreenManager::RequestResolution(int width, int height, int fullScreen, int refreshRate)
 {
     m_PendingWidth = width;
     m_PendingHeight = height;
-    m_PendingFullScreen = fullScreen ? 1 : 0;
+    m_PendingFullScreen = fullScreen;
     m_PendingRefreshRate = refreshRate;
 }
 

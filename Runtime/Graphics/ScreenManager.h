@@ -25,8 +25,9 @@ public:
     ScreenManager& operator=(const ScreenManager&) = delete;
     virtual ~ScreenManager();
 
-    // Records the request as pending; -1 marks a value that was not given.
-    virtual void RequestResolution(int width, int height, bool fullScreen, int refreshRate);
+    // Records the request as pending; -1 marks a value that was not given (fullScreen 1 asks
+    // for full screen, any other given value for a window).
+    virtual void RequestResolution(int width, int height, int fullScreen, int refreshRate);
     // Applies a pending request (missing values from the current state); true when one was.
     virtual bool ApplyPendingResolution();
     // The base changes nothing.

@@ -51,6 +51,25 @@ TEST(ScreenManager, MissingPendingValuesComeFromTheCurrentState)
     EXPECT_EQ(30, screen.GetPendingRefreshRate());
 }
 
+TEST(ScreenManager, ARequestAppliesItsGivenValuesAndTheCurrentOnesForTheRest)
+{
+    struct Case
+    {
+        std::array<int, 4> request;
+        std::vector<std::vector<int>> applied;
+    } cases[] = {{{-1, -1, -1, -1}, {}}, {{640, -1, -1, -1}, {{640, 200, 0, 30}}}, {{-1, -1, 1, -1}, {{320, 200, 1, 30}}},
+        {{-1, 100, 0, 50}, {{320, 100, 0, 50}}}};
+    for (const Case& c : cases)
+    {
+        TestScreen screen;
+        screen.RequestResolution(c.request[0], c.request[1], c.request[2], c.request[3]);
+        EXPECT_EQ(!c.applied.empty(), screen.ApplyPendingResolution());
+        EXPECT_EQ(c.applied, screen.applied) << c.request[0] << "," << c.request[1] << "," << c.request[2];
+        EXPECT_EQ((std::vector<int> {-1, -1, -1, -1}),
+            (std::vector<int> {screen.GetPendingWidth(), screen.GetPendingHeight(), screen.GetPendingFullScreen(), screen.GetPendingRefreshRate()}));
+    }
+}
+
 TEST(ScreenManager, TheCursorIsInsideOnlyWithinTheScreen)
 {
     TestScreen screen;

@@ -152,6 +152,16 @@ const ConversionCase kConversions[] = {
     {4, B({0xFF, 0x40, 0x08, 0x80}), 18, F({1.0f})},
     {7, W({0xFA01}), 17, W({0x3C00, 0x3414, 0x2804, 0x3C00})},
     {20, F({1.0f, 0.5f, 0.0f, 1.0f}), 7, W({0xFC00})},
+    // The kernels' own corner values.
+    {7, W({0xFFFF}), 5, B({0xFF, 0xFF, 0xFF, 0xFF})},
+    {1001, B({8}), 7, W({0x0841})},
+    {1001, B({255}), 2, W({0xFFFF})},
+    {5, B({0xFF, 0xFF, 0xFF, 0xFF}), 1001, B({254})},
+    {5, B({0xFF, 0x00, 0x00, 0x00}), 1001, B({0})},
+    {1002, W({0x7FFF}), 4, B({0xFF, 0xFF, 0xFF, 0x00})},
+    {1002, W({0x8000}), 4, B({0x00, 0x00, 0x00, 0xFF})},
+    {5, B({1, 2, 3, 4}), 4, B({2, 3, 4, 1})},
+    {16, W({0x3C00, 0x0000}), 6, F({1.0f, 1.0f, 0.0f, 1.0f})},
 };
 
 class ConversionTableTests : public ImageBlitterTests, public ::testing::WithParamInterface<ConversionCase>

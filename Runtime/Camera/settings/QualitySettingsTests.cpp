@@ -50,7 +50,7 @@ protected:
 class CountingScreen : public ScreenManager
 {
 public:
-    void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override
+    void RequestResolution(int width, int height, int fullScreen, int refreshRate) override
     {
         ++requests;
         ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);

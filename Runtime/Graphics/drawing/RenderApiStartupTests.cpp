@@ -21,6 +21,7 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Runtime/Nubo/TextAsset.h"
 #include "Scripts/Engine/rendering/SpriteAtlasManager.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Platform/UI/Application.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Camera/settings/RenderSettings.h"
@@ -409,6 +410,33 @@ void ProbeAtlasRequest(plat::testing::LifecycleHarness& harness, ::Garage::Rende
     EXPECT_EQ(32.0f, tagged->GetRenderData().textureRect.x);
     EXPECT_FALSE(Logged(log, "wasn't listened to"));
     journal.atlas = nullptr;
+
+    // The packed sprite answers its packing to scripts: rectangle-packed it shows its rect in
+    // the atlas; tight-packed, turned, it refuses the rect and changes nothing.
+    ASSERT_TRUE(harness.Step([&] {
+        auto* script = reinterpret_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(tagged));
+        ASSERT_NE(nullptr, script);
+        EXPECT_TRUE(script->get_packed());
+        EXPECT_EQ(1, script->get_packingMode());
+        EXPECT_EQ(0, script->get_packingRotation());
+        const ZizavEngine::Rect rect = script->get_textureRect();
+        EXPECT_EQ((std::vector<float> {32, 16, 16, 16}), (std::vector<float> {rect.get_x(), rect.get_y(), rect.get_width(), rect.get_height()}));
+        tagged->GetRenderData().settingsRaw = 1u | (2u << 2);
+        EXPECT_EQ(0, script->get_packingMode());
+        EXPECT_EQ(2, script->get_packingRotation());
+        std::string raised;
+        try
+        {
+            script->get_textureRect();
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            raised = std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + e.Get()->get_Message()->ToUtf8();
+        }
+        EXPECT_EQ("ZizavException: Sprite is not rectangle-packed. TextureRect is invalid.", raised);
+        EXPECT_EQ(1u | (2u << 2), tagged->GetRenderData().settingsRaw);
+        EXPECT_EQ(32.0f, tagged->GetRenderData().textureRect.x);
+    }));
 
     // A listener that throws: the manager's words come with the script's exception.
     journal.throwOnRequest = true;

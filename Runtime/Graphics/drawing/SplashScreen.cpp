@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/renderer/GraphicsHelperClear.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -52,7 +53,6 @@ struct SplashSequenceState
 SplashSequenceState s_Splash;
 // Made once and kept for the run.
 int32_t s_SplashMaterial = 0;
-int32_t s_SplashWhiteTexture = 0;
 
 const PlayerSettings* Settings()
 {
@@ -106,21 +106,6 @@ Material* SplashMaterial()
     Material* material = Material::CreateMaterial(shader, kSplashHideFlags);
     s_SplashMaterial = material->GetInstanceID();
     return material;
-}
-
-// A white texture for the plain background.
-Texture2D* SplashWhiteTexture()
-{
-    if (Texture2D* texture = PPtr<Texture2D>::FromInstanceID(s_SplashWhiteTexture))
-        return texture;
-    Texture2D* texture = CreateObjectOfType<Texture2D>();
-    texture->Reset();
-    texture->SetHideFlags(kSplashHideFlags);
-    texture->InitTexture(4, 4, 4, 0, 1, -1, nullptr, 2);
-    memset(texture->GetImageData()->pixels, 255, 4 * 4 * 4);
-    texture->UpdateImageDataDontTouchMipmap();
-    s_SplashWhiteTexture = texture->GetInstanceID();
-    return texture;
 }
 
 void SelectEngineLogo()
@@ -435,7 +420,7 @@ void SplashScreenDraw(bool beforeFadeOut)
             backgroundUV = Rectf(cx - backgroundUV.width * scale * 0.5f, cy - backgroundUV.height * scale * 0.5f, backgroundUV.width * scale, backgroundUV.height * scale);
         }
         else
-            background = SplashWhiteTexture();
+            background = builtintex::GetWhiteTexture();
         DrawQuad(Rectf(0, 0, width, height), background, color, backgroundUV);
 
         if (s_Splash.state == kSplashScreenLogos)

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -606,6 +607,53 @@ TEST_F(Texture2DTests, PixelAccessChecks)
     EXPECT_EQ(errors[1], "Invalid mip level");
     EXPECT_EQ(errors[2], "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats");
     EXPECT_EQ(errors[3], "Texture '' has no data");
+}
+
+TEST_F(Texture2DTests, PixelWritesAndReadsRefuseWithTheirMessagesAndAnEmptyBlockIsNoAccess)
+{
+    ColorRGBAf colours[4] = {};
+    ColorRGBA32 colours32[16] = {};
+    Texture2D* empty = CreateObjectOfType<Texture2D>();
+    Texture2D* hidden = CreateObjectOfType<Texture2D>();
+    hidden->SetIsReadable(false);
+    Texture2D* texture = MakeTexture(4, 4, 4, false);
+    struct Case
+    {
+        std::function<void()> call;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {[&] { empty->SetPixels(0, 0, 0, 4, 4, colours, 0, 0); }, {}},
+        {[&] { hidden->SetPixels(0, 0, 2, 0, 4, colours, 0, 0); }, {}},
+        // Once per text and texture.
+        {[&] {
+             empty->SetPixels(0, 0, 1, 1, 4, colours, 0, 0);
+             empty->SetPixels(0, 0, 1, 1, 4, colours, 0, 0);
+         },
+            {"Texture '' has no data"}},
+        {[&] { hidden->SetPixels(0, 0, 1, 1, 4, colours, 0, 0); },
+            {"Texture '' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the "
+             "Texture Import Settings."}},
+        {[&] { texture->SetPixels(0, 0, 1, 1, 4, colours, 0, 1); }, {"SetPixels called on an undefined image (valid values are 0 - 0"}},
+        {[&] { texture->GetPixels(0, 0, 1, 1, 0, colours, 2); }, {"GetPixels called on an undefined image (valid values are 0 - 0"}},
+        {[&] { texture->GetPixelBilinear(1, 0.5f, 0.5f); }, {"GetPixelBilinear called on an undefined image (valid values are 0 - 0"}},
+        {[&] { texture->SetPixels32(0, colours32, 15); }, {"SetPixels32 called with invalid number of pixels in the array"}},
+        {[&] { texture->ReadPixels(0, 0, 0, -1, 4, 0, 0, false, false); }, {"Negative read pixels rectangle width|height"}},
+        {[&] { texture->ReadPixels(1, 0, 0, 4, 4, 0, 0, false, false); }, {"ReadPixels called on undefined image 1 (valid values are 0 - 0"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const size_t before = capture.Errors().size();
+        cases[i].call();
+        const std::vector<std::string> errors = capture.Errors();
+        EXPECT_EQ(cases[i].errors, std::vector<std::string>(errors.begin() + long(before), errors.end())) << i;
+    }
+    EXPECT_TRUE(device.readbacks.empty());
+    // The right count writes the level.
+    colours32[5] = ColorRGBA32(9, 8, 7, 6);
+    texture->SetPixels32(0, colours32, 16);
+    ColorRGBA32 back[1];
+    ASSERT_TRUE(texture->GetPixelBlock32(1, 1, 1, 1, 0, back, 0));
+    EXPECT_EQ(9, back[0].r);
 }
 
 namespace

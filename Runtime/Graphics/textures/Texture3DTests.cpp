@@ -4,7 +4,10 @@
 #include "Runtime/Graphics/textures/Texture3D.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +108,34 @@ TEST_F(Texture3DTests, SerializedFormRoundTrips)
     EXPECT_EQ(back->GetImageCount(), 2);
     ASSERT_EQ(back->GetDataSize(), 8u);
     EXPECT_EQ(back->GetPixelData()[7], 99);
+}
+
+// A version-1 volume stored a mip-map flag where the mip count is now: a set flag gives the
+// volume its full chain.
+TEST_F(Texture3DTests, AVersionOneVolumeTakesItsMipCountFromItsMipMapFlag)
+{
+    Texture3D* source = CreateObjectOfType<Texture3D>();
+    ASSERT_TRUE(source->InitTexture(4, 4, 2, 4, false));
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        source->TransferGenerateTypeTree(build);
+    }
+    const int mipNode = tree.FindChild(0, "m_MipCount");
+    ASSERT_NE(TypeTree::kNoNode, mipNode);
+    // The count 1 is stored as 01 00 00 00: read as the flag, true and its alignment.
+    tree.SetNodeNames(mipNode, "bool", "m_MipMap");
+    tree.Node(mipNode).m_ByteSize = 1;
+    tree.Node(0).m_Version = 1;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    source->TransferWrite(write);
+    Texture3D* back = CreateObjectOfType<Texture3D>();
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    back->TransferSafeRead(read);
+    EXPECT_EQ(2, back->GetImageCount());
+    EXPECT_EQ(3, back->CountMipmaps());
+    EXPECT_EQ(128u, back->GetDataSize());
 }
 
 TEST_F(Texture3DTests, StreamedVolumeReachesTheDeviceThroughTheAsynchronousUpload)

@@ -164,7 +164,8 @@ void ShaderVariantCollection::WarmUp()
     {
         std::memset(chunk.vertexAddress, 0, 3 * kWarmUpStride);
         vbo->ReleaseChunk(chunk, 3, 0);
-        const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetDeviceProjectionMatrix();
+        // The projection as it was set: setting it again adjusts it for the device once more.
+        const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
         Matrix4x4f ortho;
         ortho.SetOrtho(0, 1, 0, 1, -1, 100);
         device.SetProjectionMatrix(ortho);

@@ -227,6 +227,31 @@ TEST_F(ShaderVariantCollectionTests, AnEmptyCollectionTouchesNoFrameAndARunningF
     recorder->EndFrame();
 }
 
+// On a device whose clip space differs from the engine's, the projection comes back as it was
+// set, not adjusted for the device a second time.
+TEST_F(ShaderVariantCollectionTests, TheDeviceMatricesAreAsBeforeOnADeviceWithItsOwnClipSpace)
+{
+    GetGraphicsCaps().usesGLStyleClipSpace = false;
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    recorder->SetProjectionMatrix(projection);
+    recorder->SetViewMatrix(view);
+    const Matrix4x4f deviceProjection = recorder->GetDeviceProjectionMatrix();
+    Shader* shader = MakeShader({100});
+    ShaderVariantCollection& collection = *CreateObjectOfType<ShaderVariantCollection>();
+    collection.AddVariant(*shader, Variant(kLightModeVertex));
+    collection.WarmUp();
+    ASSERT_EQ(1u, recorder->drawn.size());
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(projection.m_Data[i], recorder->GetProjectionMatrix().m_Data[i]) << i;
+        EXPECT_EQ(deviceProjection.m_Data[i], recorder->GetDeviceProjectionMatrix().m_Data[i]) << i;
+        EXPECT_EQ(view.m_Data[i], recorder->GetViewMatrix().m_Data[i]) << i;
+    }
+}
+
 // Instanced variants warm every batch size in steps of 32 up to the layout's maximum; without
 // the keyword, the pass's instancing variant or the device's instancing, one triangle.
 TEST_F(ShaderVariantCollectionTests, InstancedVariantsDrawInStepsOfThirtyTwoUpToTheMaximum)
