@@ -67,11 +67,8 @@ void ScreenManagerIPhone::SetAllowedAutorotation(int maskBits, bool enable)
 
 void ScreenManagerIPhone::ReissueResolutionRequest()
 {
-    int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
-    int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
-    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : GetIsFullscreen();
-    int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
-    RequestResolution(width, height, fullScreen, refreshRate);
+    // The pending request again, its unset values taken from the current state.
+    ScreenManager::RequestCurrentResolution();
 }
 
 void SetCurrentResolution(int width, int height)
