@@ -752,6 +752,34 @@ TEST_F(GamePromoPanelStartup, ThePromotionPanelHidesWithItsHostOrAnotherSceneAnd
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
 }
 
+TEST_F(GamePromoPanelStartup, TheHostMakesItsPanelOnlyOnceTheGamesServicesAreReady)
+{
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+    Cobblecart::StateToggleHost* host = scene.host;
+    const bool wasReady = Cobblecart::GameServices::get_IsReady();
+    const bool wasShowing = host->get_IsShowing();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::GameServices::set_IsReady(false);
+        host->Initialize();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(host->get_HasPanel());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameServices::set_IsReady(true); }));
+    EXPECT_TRUE(host->get_HasPanel());
+    EXPECT_FALSE(host->get_IsShowing());
+    // Ready already: at once, and the panel made is kept.
+    Cobblecart::PromoPanel* made = host->panel;
+    ASSERT_TRUE(s_Harness->Step([&] { host->Initialize(); }));
+    EXPECT_EQ(made, host->panel);
+    EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameServices::set_IsReady(wasReady);
+        host->SetState(wasShowing);
+    }));
+}
+
 TEST_F(GamePromoPanelStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)
 {
     namespace Promo = Manifest::Promo;
