@@ -588,6 +588,12 @@ TEST_F(GamePromoPanelStartup, ATapOnThePromotionPanelsTabSlidesItOpenAsADialog)
     // Open on the first page: the dimming, the background, the two icons of the page and the
     // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
     EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+    // A single page has no dots.
+    const std::int32_t lastPage = panel->lastPage;
+    ASSERT_TRUE(s_Harness->Step([&] { panel->lastPage = 0; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2, panel->drawnMeshes);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->lastPage = lastPage; }));
 }
 
 // The software renderer's device names neither zero-to-one depth interface, so the depth terms
