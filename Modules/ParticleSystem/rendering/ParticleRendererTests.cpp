@@ -599,6 +599,52 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
 }
 
+// A dead particle's corners sit on its centre: with no corner direction, every corner's normal is
+// the base normal alone, where a live one's lean by the bend.
+TEST(ParticleBillboards, ADeadParticlesCornersAllTakeTheBaseNormal)
+{
+    for (const float age : {10.0f, 100.0f})
+    {
+        OneParticle one;
+        one.settings.m_NormalDirection = 0.5f;
+        one.particles.agePercent[0] = age;
+        const std::vector<uint8_t> v = one.Write();
+        ASSERT_GT(one.constants.normalBend, 0.1f);
+        bool allBase = true;
+        for (int c = 0; c < 4; ++c)
+            for (int a = 0; a < 3; ++a)
+                allBase = allBase && std::fabs(FloatAt(v, 36 * size_t(c) + 12 + 4 * size_t(a)) - one.constants.baseNormal[a]) < 1e-6f;
+        EXPECT_EQ(age >= 100.0f, allBase) << age;
+    }
+}
+
+// Without the normal and colour streams a vertex is its position and the block; the block's
+// vertex index is the corner's, and the tangent after it runs from corner 0 to corner 1.
+TEST(ParticleBillboards, CustomStreamsCarryTheCornerIndexAndTheQuadsTangent)
+{
+    OneParticle one;
+    one.settings = Streams({ParticleVertexStream::Position, ParticleVertexStream::VertexIndex, ParticleVertexStream::Tangent});
+    one.settings.m_MaxParticleSize = 100.0f;
+    // Twice the unit size, so that the tangent is seen to be of unit length.
+    one.particles.startSize[0][0] = 2.0f;
+    const std::vector<uint8_t> v = one.Write();
+    ASSERT_EQ(12 + 4 + 16, int(one.settings.vertexStride));
+    const size_t stride = one.settings.vertexStride;
+    float edge[3];
+    for (int a = 0; a < 3; ++a)
+        edge[a] = FloatAt(v, stride + 4 * size_t(a)) - FloatAt(v, 4 * size_t(a));
+    const float length = std::sqrt(edge[0] * edge[0] + edge[1] * edge[1] + edge[2] * edge[2]);
+    ASSERT_GT(length, 1.5f);
+    for (int c = 0; c < 4; ++c)
+    {
+        const size_t at = stride * size_t(c);
+        EXPECT_FLOAT_EQ(float(c), FloatAt(v, at + 12)) << "corner " << c;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(edge[a] / length, FloatAt(v, at + 16 + 4 * size_t(a)), 1e-5f) << "corner " << c << " axis " << a;
+        EXPECT_FLOAT_EQ(-1.0f, FloatAt(v, at + 28)) << "corner " << c;
+    }
+}
+
 TEST(ParticleBillboards, CustomStreamsInTheirLayout)
 {
     OneParticle one;
