@@ -898,6 +898,12 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
         {"velocity, turned in three axes", 4, true, {1, 1, 1},
             {{{1, 2, -5}, {0, 0, 1}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{1, 2, -5}, {0, 0, 1}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}}}},
         {"velocity, scaled axes", 4, false, {2, 3, 4}, {{{1, 2, -5}, {4, 0, 0}, {}, {0, 2, 0}, {0, 0, 3}}}},
+        // The shared bases: the world's y is scaled by the third value and its z by the second; a
+        // turn about z alone is the same with or without the three-axis rotation.
+        {"world, scaled axes", 1, false, {1, 2, 3}, {{{1, 2, -5}, {}, {}, {1, 0, 0}, {0, 3, 0}}, {{1, 2, -5}, {}, {0, 0, kHalfTurn}, {0, -3, 0}, {1, 0, 0}}}},
+        {"world, turned in three axes and scaled", 1, true, {1, 2, 3},
+            {{{1, 2, -5}, {}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -2}}, {{1, 2, -5}, {}, {0, 0, kHalfTurn}, {0, -3, 0}, {1, 0, 0}}}},
+        {"view, turned in three axes", 0, true, {1, 1, 1}, {{{1, 2, -5}, {}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}}}},
     };
     for (const Case& c : cases)
     {
