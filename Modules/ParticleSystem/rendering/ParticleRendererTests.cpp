@@ -599,6 +599,37 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
 }
 
+// The larger size is held between the lines' sizes at the particle's depth: a lower line of 0
+// still draws, a negative one (behind the camera) leaves a point, a negative upper line is no
+// limit and wins over a larger lower one; a dead particle and one of no size stay points.
+TEST(ParticleBillboards, TheSizeLinesHoldTheQuadBetweenThem)
+{
+    struct Case
+    {
+        const char* name;
+        float minSize, maxSize, age, size, half;
+    } const cases[] = {
+        {"no limits", 0.0f, -1.0f, 10.0f, 1.0f, 0.5f},
+        {"behind the camera", -0.001f, -1.0f, 10.0f, 1.0f, 0.0f},
+        {"grown to the lower line", 2.0f, -5.0f, 10.0f, 1.0f, 1.0f},
+        {"the upper line wins", 3.0f, 0.6f, 10.0f, 1.0f, 0.3f},
+        {"just alive", 0.0f, -1.0f, 99.9f, 1.0f, 0.5f},
+        {"dead", 0.0f, -1.0f, 100.0f, 1.0f, 0.0f},
+        {"no size", 2.0f, -1.0f, 10.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.constants.minSizeOffset = c.minSize;
+        one.constants.maxSizeOffset = c.maxSize;
+        one.particles.agePercent[0] = c.age;
+        one.particles.startSize[0][0] = c.size;
+        const std::vector<uint8_t> v = one.Write();
+        EXPECT_NEAR(1.0f - c.half, FloatAt(v, 0), 1e-6f) << c.name;
+        EXPECT_NEAR(2.0f + c.half, FloatAt(v, 4), 1e-6f) << c.name;
+    }
+}
+
 // A dead particle's corners sit on its centre: with no corner direction, every corner's normal is
 // the base normal alone, where a live one's lean by the bend.
 TEST(ParticleBillboards, ADeadParticlesCornersAllTakeTheBaseNormal)
