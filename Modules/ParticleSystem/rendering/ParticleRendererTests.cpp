@@ -1053,6 +1053,42 @@ TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
     }
 }
 
+// A streak is as long as the length scale times its size plus the velocity scale times its speed,
+// and as wide as the particle: at rest it has neither, and seen end on it has no width.
+TEST(ParticleBillboards, StretchedQuadsTakeTheirLengthFromTheMotionAndTheirWidthFromTheSize)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f velocity;
+        float length, width;
+    } const cases[] = {
+        {"at rest", {0, 0, 0}, 0.0f, 0.0f},
+        {"across the view", {3, 0, 0}, 2.0f, 1.0f},
+        {"straight away from the eye", {1, 2, -5}, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        for (int a = 0; a < 3; ++a)
+            one.particles.velocity[a][0] = c.velocity[a];
+        one.particles.PadToFour();
+        one.settings.m_RenderMode = 1;
+        one.settings.m_VelocityScale = 0.0f;
+        one.settings.m_LengthScale = 2.0f;
+        one.settings.m_CameraVelocityScale = 0.0f;
+        const std::vector<uint8_t> v = one.Write();
+        const auto corner = [&](int k) {
+            const size_t at = size_t(k) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        EXPECT_NEAR(c.length, Magnitude(corner(1) - corner(0)), 1e-4f) << c.name;
+        EXPECT_NEAR(c.width, Magnitude(corner(0) - corner(3)), 1e-4f) << c.name;
+        // The head is the particle, the streak runs back from it.
+        EXPECT_NEAR(0.0f, Magnitude((corner(0) + corner(3)) * 0.5f - Vector3f(1, 2, -5)), 1e-4f) << c.name;
+    }
+}
+
 TEST(ParticleBillboards, SheetCellsAndFlips)
 {
     OneParticle one;
