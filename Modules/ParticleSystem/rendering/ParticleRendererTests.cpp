@@ -917,7 +917,9 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
         {"facing", 3, false, {1, 1, 1},
             {{{0, 0, 5}, {}, {}, {1, 0, 0}, {0, 1, 0}}, {{5, 0, 0}, {}, {}, {0, 0, -1}, {0, 1, 0}}, {{0, 0, -5}, {}, {}, {-1, 0, 0}, {0, 1, 0}},
                 {{0, 5, 0}, {}, {}, {1, 0, 0}, {0, 0, -1}}, {{0, -5, 0}, {}, {}, {1, 0, 0}, {0, 0, 1}},
-                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
+                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}},
+                // At the camera itself the quad faces along the view's z axis.
+                {{0, 0, 0}, {}, {}, {1, 0, 0}, {0, 1, 0}}}},
         {"facing, turned in three axes", 3, true, {1, 1, 1},
             {{{0, 0, 5}, {}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 5}, {}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}},
                 {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
