@@ -599,6 +599,83 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
 }
 
+// The larger size is held between the lines' sizes at the particle's depth: a lower line of 0
+// still draws, a negative one (behind the camera) leaves a point, a negative upper line is no
+// limit and wins over a larger lower one; a dead particle and one of no size stay points.
+TEST(ParticleBillboards, TheSizeLinesHoldTheQuadBetweenThem)
+{
+    struct Case
+    {
+        const char* name;
+        float minSize, maxSize, age, size, half;
+    } const cases[] = {
+        {"no limits", 0.0f, -1.0f, 10.0f, 1.0f, 0.5f},
+        {"behind the camera", -0.001f, -1.0f, 10.0f, 1.0f, 0.0f},
+        {"grown to the lower line", 2.0f, -5.0f, 10.0f, 1.0f, 1.0f},
+        {"the upper line wins", 3.0f, 0.6f, 10.0f, 1.0f, 0.3f},
+        {"just alive", 0.0f, -1.0f, 99.9f, 1.0f, 0.5f},
+        {"dead", 0.0f, -1.0f, 100.0f, 1.0f, 0.0f},
+        {"no size", 2.0f, -1.0f, 10.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.constants.minSizeOffset = c.minSize;
+        one.constants.maxSizeOffset = c.maxSize;
+        one.particles.agePercent[0] = c.age;
+        one.particles.startSize[0][0] = c.size;
+        const std::vector<uint8_t> v = one.Write();
+        EXPECT_NEAR(1.0f - c.half, FloatAt(v, 0), 1e-6f) << c.name;
+        EXPECT_NEAR(2.0f + c.half, FloatAt(v, 4), 1e-6f) << c.name;
+    }
+}
+
+// A dead particle's corners sit on its centre: with no corner direction, every corner's normal is
+// the base normal alone, where a live one's lean by the bend.
+TEST(ParticleBillboards, ADeadParticlesCornersAllTakeTheBaseNormal)
+{
+    for (const float age : {10.0f, 100.0f})
+    {
+        OneParticle one;
+        one.settings.m_NormalDirection = 0.5f;
+        one.particles.agePercent[0] = age;
+        const std::vector<uint8_t> v = one.Write();
+        ASSERT_GT(one.constants.normalBend, 0.1f);
+        bool allBase = true;
+        for (int c = 0; c < 4; ++c)
+            for (int a = 0; a < 3; ++a)
+                allBase = allBase && std::fabs(FloatAt(v, 36 * size_t(c) + 12 + 4 * size_t(a)) - one.constants.baseNormal[a]) < 1e-6f;
+        EXPECT_EQ(age >= 100.0f, allBase) << age;
+    }
+}
+
+// Without the normal and colour streams a vertex is its position and the block; the block's
+// vertex index is the corner's, and the tangent after it runs from corner 0 to corner 1.
+TEST(ParticleBillboards, CustomStreamsCarryTheCornerIndexAndTheQuadsTangent)
+{
+    OneParticle one;
+    one.settings = Streams({ParticleVertexStream::Position, ParticleVertexStream::VertexIndex, ParticleVertexStream::Tangent});
+    one.settings.m_MaxParticleSize = 100.0f;
+    // Twice the unit size, so that the tangent is seen to be of unit length.
+    one.particles.startSize[0][0] = 2.0f;
+    const std::vector<uint8_t> v = one.Write();
+    ASSERT_EQ(12 + 4 + 16, int(one.settings.vertexStride));
+    const size_t stride = one.settings.vertexStride;
+    float edge[3];
+    for (int a = 0; a < 3; ++a)
+        edge[a] = FloatAt(v, stride + 4 * size_t(a)) - FloatAt(v, 4 * size_t(a));
+    const float length = std::sqrt(edge[0] * edge[0] + edge[1] * edge[1] + edge[2] * edge[2]);
+    ASSERT_GT(length, 1.5f);
+    for (int c = 0; c < 4; ++c)
+    {
+        const size_t at = stride * size_t(c);
+        EXPECT_FLOAT_EQ(float(c), FloatAt(v, at + 12)) << "corner " << c;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(edge[a] / length, FloatAt(v, at + 16 + 4 * size_t(a)), 1e-5f) << "corner " << c << " axis " << a;
+        EXPECT_FLOAT_EQ(-1.0f, FloatAt(v, at + 28)) << "corner " << c;
+    }
+}
+
 TEST(ParticleBillboards, CustomStreamsInTheirLayout)
 {
     OneParticle one;
@@ -840,7 +917,9 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
         {"facing", 3, false, {1, 1, 1},
             {{{0, 0, 5}, {}, {}, {1, 0, 0}, {0, 1, 0}}, {{5, 0, 0}, {}, {}, {0, 0, -1}, {0, 1, 0}}, {{0, 0, -5}, {}, {}, {-1, 0, 0}, {0, 1, 0}},
                 {{0, 5, 0}, {}, {}, {1, 0, 0}, {0, 0, -1}}, {{0, -5, 0}, {}, {}, {1, 0, 0}, {0, 0, 1}},
-                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
+                {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}},
+                // At the camera itself the quad faces along the view's z axis.
+                {{0, 0, 0}, {}, {}, {1, 0, 0}, {0, 1, 0}}}},
         {"facing, turned in three axes", 3, true, {1, 1, 1},
             {{{0, 0, 5}, {}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 5}, {}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}},
                 {{0, 0, 5}, {}, {0, 0, kHalfTurn}, {0, -1, 0}, {1, 0, 0}}}},
@@ -852,6 +931,12 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
         {"velocity, turned in three axes", 4, true, {1, 1, 1},
             {{{1, 2, -5}, {0, 0, 1}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -1}}, {{1, 2, -5}, {0, 0, 1}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}}}},
         {"velocity, scaled axes", 4, false, {2, 3, 4}, {{{1, 2, -5}, {4, 0, 0}, {}, {0, 2, 0}, {0, 0, 3}}}},
+        // The shared bases: the world's y is scaled by the third value and its z by the second; a
+        // turn about z alone is the same with or without the three-axis rotation.
+        {"world, scaled axes", 1, false, {1, 2, 3}, {{{1, 2, -5}, {}, {}, {1, 0, 0}, {0, 3, 0}}, {{1, 2, -5}, {}, {0, 0, kHalfTurn}, {0, -3, 0}, {1, 0, 0}}}},
+        {"world, turned in three axes and scaled", 1, true, {1, 2, 3},
+            {{{1, 2, -5}, {}, {kHalfTurn, 0, 0}, {1, 0, 0}, {0, 0, -2}}, {{1, 2, -5}, {}, {0, 0, kHalfTurn}, {0, -3, 0}, {1, 0, 0}}}},
+        {"view, turned in three axes", 0, true, {1, 1, 1}, {{{1, 2, -5}, {}, {0, kHalfTurn, 0}, {0, 0, 1}, {0, 1, 0}}}},
     };
     for (const Case& c : cases)
     {
@@ -967,6 +1052,42 @@ TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
         };
         // Head (corner 0) to tail (corner 1): the speed times the velocity scale.
         EXPECT_NEAR(4.0f * multiplier, Magnitude(corner(1) - corner(0)), 1e-4f) << multiplier;
+    }
+}
+
+// A streak is as long as the length scale times its size plus the velocity scale times its speed,
+// and as wide as the particle: at rest it has neither, and seen end on it has no width.
+TEST(ParticleBillboards, StretchedQuadsTakeTheirLengthFromTheMotionAndTheirWidthFromTheSize)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f velocity;
+        float length, width;
+    } const cases[] = {
+        {"at rest", {0, 0, 0}, 0.0f, 0.0f},
+        {"across the view", {3, 0, 0}, 2.0f, 1.0f},
+        {"straight away from the eye", {1, 2, -5}, 2.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        for (int a = 0; a < 3; ++a)
+            one.particles.velocity[a][0] = c.velocity[a];
+        one.particles.PadToFour();
+        one.settings.m_RenderMode = 1;
+        one.settings.m_VelocityScale = 0.0f;
+        one.settings.m_LengthScale = 2.0f;
+        one.settings.m_CameraVelocityScale = 0.0f;
+        const std::vector<uint8_t> v = one.Write();
+        const auto corner = [&](int k) {
+            const size_t at = size_t(k) * one.settings.vertexStride;
+            return Vector3f(FloatAt(v, at), FloatAt(v, at + 4), FloatAt(v, at + 8));
+        };
+        EXPECT_NEAR(c.length, Magnitude(corner(1) - corner(0)), 1e-4f) << c.name;
+        EXPECT_NEAR(c.width, Magnitude(corner(0) - corner(3)), 1e-4f) << c.name;
+        // The head is the particle, the streak runs back from it.
+        EXPECT_NEAR(0.0f, Magnitude((corner(0) + corner(3)) * 0.5f - Vector3f(1, 2, -5)), 1e-4f) << c.name;
     }
 }
 

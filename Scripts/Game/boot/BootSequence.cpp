@@ -123,7 +123,7 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
     // The boot loader's start screen may come now.
     BootReadyFlag::set_IsReady(true);
     if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
-        host->RunWhenServicesReady();
+        host->Initialize();
     // The game data comes from the services: with them marked unavailable (no connection, no
     // session) it is read from the shipped copy when asked for, and the cap would only hold the
     // player on the splash.

@@ -588,6 +588,12 @@ TEST_F(GamePromoPanelStartup, ATapOnThePromotionPanelsTabSlidesItOpenAsADialog)
     // Open on the first page: the dimming, the background, the two icons of the page and the
     // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
     EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+    // A single page has no dots.
+    const std::int32_t lastPage = panel->lastPage;
+    ASSERT_TRUE(s_Harness->Step([&] { panel->lastPage = 0; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2, panel->drawnMeshes);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->lastPage = lastPage; }));
 }
 
 // The software renderer's device names neither zero-to-one depth interface, so the depth terms
@@ -750,6 +756,34 @@ TEST_F(GamePromoPanelStartup, ThePromotionPanelHidesWithItsHostOrAnotherSceneAnd
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     EXPECT_EQ(panel, host->panel);
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
+}
+
+TEST_F(GamePromoPanelStartup, TheHostMakesItsPanelOnlyOnceTheGamesServicesAreReady)
+{
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
+    Cobblecart::StateToggleHost* host = scene.host;
+    const bool wasReady = Cobblecart::GameServices::get_IsReady();
+    const bool wasShowing = host->get_IsShowing();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        host->ReleasePanel();
+        Cobblecart::GameServices::set_IsReady(false);
+        host->Initialize();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(host->get_HasPanel());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameServices::set_IsReady(true); }));
+    EXPECT_TRUE(host->get_HasPanel());
+    EXPECT_FALSE(host->get_IsShowing());
+    // Ready already: at once, and the panel made is kept.
+    Cobblecart::PromoPanel* made = host->panel;
+    ASSERT_TRUE(s_Harness->Step([&] { host->Initialize(); }));
+    EXPECT_EQ(made, host->panel);
+    EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameServices::set_IsReady(wasReady);
+        host->SetState(wasShowing);
+    }));
 }
 
 TEST_F(GamePromoPanelStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)

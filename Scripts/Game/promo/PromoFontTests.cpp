@@ -81,12 +81,18 @@ TEST(PromoFont, RefusesATruncatedFileAndLoadsOthersWithoutGlyphs)
     version3.I32(PromoFont::kMagic).I32(0).I32(PromoFont::kFontChunk).I32(0).I16(3);
     PromoFontFile version1;
     version1.I32(PromoFont::kMagic).I32(0).I32(PromoFont::kFontChunk).I32(0).I16(1).I16(0).I16(0).I16(0).I16(1).I16('7').I16(0).I16(0).I16(4).I16(4).I16(4);
+    // An unread version leaves its size unskipped: the bytes after the version are the next
+    // chunk header, here a version-1 chunk with one glyph.
+    PromoFontFile version3ThenChunk;
+    version3ThenChunk.I32(PromoFont::kMagic).I32(0).I32(PromoFont::kFontChunk).I32(1000).I16(3);
+    version3ThenChunk.bytes.insert(version3ThenChunk.bytes.end(), version1.bytes.begin() + 8, version1.bytes.end());
     // A chunk skipped past the end ends the file; one of a negative size would be read again.
     PromoFontFile skipPastEnd = version1;
     skipPastEnd.I32(0x494E464F).I32(100).Text("abc");
     PromoFontFile negativeSize = version1;
     negativeSize.I32(0x494E464F).I32(-8);
     const Case cases[] = {{"truncated", truncated, false, 0}, {"other magic", otherMagic.bytes, true, 0}, {"unknown version", version3.bytes, true, 0},
+        {"unknown version, then a chunk", version3ThenChunk.bytes, true, 1},
         {"version 1", version1.bytes, true, 1}, {"skip past the end", skipPastEnd.bytes, true, 1}, {"negative chunk size", negativeSize.bytes, false, 0}};
     for (const Case& c : cases)
     {
@@ -118,5 +124,19 @@ TEST(PromoFont, CentresItsTextOnThePointAndSetsGlyphsSideBySide)
     EXPECT_TRUE(mesh.vertices.empty());
     EXPECT_FALSE(font.BuildTextMesh(u"02", 0, 0, 0, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
+}
+
+TEST(PromoFont, RoundsAnOddHalfWidthTowardsTheLeft)
+{
+    // One glyph 7 pixels wide and 5 high, 3 of them above the base line.
+    PromoFontFile f;
+    f.I32(PromoFont::kMagic).I32(0).I32(PromoFont::kFontChunk).I32(0).I16(1).I16(0).I16(0).I16(0).I16(1).I16('7').I16(0).I16(0).I16(7).I16(5).I16(3);
+    PromoFont font;
+    ASSERT_TRUE(font.Load(f.bytes, 32.0f, 32.0f));
+    Cobblecart::PromoTextMesh mesh;
+    ASSERT_TRUE(font.BuildTextMesh(u"7", 100.0f, 50.0f, 0.0f, mesh));
+    EXPECT_EQ(97.0f, mesh.vertices[0]);
+    // Ascent 3, descent 2: the base line is 3 - (5 >> 1) below the point, the top 3 above it.
+    EXPECT_EQ(50.0f + (3 - 2) - 3, mesh.vertices[1]);
 }
 }

@@ -90,8 +90,10 @@ void StateToggleHost::SetState(bool visible)
 
 void StateToggleHost::Initialize()
 {
-    // The game's services are up once the player runs scripts: there is nothing to wait for.
-    EnsurePanel(false);
+    if (GameServices::get_IsReady())
+        EnsurePanel(false);
+    else
+        GameServices::add_Ready(this, &StateToggleHost::HandleServicesReady);
 }
 
 void StateToggleHost::OnServicesReady()
@@ -99,19 +101,11 @@ void StateToggleHost::OnServicesReady()
     EnsurePanel(false);
 }
 
-void StateToggleHost::RunWhenServicesReady()
-{
-    if (GameServices::get_IsReady())
-        Initialize();
-    else
-        GameServices::add_Ready(this, &StateToggleHost::HandleServicesReady);
-}
-
 void StateToggleHost::HandleServicesReady(System::Object* target)
 {
     GameServices::remove_Ready(target, &StateToggleHost::HandleServicesReady);
     if (auto* host = plat::do2rur::As<StateToggleHost>(target); IsAlive(host))
-        host->Initialize();
+        host->OnServicesReady();
 }
 
 void StateToggleHost::HandleNewSession(System::Object* target)

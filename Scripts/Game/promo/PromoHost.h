@@ -45,10 +45,9 @@ public:
     bool get_AwaitingPanel() { return awaitingPanel; }
     bool get_IsShowing();
     void SetState(bool visible);
+    // Makes the panel at once when the game's services are ready, else once they become ready.
     void Initialize();
     void OnServicesReady();
-    // The start step at once when the game's services are ready, else once they become ready.
-    void RunWhenServicesReady();
     void EnsurePanel(bool visible);
     void OnPanelModeChanged(std::int32_t mode);
     void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode loadMode);

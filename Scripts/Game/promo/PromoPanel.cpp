@@ -216,7 +216,11 @@ bool ParsePromoSheet(const std::string& description, float textureWidth, float t
                 offsetY = PromoRoundHalfUp(element.at("offset").at("y"));
             }
             if (!frames.emplace(name, MakePromoFrame(float(x), float(y), float(w), float(h), float(offsetX), float(offsetY), textureWidth, textureHeight)).second)
+            {
+                // A sheet that fails keeps no frames.
+                frames.clear();
                 return false;
+            }
         }
         return true;
     }

@@ -42,6 +42,55 @@ TEST(PromoSheet, OffsetsRoundHalfUpAndNumbersPast32BitsRefuseTheSheet)
             EXPECT_TRUE(frames.empty()) << c.rest;
     }
 }
+
+TEST(PromoSheet, TheVersionChoosesHowFramesAreNamedAndWhatTheyMustCarry)
+{
+    struct Case
+    {
+        const char* name;
+        std::string description;
+        bool reads;
+        const char* frame;
+        float offsetX;
+        float offsetY;
+    };
+    const auto sheet = [](const char* version, const char* frames) { return std::string(R"({"meta":{"version":")") + version + R"("})" + frames + "}"; };
+    const char* gear = R"(,"frames":[{"filename":"icons/gear.png","frame":{"x":1,"y":2,"w":5,"h":3},"rotated":false}])";
+    const char* unrotated = R"(,"frames":[{"filename":"icons/gear.png","frame":{"x":1,"y":2,"w":5,"h":3}}])";
+    const char* twice = R"(,"frames":[{"filename":"a/gear.png","frame":{"x":0,"y":0,"w":2,"h":2},"rotated":false},)"
+                        R"({"filename":"b/gear.jpg","frame":{"x":2,"y":0,"w":2,"h":2},"rotated":false}])";
+    const Case cases[] = {
+        // The first layout names a frame by its file name without folder and extension, and
+        // centres its offset.
+        {"first layout", sheet(Manifest::Promo::kSheetVersionA, gear), true, "gear", 2, 1},
+        {"first layout without the flag", sheet(Manifest::Promo::kSheetVersionA, unrotated), false, nullptr, 0, 0},
+        {"first layout without frames", sheet(Manifest::Promo::kSheetVersionA, ""), true, nullptr, 0, 0},
+        {"first layout, a name twice", sheet(Manifest::Promo::kSheetVersionA, twice), false, nullptr, 0, 0},
+        // The second keeps the file name as it is and must have its frames.
+        {"second layout", sheet("2.1", unrotated), true, "icons/gear.png", 2, 1},
+        {"second layout by its other mark", sheet("x-sheet-b", gear), true, "icons/gear.png", 2, 1},
+        {"second layout without frames", sheet("2.1", ""), false, nullptr, 0, 0},
+        // Any other version gives a sheet without frames.
+        {"other version", sheet("3.0", gear), true, nullptr, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::map<std::string, PromoFrameInfo> frames;
+        EXPECT_EQ(c.reads, ParsePromoSheet(c.description, 8, 8, frames)) << c.name;
+        if (c.frame == nullptr)
+        {
+            EXPECT_TRUE(frames.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(1u, frames.size()) << c.name;
+        ASSERT_EQ(1u, frames.count(c.frame)) << c.name;
+        const PromoFrameInfo& frame = frames.at(c.frame);
+        EXPECT_EQ(c.offsetX, frame.offset[0]) << c.name;
+        EXPECT_EQ(c.offsetY, frame.offset[1]) << c.name;
+        EXPECT_EQ(5.0f, frame.rect[2]) << c.name;
+        EXPECT_FLOAT_EQ(6.0f / 8.0f, frame.uv[2]) << c.name;
+    }
+}
 }
 
 namespace

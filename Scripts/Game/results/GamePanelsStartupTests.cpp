@@ -79,6 +79,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/dialogs/ConnectOfferDialog.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/dialogs/CostDialog.h"
 
 #include <gtest/gtest.h>
@@ -793,11 +794,20 @@ TEST_F(GamePanelsStartup, TheConnectOfferShowsTheBackendsTextAndItsBadgeUntilOpe
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_EQ("player-42", TextOf(Child(dialog->get_gameObject(), Connect::kLabel)));
         EXPECT_TRUE(dialog->badge->get_activeSelf());
+        // The promotion panel hides while the dialog is open and shows again once it closes.
+        Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
+        ASSERT_TRUE(IsAlive(host));
+        ASSERT_TRUE(host->get_HasPanel());
+        const bool wasShowing = host->get_IsShowing();
+        host->SetState(true);
         dialog->Open();
         EXPECT_FALSE(dialog->badge->get_activeSelf());
         EXPECT_TRUE(Cobblecart::ConnectOfferDialog::get_OpenedThisRun());
+        EXPECT_FALSE(host->get_IsShowing());
         dialog->Close();
         EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(host->get_IsShowing());
+        host->SetState(wasShowing);
     }));
     // Opened once in this run: a later dialog has no badge and reports nothing.
     const std::size_t reported = Queued(m_Proxy, Cobblecart::ConnectOfferDialog::kBadgeEvent, Cobblecart::ConnectOfferDialog::kTunedKey).size();
