@@ -312,6 +312,63 @@ struct FormerGradient
     }
 };
 
+// A curve of version 1 in the two-constants mode: the constants as the first keys of two curves.
+struct FormerCurve
+{
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    uint16_t state;
+    float scalar;
+    AnimationCurve maxCurve, minCurve;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(state, "minMaxState");
+        transfer.Align();
+        transfer.Transfer(scalar, "scalar");
+        transfer.Transfer(maxCurve, "maxCurve");
+        transfer.Transfer(minCurve, "minCurve");
+    }
+};
+
+TEST(MinMaxCurveTests, AFormerTwoConstantsCurveTakesItsConstantsFromTheCurvesFirstKeysTimesTheScalar)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t state;
+        int keys; // on each stored curve
+        float minScalar, scalar;
+    };
+    const Case cases[] = {
+        {"two constants", kMMCTwoConstants, 1, 6.0f, 12.0f},
+        {"two constants, curves without keys", kMMCTwoConstants, 0, 0.0f, 0.0f},
+        {"a constant keeps its fields", kMMCScalar, 1, 0.5f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        FormerCurve stored {c.state, 3.0f, {}, {}};
+        if (c.keys > 0)
+        {
+            stored.minCurve.AssignSingleKey(Keyframe(0.0f, 2.0f));
+            stored.maxCurve.AssignSingleKey(Keyframe(0.0f, 4.0f));
+        }
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(stored, "Base");
+        MinMaxCurve curve;
+        curve.minScalar = 0.5f;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        read.Transfer(curve, "Base");
+        EXPECT_EQ(c.state, curve.minMaxState) << c.name;
+        EXPECT_EQ(c.minScalar, curve.minScalar) << c.name;
+        EXPECT_EQ(c.scalar, curve.scalar) << c.name;
+    }
+}
+
 TEST(MinMaxGradientTests, AFormerGradientsPackedColoursReadAsFloatsAndAMissingOneAsWhite)
 {
     FormerGradient stored {2, ColorRGBA32(0, 0, 255, 128)};
