@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
@@ -311,6 +312,49 @@ struct FormerGradient
         transfer.Transfer(low, "minColor");
     }
 };
+
+// A gradient stored with fewer than two keys in a list reads as two keys from 0 to 1 with the
+// first key's value, by either reader.
+TEST(MinMaxGradientTests, AGradientStoredWithFewerThanTwoKeysReadsAsTwo)
+{
+    MinMaxGradient stored;
+    stored.ResetToMode(1);
+    Gradient& short_ = stored.AcquireMaxGradient();
+    short_.m_Keys[0] = ColorRGBAf(1, 0, 0, 0.5f);
+    short_.m_Keys[1] = ColorRGBAf(0, 0, 1, 1);
+    short_.m_ColorTimes[0] = short_.m_AlphaTimes[0] = 30000;
+    short_.m_NumColorKeys = 1;
+    short_.m_NumAlphaKeys = 0;
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    for (bool checked : {false, true})
+    {
+        MinMaxGradient gradient;
+        if (checked)
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            read.Transfer(gradient, "Base");
+        }
+        else
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            read.Transfer(gradient, "Base");
+        }
+        ASSERT_NE(nullptr, gradient.GetMaxGradient());
+        const Gradient& read = *gradient.GetMaxGradient();
+        EXPECT_EQ(2, read.m_NumColorKeys) << checked;
+        EXPECT_EQ(2, read.m_NumAlphaKeys) << checked;
+        EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), read.m_Keys[1]) << checked;
+        EXPECT_EQ(0, read.m_ColorTimes[0]) << checked;
+        EXPECT_EQ(65535, read.m_ColorTimes[1]) << checked;
+        EXPECT_EQ(0, read.m_AlphaTimes[0]) << checked;
+        EXPECT_EQ(65535, read.m_AlphaTimes[1]) << checked;
+    }
+}
 
 // A curve of version 1 in the two-constants mode: the constants as the first keys of two curves.
 struct FormerCurve
