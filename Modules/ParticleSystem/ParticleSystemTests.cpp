@@ -413,6 +413,59 @@ TEST(InitialModuleTransfers, OlderDataReadsItsGravityAsAConstantAndItsInheritedV
     }
 }
 
+// A component of version 1 around such an initial module: its inherited velocity, when above
+// 0, turns the inherit-velocity module on as that constant.
+struct StoredOlderSystem
+{
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    int version;
+    StoredOlderInitial initial;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(initial, "InitialModule");
+    }
+};
+
+TEST_F(ParticleSystemTests, AVersionOneSystemsInheritedStartVelocityTurnsOnTheInheritVelocityModule)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        float inherit;
+        bool wantEnabled;
+        uint16_t wantMode;
+        float wantScalar;
+    };
+    // Before the read: the module off, a curve of scalar 3.
+    const Case cases[] = {
+        {"version 1, 0.5", 1, 0.5f, true, kMMCScalar, 0.5f},
+        {"version 1, 0", 1, 0.0f, false, kMMCCurve, 3.0f},
+        {"version 2", 2, 0.5f, false, kMMCCurve, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(1.0f);
+        InheritVelocityModule& inherit = system.GetModules().inheritVelocity;
+        inherit.enabled = false;
+        inherit.m_Curve.ResetToMode(kMMCCurve, 3.0f);
+        StoredOlderSystem stored {c.version, {1, false, 0.0f, true, c.inherit}};
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        EXPECT_EQ(c.wantEnabled, inherit.enabled) << c.name;
+        EXPECT_EQ(c.wantMode, inherit.m_Curve.minMaxState) << c.name;
+        EXPECT_EQ(c.wantScalar, inherit.m_Curve.scalar) << c.name;
+    }
+}
+
 // A looping clock wraps once per advance, however long the step, and only past the duration; a
 // clock that does not loop stops at it. A new state's generator is the one of seed 0.
 TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGeneratorStartsAtSeedZero)
