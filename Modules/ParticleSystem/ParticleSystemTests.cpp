@@ -25,6 +25,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -501,6 +503,29 @@ TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGene
     EXPECT_EQ(1u, random.y);
     EXPECT_EQ(1812433254u, random.z);
     EXPECT_EQ(1900727103u, random.w);
+}
+
+// The modules are stored in block order except the trail module, which follows the lights.
+TEST_F(ParticleSystemTests, TheStoredModulesFollowTheirOrderWithTheTrailsAfterTheLights)
+{
+    ParticleSystem& system = System(1.0f);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    system.TransferGenerateTypeTree(build);
+    std::vector<std::string> modules;
+    for (int node = 0; node < tree.NodeCount(); ++node)
+    {
+        const std::string name = tree.Name(node);
+        if (tree.Node(node).m_Level == 1 && name.size() > 6 && name.compare(name.size() - 6, 6, "Module") == 0)
+        {
+            modules.push_back(name);
+            EXPECT_EQ(name, tree.Type(node));
+        }
+    }
+    const std::vector<std::string> expected = {"InitialModule", "ShapeModule", "EmissionModule", "SizeModule", "RotationModule", "ColorModule", "UVModule",
+        "VelocityModule", "InheritVelocityModule", "ForceModule", "ExternalForcesModule", "ClampVelocityModule", "NoiseModule", "SizeBySpeedModule",
+        "RotationBySpeedModule", "ColorBySpeedModule", "CollisionModule", "TriggerModule", "SubModule", "LightsModule", "TrailModule", "CustomDataModule"};
+    EXPECT_EQ(expected, modules);
 }
 
 TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefused)
