@@ -716,6 +716,16 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     loaded.range = Vector2f(-1, 4);
     loaded.ClampRange();
     EXPECT_EQ(Vector2f(0, 4), loaded.range);
+    // A stored negative end loads as 0.
+    ColorBySpeedModule stored(kMemParticles);
+    stored.range = Vector2f(3, -2);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    ColorBySpeedModule read(kMemParticles);
+    BinaryReadTransfer reader(bytes.data(), bytes.size(), 0);
+    reader.Transfer(read, "Base");
+    EXPECT_EQ(Vector2f(3, 0), read.range);
 }
 }
 
