@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
@@ -311,6 +312,106 @@ struct FormerGradient
         transfer.Transfer(low, "minColor");
     }
 };
+
+// A gradient stored with fewer than two keys in a list reads as two keys from 0 to 1 with the
+// first key's value, by either reader.
+TEST(MinMaxGradientTests, AGradientStoredWithFewerThanTwoKeysReadsAsTwo)
+{
+    MinMaxGradient stored;
+    stored.ResetToMode(1);
+    Gradient& short_ = stored.AcquireMaxGradient();
+    short_.m_Keys[0] = ColorRGBAf(1, 0, 0, 0.5f);
+    short_.m_Keys[1] = ColorRGBAf(0, 0, 1, 1);
+    short_.m_ColorTimes[0] = short_.m_AlphaTimes[0] = 30000;
+    short_.m_NumColorKeys = 1;
+    short_.m_NumAlphaKeys = 0;
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    for (bool checked : {false, true})
+    {
+        MinMaxGradient gradient;
+        if (checked)
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            read.Transfer(gradient, "Base");
+        }
+        else
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            read.Transfer(gradient, "Base");
+        }
+        ASSERT_NE(nullptr, gradient.GetMaxGradient());
+        const Gradient& read = *gradient.GetMaxGradient();
+        EXPECT_EQ(2, read.m_NumColorKeys) << checked;
+        EXPECT_EQ(2, read.m_NumAlphaKeys) << checked;
+        EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), read.m_Keys[1]) << checked;
+        EXPECT_EQ(0, read.m_ColorTimes[0]) << checked;
+        EXPECT_EQ(65535, read.m_ColorTimes[1]) << checked;
+        EXPECT_EQ(0, read.m_AlphaTimes[0]) << checked;
+        EXPECT_EQ(65535, read.m_AlphaTimes[1]) << checked;
+    }
+}
+
+// A curve of version 1 in the two-constants mode: the constants as the first keys of two curves.
+struct FormerCurve
+{
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    uint16_t state;
+    float scalar;
+    AnimationCurve maxCurve, minCurve;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(state, "minMaxState");
+        transfer.Align();
+        transfer.Transfer(scalar, "scalar");
+        transfer.Transfer(maxCurve, "maxCurve");
+        transfer.Transfer(minCurve, "minCurve");
+    }
+};
+
+TEST(MinMaxCurveTests, AFormerTwoConstantsCurveTakesItsConstantsFromTheCurvesFirstKeysTimesTheScalar)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t state;
+        int keys; // on each stored curve
+        float minScalar, scalar;
+    };
+    const Case cases[] = {
+        {"two constants", kMMCTwoConstants, 1, 6.0f, 12.0f},
+        {"two constants, curves without keys", kMMCTwoConstants, 0, 0.0f, 0.0f},
+        {"a constant keeps its fields", kMMCScalar, 1, 0.5f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        FormerCurve stored {c.state, 3.0f, {}, {}};
+        if (c.keys > 0)
+        {
+            stored.minCurve.AssignSingleKey(Keyframe(0.0f, 2.0f));
+            stored.maxCurve.AssignSingleKey(Keyframe(0.0f, 4.0f));
+        }
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        write.Transfer(stored, "Base");
+        MinMaxCurve curve;
+        curve.minScalar = 0.5f;
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        read.Transfer(curve, "Base");
+        EXPECT_EQ(c.state, curve.minMaxState) << c.name;
+        EXPECT_EQ(c.minScalar, curve.minScalar) << c.name;
+        EXPECT_EQ(c.scalar, curve.scalar) << c.name;
+    }
+}
 
 TEST(MinMaxGradientTests, AFormerGradientsPackedColoursReadAsFloatsAndAMissingOneAsWhite)
 {

@@ -25,6 +25,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -413,6 +415,59 @@ TEST(InitialModuleTransfers, OlderDataReadsItsGravityAsAConstantAndItsInheritedV
     }
 }
 
+// A component of version 1 around such an initial module: its inherited velocity, when above
+// 0, turns the inherit-velocity module on as that constant.
+struct StoredOlderSystem
+{
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    int version;
+    StoredOlderInitial initial;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(initial, "InitialModule");
+    }
+};
+
+TEST_F(ParticleSystemTests, AVersionOneSystemsInheritedStartVelocityTurnsOnTheInheritVelocityModule)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        float inherit;
+        bool wantEnabled;
+        uint16_t wantMode;
+        float wantScalar;
+    };
+    // Before the read: the module off, a curve of scalar 3.
+    const Case cases[] = {
+        {"version 1, 0.5", 1, 0.5f, true, kMMCScalar, 0.5f},
+        {"version 1, 0", 1, 0.0f, false, kMMCCurve, 3.0f},
+        {"version 2", 2, 0.5f, false, kMMCCurve, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(1.0f);
+        InheritVelocityModule& inherit = system.GetModules().inheritVelocity;
+        inherit.enabled = false;
+        inherit.m_Curve.ResetToMode(kMMCCurve, 3.0f);
+        StoredOlderSystem stored {c.version, {1, false, 0.0f, true, c.inherit}};
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        EXPECT_EQ(c.wantEnabled, inherit.enabled) << c.name;
+        EXPECT_EQ(c.wantMode, inherit.m_Curve.minMaxState) << c.name;
+        EXPECT_EQ(c.wantScalar, inherit.m_Curve.scalar) << c.name;
+    }
+}
+
 // A looping clock wraps once per advance, however long the step, and only past the duration; a
 // clock that does not loop stops at it. A new state's generator is the one of seed 0.
 TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGeneratorStartsAtSeedZero)
@@ -448,6 +503,29 @@ TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGene
     EXPECT_EQ(1u, random.y);
     EXPECT_EQ(1812433254u, random.z);
     EXPECT_EQ(1900727103u, random.w);
+}
+
+// The modules are stored in block order except the trail module, which follows the lights.
+TEST_F(ParticleSystemTests, TheStoredModulesFollowTheirOrderWithTheTrailsAfterTheLights)
+{
+    ParticleSystem& system = System(1.0f);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    system.TransferGenerateTypeTree(build);
+    std::vector<std::string> modules;
+    for (int node = 0; node < tree.NodeCount(); ++node)
+    {
+        const std::string name = tree.Name(node);
+        if (tree.Node(node).m_Level == 1 && name.size() > 6 && name.compare(name.size() - 6, 6, "Module") == 0)
+        {
+            modules.push_back(name);
+            EXPECT_EQ(name, tree.Type(node));
+        }
+    }
+    const std::vector<std::string> expected = {"InitialModule", "ShapeModule", "EmissionModule", "SizeModule", "RotationModule", "ColorModule", "UVModule",
+        "VelocityModule", "InheritVelocityModule", "ForceModule", "ExternalForcesModule", "ClampVelocityModule", "NoiseModule", "SizeBySpeedModule",
+        "RotationBySpeedModule", "ColorBySpeedModule", "CollisionModule", "TriggerModule", "SubModule", "LightsModule", "TrailModule", "CustomDataModule"};
+    EXPECT_EQ(expected, modules);
 }
 
 TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefused)

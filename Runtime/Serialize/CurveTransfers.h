@@ -76,5 +76,11 @@ struct SerializeTraits<Gradient>
         transfer.Transfer(data.m_NumColorKeys, "m_NumColorKeys");
         transfer.Transfer(data.m_NumAlphaKeys, "m_NumAlphaKeys");
         transfer.Align();
+        // A stored list of fewer than two keys would leave the evaluation without a span.
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+        {
+            data.ValidateColorKeys();
+            data.ValidateAlphaKeys();
+        }
     }
 };

@@ -53,6 +53,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
         Vector3f wantPosition, wantVelocity;
         float wantAge;
         size_t wantEvents;
+        bool bounceRamp = false; // the bounce a curve rising from 0 to `bounce` over the age
     };
     // From (0, 0.05, 0) at (3, -4, 0): contact point H = (-0.0375, 0.1, 0), the mirrored
     // penetration R = (0.0375, 0.05, 0).
@@ -77,6 +78,9 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
             20.0f, 1},
         {"parallel", 1.0f, 0.0f, 0.0f, 0.0f, 10000.0f, Vector3f(0, 0.05f, 0), Vector3f(2, 0, 0), 20.0f, Vector3f(0, 0.05f, 0), Vector3f(2, 0, 0), 20.0f, 0},
         {"above", 1.0f, 0.0f, 0.0f, 0.0f, 10000.0f, Vector3f(0, 0.5f, 0), Vector3f(0, -1, 0), 20.0f, Vector3f(0, 0.5f, 0), Vector3f(0, -1, 0), 20.0f, 0},
+        // Read at time 0 whatever the age: the ramp gives no bounce at 50 %.
+        {"a bounce curve at time 0", 1.0f, 0.0f, 0.0f, 0.0f, 10000.0f, Vector3f(0, 0.05f, 0), Vector3f(3, -4, 0), 50.0f, Vector3f(0, 0.1f, 0), Vector3f(3, 0, 0),
+            50.0f, 1, true},
     };
     GameObject& floor = MakeObject("Floor");
     for (const Case& c : cases)
@@ -85,7 +89,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
         module.enabled = true;
         module.collisionMessages = true;
         module.planes[3] = PPtr<Transform>(&floor.GetTransform());
-        module.m_Bounce.ResetToMode(kMMCScalar, c.bounce);
+        module.m_Bounce.ResetToMode(c.bounceRamp ? kMMCCurve : kMMCScalar, c.bounce);
         module.m_Dampen.ResetToMode(kMMCScalar, c.dampen);
         module.m_EnergyLossOnCollision.ResetToMode(kMMCScalar, c.energyLoss);
         module.minKillSpeed = c.minKill;

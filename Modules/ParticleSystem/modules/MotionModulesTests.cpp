@@ -716,6 +716,16 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     loaded.range = Vector2f(-1, 4);
     loaded.ClampRange();
     EXPECT_EQ(Vector2f(0, 4), loaded.range);
+    // A stored negative end loads as 0.
+    ColorBySpeedModule stored(kMemParticles);
+    stored.range = Vector2f(3, -2);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    ColorBySpeedModule read(kMemParticles);
+    BinaryReadTransfer reader(bytes.data(), bytes.size(), 0);
+    reader.Transfer(read, "Base");
+    EXPECT_EQ(Vector2f(3, 0), read.range);
 }
 }
 
@@ -791,6 +801,47 @@ TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
     EXPECT_EQ(0.0f, loaded.magnitude.minScalar);
     EXPECT_EQ(0.0f, loaded.dampen);
     EXPECT_EQ(100000.0f, loaded.drag.scalar);
+}
+
+// Per-axis limits in the other space than the simulation's: the velocity is turned by the
+// simulation matrix (world simulation) or its inverse (local) before the limit, and back after.
+// The emitter's x scale of 2 and an x limit of 3 tell the roads apart: 4 turned to 2 is below
+// the limit, 4 turned to 8 is not.
+TEST(ClampVelocityModule, PerAxisLimitsTurnTheVelocityWhenTheirSpaceDiffersFromTheSimulations)
+{
+    struct Case
+    {
+        const char* name;
+        int space;
+        bool inWorldSpace;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"local limits, local simulation", kSimulationSpaceLocal, false, 3.0f},
+        {"world limits, world simulation", kSimulationSpaceWorld, true, 3.0f},
+        {"world limits, local simulation", kSimulationSpaceLocal, true, 4.0f},
+        {"local limits, world simulation", kSimulationSpaceWorld, false, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        ClampVelocityModule module(kMemParticles);
+        module.separateAxis = true;
+        module.inWorldSpace = c.inWorldSpace;
+        module.dampen = 1.0f;
+        module.x.ResetToMode(kMMCScalar, 3.0f);
+        module.y.ResetToMode(kMMCScalar, 10.0f);
+        module.z.ResetToMode(kMMCScalar, 10.0f);
+        ParticleSystemMainSettings settings;
+        settings.moveWithTransform = c.space;
+        ParticleSystemRuntimeState playback;
+        playback.simulationMatrix.SetScale(Vector3f(2, 1, 1));
+        InvertFull(playback.simulationMatrix, playback.inverseSimulationMatrix);
+        ParticleBuffer p;
+        FillModuleParticles(p, 10.0f, Vector3f(4, 0, 0));
+        module.Update(settings, playback, p, 0, kModuleCount, 0.02f);
+        for (size_t i = 0; i < kModuleCount; ++i)
+            EXPECT_NEAR(c.expectedX, p.velocity[0][i] + p.animatedVelocity[0][i], 1e-5f) << c.name;
+    }
 }
 }
 

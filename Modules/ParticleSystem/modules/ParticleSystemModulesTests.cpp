@@ -359,6 +359,17 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     size.ResetToMode(kMMCCurve, 1.0f);
     binding.SetFloatValue(bound("SizeModule.curve.scalar"), 4.0f);
     EXPECT_NEAR(2.0f, size.Evaluate(0.5f, 0.0f), 1e-5f);
+    // Four keys assigned in place leave the split-cubic flag as it was: a minimum written alone
+    // keeps it, a scalar written rebuilds it.
+    MinMaxCurve& force = system.GetModules().force.y;
+    force.ResetToMode(kMMCCurve, 1.0f);
+    ASSERT_TRUE(force.IsSplitCubic());
+    const Keyframe four[4] = {Keyframe(0.0f, 1.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, 1.0f), Keyframe(1.0f, 1.0f)};
+    force.AcquireMaxCurve().curve.Assign(four, four + 4);
+    binding.SetFloatValue(bound("ForceModule.y.minScalar"), 2.0f);
+    EXPECT_TRUE(force.IsSplitCubic());
+    binding.SetFloatValue(bound("ForceModule.y.scalar"), 3.0f);
+    EXPECT_FALSE(force.IsSplitCubic());
     GenericBinding generic {0, false};
     EXPECT_FALSE(binding.GenerateBinding(EngineString("ShapeModule.type"), false, generic));
 }

@@ -532,6 +532,8 @@ TEST(ShapeModule, EmissionBoundsHoldTheShapeAndTheReachOfItsDirections)
         float travel[2];
         Vector3f lo, hi;
         float travelAfter[2];
+        Vector3f rotation = Vector3f(0, 0, 0);
+        Vector3f emitterScale = Vector3f(1, 1, 1);
     };
     const Case cases[] = {
         {"box, random directions", ShapeType::Box, 1.0f, 25.0f, 5.0f, 0.5f, Vector3f(0, 0, 0), {-1, -3}, Vector3f(-3.5f, -3.5f, -3.5f), Vector3f(3.5f, 3.5f, 3.5f), {1, 3}},
@@ -539,6 +541,10 @@ TEST(ShapeModule, EmissionBoundsHoldTheShapeAndTheReachOfItsDirections)
         {"edge", ShapeType::SingleSidedEdge, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-2, -0.1f, -0.1f), Vector3f(2, 0.1f, 0.1f), {0, 0}},
         {"cone volume", ShapeType::ConeVolume, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-4.1131f, -4.1131f, 0), Vector3f(4.1131f, 4.1131f, 4.5315f), {0, 0}},
         {"hemisphere", ShapeType::Hemisphere, 1.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0.5f, 2}, Vector3f(-3, -3, 0), Vector3f(3, 3, 3), {0.5f, 2}},
+        // Turned about x first, then about z: the edge along x ends up along y, then the
+        // emitter's y scale stretches it.
+        {"turned edge", ShapeType::SingleSidedEdge, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-0.1f, -6, -0.1f), Vector3f(0.1f, 6, 0.1f), {0, 0},
+            Vector3f(90, 0, 90), Vector3f(1, 3, 1)},
     };
     for (const Case& c : cases)
     {
@@ -549,9 +555,10 @@ TEST(ShapeModule, EmissionBoundsHoldTheShapeAndTheReachOfItsDirections)
         shape.length = c.length;
         shape.randomDirectionAmount = c.randomDirection;
         shape.m_Position = c.position;
+        shape.m_Rotation = c.rotation;
         float travel[2] = {c.travel[0], c.travel[1]};
         Vector3f lo, hi;
-        shape.ComputeEmissionBounds(lo, hi, Vector3f(1, 1, 1), travel);
+        shape.ComputeEmissionBounds(lo, hi, c.emitterScale, travel);
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_NEAR(c.lo[a], lo[a], 1e-3f) << c.name << " axis " << a;
