@@ -303,6 +303,28 @@ TEST(TaskDispatcher, DestructionWithClearFinishesOnlyRunningJobs)
     EXPECT_EQ(1, done.load());
 }
 
+TEST(TaskDispatcher, JobQueuedWhileDestructionWaitsIsDropped)
+{
+    Gate gate;
+    std::atomic<int> late {0};
+    std::thread releaser;
+    {
+        mln::TaskDispatcher dispatcher(true, false, 1, 1);
+        dispatcher.enqueue([&] {
+            gate.pass();
+            // The destructor is waiting for this job: what it queues now must not run.
+            dispatcher.enqueue([&] { ++late; });
+        });
+        gate.waitForWaiting(1);
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.release();
+        });
+    }
+    releaser.join();
+    EXPECT_EQ(0, late.load());
+}
+
 TEST(TaskDispatcher, ClearDropsQueuedJobsAndShutdownDropsNewOnes)
 {
     Gate gate;
