@@ -154,11 +154,14 @@ TEST_F(TimerTests, CancelAndRestart)
     mln::Timer timer;
     int fired = 0;
     timer.setHandler([&] { ++fired; });
-    timer.cancel(); // idle: nothing
+    const int idleId = timer.id();
+    timer.cancel(); // idle: nothing, not even a new identity
     EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(idleId, timer.id());
     timer.start(5);
     timer.cancel();
     EXPECT_FALSE(timer.isActive());
+    EXPECT_NE(idleId, timer.id());
     lang::event::process(10.0f);
     EXPECT_EQ(0, fired);
 
