@@ -154,11 +154,14 @@ TEST_F(TimerTests, CancelAndRestart)
     mln::Timer timer;
     int fired = 0;
     timer.setHandler([&] { ++fired; });
-    timer.cancel(); // idle: nothing
+    const int idleId = timer.id();
+    timer.cancel(); // idle: nothing, not even a new identity
     EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(idleId, timer.id());
     timer.start(5);
     timer.cancel();
     EXPECT_FALSE(timer.isActive());
+    EXPECT_NE(idleId, timer.id());
     lang::event::process(10.0f);
     EXPECT_EQ(0, fired);
 
@@ -301,6 +304,28 @@ TEST(TaskDispatcher, DestructionWithClearFinishesOnlyRunningJobs)
     }
     releaser.join();
     EXPECT_EQ(1, done.load());
+}
+
+TEST(TaskDispatcher, JobQueuedWhileDestructionWaitsIsDropped)
+{
+    Gate gate;
+    std::atomic<int> late {0};
+    std::thread releaser;
+    {
+        mln::TaskDispatcher dispatcher(true, false, 1, 1);
+        dispatcher.enqueue([&] {
+            gate.pass();
+            // The destructor is waiting for this job: what it queues now must not run.
+            dispatcher.enqueue([&] { ++late; });
+        });
+        gate.waitForWaiting(1);
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.release();
+        });
+    }
+    releaser.join();
+    EXPECT_EQ(0, late.load());
 }
 
 TEST(TaskDispatcher, ClearDropsQueuedJobsAndShutdownDropsNewOnes)

@@ -118,5 +118,25 @@ TEST_F(NetworkTimeTests, ASignedTimeSetsTheServerClockAndOthersAreRefused)
     ASSERT_EQ(1u, outcomes.size());
     EXPECT_EQ("500 Failed to get network time: busy", outcomes[0]);
 }
+TEST_F(NetworkTimeTests, WithoutCallbacksASignedTimeStillSetsTheServerClock)
+{
+    // Further ahead than any other test's time, so that only this sync can reach it.
+    const unsigned long long ahead =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        7 * 86400;
+    backend.Answer("GET", path, 200,
+        "{\"time\":" + std::to_string(ahead) + ",\"signature\":\"" + opensslSignature("short-secret", ahead) + "\"}");
+    networkTime->sync({}, {});
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (networkTime->getTime() < ahead && std::chrono::steady_clock::now() < end)
+    {
+        Application::update();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GE(networkTime->getTime(), ahead);
+    EXPECT_LE(networkTime->getTime(), ahead + 5);
+    EXPECT_EQ(1u, backend.RequestsTo(path).size());
+}
 }
 }

@@ -5,6 +5,7 @@
 
 #include "Platform/Testing/CloudBackendFake.h"
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/JSON.h"
 #include "mln/session/TestSession.h"
 #include "mln/core/AppDataTesting.h"
@@ -100,6 +101,40 @@ TEST_F(ServerLoggerTests, AnErrorAnswerTurnsLoggingOffAndAnotherSessionCannotSto
     while (ServerLogger::isEnabled() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(ServerLogger::isEnabled());
+}
+
+TEST_F(ServerLoggerTests, AFailedUploadIsLoggedAndTheFailureGoesWithTheNextBatch)
+{
+    lang::testing::RecordingLogListener log;
+    // Nothing listens there: the upload fails in transport.
+    session->m_params.ServerUrl = "http://127.0.0.1:1";
+    ServerLogger::getInstance()->startLogging(session);
+    for (int i = 0; i < 10; ++i)
+        Log(3, "lost " + std::to_string(i));
+    const auto failed = [&] {
+        for (const lang::log::Event& event : log.events())
+            if (event.message == "Failed to send 10 log entries" && event.tag == "Core/ServerLogger" && event.priority == 4)
+                return true;
+        return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!failed() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(failed());
+
+    session->m_params.ServerUrl = backend.URL("");
+    ServerLogger::getInstance()->flushCache(false);
+    const auto uploads = AwaitUploads(1);
+    ASSERT_EQ(1u, uploads.size());
+    bool carried = false;
+    const util::JSON body = util::toJSON(uploads[0].body);
+    for (const util::JSON& record : body.getArray("logs"))
+    {
+        EXPECT_EQ(std::string::npos, record.getString("message").find("lost "));
+        carried |= record.getString("message") == "Failed to send 10 log entries" &&
+                   record.getString("tag") == "Core/ServerLogger" && record.getString("level") == "DEBUG";
+    }
+    EXPECT_TRUE(carried);
 }
 
 TEST_F(ServerLoggerTests, LogRemoteReachesOnlyTheServerLoggerAndOnlyWhileEnabled)
