@@ -441,7 +441,7 @@ void EpisodeButton::Start()
     {
         collected = CountEpisodeStars();
         EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
-        total = EpisodeTotal(episode != nullptr ? episode->get_LevelCount() : 0, firstGate, secondGate);
+        total = EpisodeTotal(episode != nullptr ? episode->ListedLevelCount() : 0, firstGate, secondGate);
     }
     if (ZizavEngine::GameObject* label = ScrollerChild(get_gameObject(), Menus::kEpisodeStarsLabel))
         if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(label))
@@ -477,7 +477,7 @@ std::int32_t EpisodeButton::CountEpisodeStars()
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     std::int32_t sum = 0;
-    for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+    for (std::int32_t i = 0; episode != nullptr && i < episode->ListedLevelCount(); ++i)
         sum += GameProgress::GetStars(Utf8(episode->GetLevel(i)->name));
     return sum;
 }
