@@ -221,6 +221,26 @@ void LevelPageScroller::UpdateDots()
         }
 }
 
+void LevelPageScroller::RefreshDots()
+{
+    ZizavEngine::GameObject* holder = ScrollerChild(get_gameObject(), Menus::kPageDots);
+    if (pageCount <= 1)
+    {
+        ScrollerSetActive(holder, false);
+        return;
+    }
+    if (IsAlive(holder) && dots != nullptr && dots->Length() == pageCount)
+    {
+        holder->SetActive(true);
+        UpdateDots();
+        return;
+    }
+    // At once: the new holder goes by the same name.
+    if (IsAlive(holder))
+        ZizavEngine::Object::DestroyImmediate(holder);
+    CreateDots();
+}
+
 void LevelPageScroller::ShowPage(std::int32_t index)
 {
     currentPage = std::clamp(index, 0, std::max(0, pageCount - 1));
@@ -310,7 +330,7 @@ void LevelPageScroller::Update()
         screenHeight = ZizavEngine::Screen::get_height();
         ShowPage(0);
         Layout();
-        UpdateDots();
+        RefreshDots();
     }
     if (pageCount <= 1 || !IsAlive(content))
         return;
