@@ -132,7 +132,7 @@ protected:
         int index = -1;
         EXPECT_TRUE(s_Harness->Step([&] {
             Cobblecart::EpisodeData* episode = episodesuite::Flow()->get_LevelData()->GetEpisode(0);
-            for (int i = 0; i < episode->get_LevelCount(); ++i)
+            for (int i = 0; i < episode->ListedLevelCount(); ++i)
                 if (Text(episode->GetLevel(i)->name) == WrenNames::kLevelName)
                     index = i;
         }));

@@ -404,7 +404,7 @@ TEST_F(GameFlowFollowUpStartup, TheCutsceneEntryOfTheButtonRowPlaysTheOutroOnlyI
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
     Cobblecart::EpisodeData* episode = flow->get_LevelData()->GetEpisode(0);
-    const int count = episode->get_LevelCount();
+    const int count = episode->ListedLevelCount();
     ASSERT_GE(count, 16);
     plat::do2rur::Array<Cobblecart::LevelRecord*>* allLevels = episode->levels;
     System::String* savedOutro = episode->outroSceneName;

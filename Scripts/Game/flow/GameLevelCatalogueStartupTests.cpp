@@ -59,7 +59,7 @@ TEST_F(GameLevelCatalogueStartup, TheLevelSelectKeepsThePartCataloguesLevelCatal
     EXPECT_EQ(levels->get_Levels(), screen->levelSelect->get_Levels());
     Cobblecart::EpisodeData* episode = parts->GetEpisode(0);
     ASSERT_NE(nullptr, episode);
-    ASSERT_EQ(episode->get_LevelCount(), levels->get_Levels()->Length());
+    ASSERT_EQ(episode->ListedLevelCount(), levels->get_Levels()->Length());
     for (std::int32_t i = 0; i < levels->get_Levels()->Length(); ++i)
     {
         Cobblecart::LevelRecord* record = (*levels->get_Levels())[i];
@@ -156,6 +156,46 @@ TEST_F(GameLevelCatalogueStartup, TheLevelCatalogueFindsTheFirstRecordOfTheSameN
     }));
     ASSERT_TRUE(s_Harness->Step([&] { parts->levelCatalogue = kept; }));
     EXPECT_NE(nullptr, parts->FindLevel(System::String::New(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)).c_str())));
+}
+
+// An episode counts the levels it has in all, which its list may not hold every one of yet: the
+// flow enters the levels the list holds, and has not all of them. A new episode's lists are
+// empty, never null, and its levels load the alternate scene.
+TEST_F(GameLevelCatalogueStartup, AnEpisodeCountsItsLevelsInAllAndTheFlowEntersTheOnesItsListHolds)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* parts = flow->get_LevelData();
+    ASSERT_NE(nullptr, parts);
+    Cobblecart::EpisodeData* episode = parts->GetEpisode(0);
+    ASSERT_NE(nullptr, episode);
+    ASSERT_NE(nullptr, episode->get_Levels());
+    const std::int32_t listed = episode->get_Levels()->Length();
+    EXPECT_EQ(listed, episode->get_LevelCount());
+    EXPECT_EQ(listed, flow->get_LevelCount());
+    EXPECT_TRUE(flow->get_HasAllLevels());
+
+    const std::int32_t kept = episode->levelCount;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->levelCount = listed + 5;
+        flow->EnterEpisode(0);
+    }));
+    EXPECT_EQ(listed + 5, episode->get_LevelCount());
+    EXPECT_EQ(listed, flow->get_LevelCount());
+    EXPECT_FALSE(flow->get_HasAllLevels());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->levelCount = kept;
+        flow->EnterEpisode(0);
+    }));
+    EXPECT_TRUE(flow->get_HasAllLevels());
+
+    auto* fresh = plat::do2rur::New<Cobblecart::EpisodeData>();
+    ASSERT_NE(nullptr, fresh->get_Levels());
+    ASSERT_NE(nullptr, fresh->get_StarRequirements());
+    EXPECT_EQ(0, fresh->get_Levels()->Length());
+    EXPECT_EQ(0, fresh->get_StarRequirements()->Length());
+    EXPECT_TRUE(fresh->usesAlternateScene);
+    EXPECT_EQ(0, fresh->get_LevelCount());
 }
 }
 }

@@ -124,7 +124,10 @@ public:
     // The music's track, or null for a reference that names none.
     ZizavEngine::AudioSource* GetMusicA();
     ZizavEngine::AudioSource* GetMusicB();
-    std::int32_t get_LevelCount() { return levels != nullptr ? levels->Length() : 0; }
+    // The levels the episode has in all, which its list may not yet hold every one of.
+    std::int32_t get_LevelCount() { return levelCount; }
+    // The levels its list holds.
+    std::int32_t ListedLevelCount() { return levels != nullptr ? levels->Length() : 0; }
     plat::do2rur::Array<LevelRecord*>* get_Levels() { return levels; }
     plat::do2rur::Array<std::int32_t>* get_StarRequirements() { return starRequirements; }
     LevelRecord* GetLevel(std::int32_t index);

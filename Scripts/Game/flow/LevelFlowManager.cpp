@@ -222,7 +222,7 @@ void LevelFlowManager::EnterEpisode(std::int32_t episodeIndex)
     returnSceneName = ActiveSceneName();
     mode = kSourceEpisode;
     currentEpisodeIndex = episodeIndex;
-    const std::int32_t count = episode != nullptr ? episode->get_LevelCount() : 0;
+    const std::int32_t count = episode != nullptr ? episode->ListedLevelCount() : 0;
     levels = plat::do2rur::NewArray<LevelRecord*>(count);
     for (std::int32_t i = 0; i < count; ++i)
         (*levels)[i] = episode->GetLevel(i);
@@ -952,7 +952,7 @@ void LevelFlowManager::DetectLevelFromScene()
     for (std::int32_t e = 0; levelData != nullptr && e < levelData->get_EpisodeCount(); ++e)
     {
         EpisodeData* episode = levelData->GetEpisode(e);
-        for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; episode != nullptr && i < episode->ListedLevelCount(); ++i)
             if (Utf8(episode->GetLevel(i)->name) == currentSceneName->ToUtf8())
             {
                 // The episode's levels too: the level's record comes from them.

@@ -73,7 +73,7 @@ bool LevelManager::IsValidEpisode(std::int32_t e)
 bool LevelManager::IsValidLevel(std::int32_t e, std::int32_t i)
 {
     EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
-    return episode != nullptr && i >= 0 && i < episode->get_LevelCount();
+    return episode != nullptr && i >= 0 && i < episode->ListedLevelCount();
 }
 
 System::String* LevelCatalog::GetLevelNameOf(std::int32_t e, std::int32_t i)
@@ -85,7 +85,7 @@ std::vector<std::string> LevelManager::GetLevelNames(std::int32_t e)
 {
     std::vector<std::string> names;
     EpisodeData* episode = IsValidEpisode(e) ? CatalogOfFlow()->GetEpisode(e) : nullptr;
-    for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+    for (std::int32_t i = 0; episode != nullptr && i < episode->ListedLevelCount(); ++i)
         if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
             names.push_back(record->name->ToUtf8());
     return names;
@@ -172,7 +172,7 @@ bool LevelManager::AreRegularLevelsCompleted()
 {
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->ListedLevelCount(); ++i)
             if (!IsBonusLevel(i) && !(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
                 return false;
     return true;
@@ -195,7 +195,7 @@ bool LevelManager::IsGroupFinished()
     const std::int32_t e = flow != nullptr ? flow->get_CurrentEpisodeIndex() : -1;
     if (!IsValidEpisode(e))
         return false;
-    for (std::int32_t i = 0; i < CatalogOfFlow()->GetEpisode(e)->get_LevelCount(); ++i)
+    for (std::int32_t i = 0; i < CatalogOfFlow()->GetEpisode(e)->ListedLevelCount(); ++i)
         if (!IsBonusLevel(i) && !IsLevelCompleted(e, i))
             return false;
     return true;
@@ -205,7 +205,7 @@ bool LevelManager::AreAllLevelsCompleted()
 {
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->ListedLevelCount(); ++i)
             if (!IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
@@ -218,7 +218,7 @@ bool LevelManager::AreAvailableLevelsCompleted()
 {
     LevelCatalog* catalog = CatalogOfFlow();
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; i < catalog->GetEpisode(e)->ListedLevelCount(); ++i)
             if (!(StoredUnlockSwitch() && IsLevelLocked(e, i)) && !IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)

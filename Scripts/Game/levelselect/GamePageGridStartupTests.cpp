@@ -533,6 +533,67 @@ TEST_F(GamePageGridStartup, TheEpisodeRowKeepsItsPageInTheSettingsShowsItOnRetur
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// A new screen size lays the episode row out again from its first page, with one dot for each
+// of its new pages.
+TEST_F(GamePageGridStartup, TheEpisodeRowMakesItsDotsAgainForThePagesOfANewScreenSize)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelPageScroller* row = nullptr;
+    ZizavEngine::GameObject* root = nullptr;
+    std::string key;
+    const std::int32_t width = ZizavEngine::Screen::get_width();
+    const std::int32_t height = ZizavEngine::Screen::get_height();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        key = Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Menus::kPageKeySuffix;
+        Cobblecart::SaveSettings::DeleteKey(key);
+        root = NewObject("TestResizedRow");
+        root->SetActive(false);
+        NewObject(Menus::kPageContent, root->get_transform());
+        row = Cobblecart::AddComponentTo<Cobblecart::LevelPageScroller>(root);
+        row->buttons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(20);
+        for (std::int32_t i = 0; i < 20; ++i)
+        {
+            ZizavEngine::GameObject* button = NewObject(("TestResizedButton" + std::to_string(i)).c_str());
+            button->SetActive(false);
+            (*row->buttons)[i] = button;
+        }
+        row->dotPrefab = DotPrefab();
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto dotCount = [&] {
+        ZizavEngine::Transform* holder = root->get_transform()->Find(System::String::New(Menus::kPageDots));
+        return holder != nullptr && holder->get_gameObject()->get_activeSelf() ? holder->get_childCount() : 0;
+    };
+    const std::int32_t pages = row->get_PageCount();
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(pages, dotCount());
+    ASSERT_TRUE(s_Harness->Step([&] { row->ShowPage(1); }));
+
+    // Twice as wide: fewer pages, each with its dot, and the row back on its first page.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Screen::SetResolution(width * 2, height, false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(width * 2, ZizavEngine::Screen::get_width());
+    const std::int32_t wider = row->get_PageCount();
+    EXPECT_LT(wider, pages);
+    EXPECT_EQ(wider > 1 ? wider : 0, dotCount());
+    EXPECT_EQ(0, row->get_CurrentPage());
+
+    // Back to the first size: as many dots as pages again.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Screen::SetResolution(width, height, false); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(pages, row->get_PageCount());
+    EXPECT_EQ(pages, dotCount());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(root);
+        for (std::int32_t i = 0; i < 20; ++i)
+            ZizavEngine::Object::Destroy((*row->buttons)[i]);
+        Cobblecart::SaveSettings::DeleteKey(key);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 // An episode button with an extra puts it half a unit below its middle, where it shows while the
 // episode's first level is open; an extra without a button above it hides.
 TEST_F(GamePageGridStartup, AnEpisodeButtonsExtraStandsBelowItsMiddleAndShowsWhileTheEpisodesFirstLevelIsOpen)

@@ -221,6 +221,26 @@ void LevelPageScroller::UpdateDots()
         }
 }
 
+void LevelPageScroller::RefreshDots()
+{
+    ZizavEngine::GameObject* holder = ScrollerChild(get_gameObject(), Menus::kPageDots);
+    if (pageCount <= 1)
+    {
+        ScrollerSetActive(holder, false);
+        return;
+    }
+    if (IsAlive(holder) && dots != nullptr && dots->Length() == pageCount)
+    {
+        holder->SetActive(true);
+        UpdateDots();
+        return;
+    }
+    // At once: the new holder goes by the same name.
+    if (IsAlive(holder))
+        ZizavEngine::Object::DestroyImmediate(holder);
+    CreateDots();
+}
+
 void LevelPageScroller::ShowPage(std::int32_t index)
 {
     currentPage = std::clamp(index, 0, std::max(0, pageCount - 1));
@@ -310,7 +330,7 @@ void LevelPageScroller::Update()
         screenHeight = ZizavEngine::Screen::get_height();
         ShowPage(0);
         Layout();
-        UpdateDots();
+        RefreshDots();
     }
     if (pageCount <= 1 || !IsAlive(content))
         return;
@@ -441,7 +461,7 @@ void EpisodeButton::Start()
     {
         collected = CountEpisodeStars();
         EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
-        total = EpisodeTotal(episode != nullptr ? episode->get_LevelCount() : 0, firstGate, secondGate);
+        total = EpisodeTotal(episode != nullptr ? episode->ListedLevelCount() : 0, firstGate, secondGate);
     }
     if (ZizavEngine::GameObject* label = ScrollerChild(get_gameObject(), Menus::kEpisodeStarsLabel))
         if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(label))
@@ -477,7 +497,7 @@ std::int32_t EpisodeButton::CountEpisodeStars()
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
     std::int32_t sum = 0;
-    for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+    for (std::int32_t i = 0; episode != nullptr && i < episode->ListedLevelCount(); ++i)
         sum += GameProgress::GetStars(Utf8(episode->GetLevel(i)->name));
     return sum;
 }

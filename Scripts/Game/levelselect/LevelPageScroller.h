@@ -79,6 +79,8 @@ private:
     void Layout();
     void CreateDots();
     void UpdateDots();
+    // After a new layout: dots made again for a new page count, hidden for a single page.
+    void RefreshDots();
     float PageX(std::int32_t page);
     float WorldXOfScreen(float x);
     float VisibleWidth();

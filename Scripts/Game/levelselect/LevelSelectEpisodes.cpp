@@ -203,7 +203,7 @@ void EpisodeSelectionScreen::Start()
     }
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
-    levelCount = episode != nullptr ? episode->get_LevelCount() : 0;
+    levelCount = episode != nullptr ? episode->ListedLevelCount() : 0;
     levels = plat::do2rur::NewArray<LevelRecord*>(levelCount);
     for (std::int32_t i = 0; i < levelCount; ++i)
         (*levels)[i] = episode->GetLevel(i);
@@ -627,7 +627,7 @@ LevelRecord* EpisodeSelectionScreen::GetLevelRecord(std::int32_t index)
 {
     LevelCatalog* catalog = get_sceneRef4();
     EpisodeData* episode = catalog != nullptr ? catalog->GetEpisode(episodeIndex) : nullptr;
-    return episode != nullptr && index >= 0 && index < episode->get_LevelCount() ? episode->GetLevel(index) : nullptr;
+    return episode != nullptr && index >= 0 && index < episode->ListedLevelCount() ? episode->GetLevel(index) : nullptr;
 }
 
 bool EpisodeSelectionScreen::PlayCutsceneFirst(std::int32_t index)

@@ -83,7 +83,7 @@ protected:
         ASSERT_NE(nullptr, catalog);
         episode = catalog->GetEpisode(0);
         ASSERT_NE(nullptr, episode);
-        ASSERT_GE(episode->get_LevelCount(), 5);
+        ASSERT_GE(episode->ListedLevelCount(), 5);
     }
     void TearDown() override { GameProgress::SetProfile(std::string()); }
 
@@ -259,7 +259,7 @@ TEST_F(ProgressUpgradeStartup, TheStarTotalCountsEveryEpisodeLevelAndTheCustomAn
     EXPECT_EQ(0, GameProgress::GetTotalStars());
     GameProgress::SetStars(LevelName(0), 3);
     GameProgress::SetStars(LevelName(4), 2);
-    GameProgress::SetStars(LevelName(episode->get_LevelCount() - 1), 1);
+    GameProgress::SetStars(LevelName(episode->ListedLevelCount() - 1), 1);
     // The custom record counts under its base name, with its seven stars as they are.
     GameProgress::SetStars("Sandbox", 7);
     GameProgress::SetStars("Relay", 2);

@@ -101,7 +101,7 @@ void UpgradeExperienceFromProgress(LevelCatalog* catalog)
     for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
     {
         EpisodeData* episode = catalog->GetEpisode(e);
-        for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; episode != nullptr && i < episode->ListedLevelCount(); ++i)
             if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
                 UpgradeCountStars(LevelManager::IsBonusLevel(i) ? bonus : regular, UpgradeClampedStars(record->name->ToUtf8()));
     }
@@ -230,7 +230,7 @@ std::int32_t GameProgress::GetTotalStars()
     for (std::int32_t e = 0; e < catalog->get_EpisodeCount(); ++e)
     {
         EpisodeData* episode = catalog->GetEpisode(e);
-        for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; episode != nullptr && i < episode->ListedLevelCount(); ++i)
             if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
                 total += GetStars(record->name->ToUtf8());
     }

@@ -1246,7 +1246,7 @@ TEST_F(GameRewardsStartup, TheOrchardsHighRewardBoxOpensOverTheLevelForTheMachin
     int index = -1;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::EpisodeData* episode = episodesuite::Flow()->get_LevelData()->GetEpisode(0);
-        for (int i = 0; i < episode->get_LevelCount(); ++i)
+        for (int i = 0; i < episode->ListedLevelCount(); ++i)
             if (Text(episode->GetLevel(i)->name) == Rewards::kLevelBoxLevel)
                 index = i;
     }));

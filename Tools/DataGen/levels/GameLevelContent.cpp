@@ -565,11 +565,11 @@ void FillLevelCatalogue(Cobblecart::LevelCatalogue& levels, Cobblecart::LevelCat
 {
     std::int32_t count = 0;
     for (std::int32_t e = 0; e < catalog.get_EpisodeCount(); ++e)
-        count += catalog.GetEpisode(e)->get_LevelCount();
+        count += catalog.GetEpisode(e)->ListedLevelCount();
     levels.levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(count);
     std::int32_t at = 0;
     for (std::int32_t e = 0; e < catalog.get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; i < catalog.GetEpisode(e)->get_LevelCount(); ++i)
+        for (std::int32_t i = 0; i < catalog.GetEpisode(e)->ListedLevelCount(); ++i)
             (*levels.levels)[at++] = catalog.GetEpisode(e)->GetLevel(i);
     levels.extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(0);
     catalog.levelCatalogue = &levels;
