@@ -260,6 +260,28 @@ TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
     EXPECT_EQ(nullScore, Thrown([] { LeaderboardScores::Repeat(static_cast<const Leaderboard::Score*>(nullptr), 0); }));
     EXPECT_EQ(nullScore, Thrown([&] { scores.Insert(0, static_cast<const Leaderboard::Score*>(nullptr)); }));
     EXPECT_EQ(0, scores.Count());
+
+    // A walk stops while the count differs from its start and goes on from the first element once
+    // the count is back.
+    Leaderboard::Score kept("bridge");
+    for (const int points : {1, 2})
+    {
+        kept.SetPoints(points);
+        scores.Add(kept);
+    }
+    auto walk = scores.GetEnumerator();
+    ASSERT_TRUE(walk.MoveNext());
+    scores.Add(kept);
+    EXPECT_FALSE(walk.MoveNext());
+    EXPECT_THROW(walk.Reset(), InvalidOperationError);
+    scores.RemoveAt(2);
+    ASSERT_TRUE(walk.MoveNext());
+    EXPECT_EQ(1, walk.Current().GetPoints());
+    ASSERT_TRUE(walk.MoveNext());
+    EXPECT_EQ(2, walk.Current().GetPoints());
+    EXPECT_FALSE(walk.MoveNext());
+    kept.Dispose();
+    scores.Clear();
     scores.Dispose();
     EXPECT_EQ("disposed|Cannot access a disposed object: LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
 }

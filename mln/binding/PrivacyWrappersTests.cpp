@@ -4,6 +4,8 @@
 #include "mln/binding/ExportTableTesting.h"
 #include "mln/binding/PrivacyDirectors.h"
 #include "mln/core/Application.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
 #include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +356,69 @@ TEST_F(PrivacyWrappers, ConsentHookExportsReachTheDirectorOrTheBase)
     EXPECT_EQ((std::vector<std::string> {"done", "error 1 refused"}), s_Calls);
     const std::string items = "std::vector< mln::Consents::Consent > const & type is null";
     EXPECT_EQ((std::vector<std::string> {"null string", items, items}), s_NullReports);
+    _Mln_delete_Consents(consents);
+}
+
+void onHandleDone(void* handle)
+{
+    s_Answers.emplace_back(handle, "done");
+}
+
+void onHandleConsents(void* handle, void* items)
+{
+    std::string ids;
+    for (const auto& consent : *static_cast<const std::vector<mln::Consents::Consent>*>(items))
+        ids += (ids.empty() ? "" : ",") + consent.id;
+    s_Answers.emplace_back(handle, "consents " + ids);
+}
+
+class ConsentsRequests : public mln::testing::CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        s_NullReports.clear();
+        s_Answers.clear();
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onOther, onArgumentNull, onOther);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+    }
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+        CloudFixture::TearDown();
+    }
+    static void* Handle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+};
+
+// A script's requests reach the backend and answer once, at the hook their handle was given to.
+TEST_F(ConsentsRequests, RequestsAnswerOnceWithTheirHandleAndAnUncheckedAnswerIsSentAsUnknown)
+{
+    backend.SetConsents(R"([{"consentId": "privacy", "version": "3", "consent": {"sections": []}},
+        {"consentId": "tos", "version": "7", "consent": {"sections": []}}])");
+    auto player = std::make_shared<mln::Session>(Parameters());
+    ASSERT_TRUE(Registered(*player));
+    std::shared_ptr<mln::IdentitySessionBase> session = player;
+    void* consents = _Mln_new_Consents(&session);
+    ASSERT_NE(nullptr, consents);
+    _Mln_Consents_director_connect(consents, onHandleDone, onHandleConsents, onHandleError);
+
+    _Mln_Consents_GetConsents(consents, "en", Handle(1), Handle(1));
+    ASSERT_TRUE(PumpUntil([] { return !s_Answers.empty(); }));
+    const size_t sent = backend.RequestsTo("player/consents").size();
+    _Mln_Consents_UpdateAnswer(consents, "tos", nullptr, 2, Handle(2), Handle(2));
+    EXPECT_EQ((std::vector<std::string> {"null string"}), s_NullReports);
+    _Mln_Consents_UpdateAnswer(consents, "tos", "7", 7, Handle(3), Handle(3));
+    ASSERT_TRUE(PumpUntil([] { return s_Answers.size() == 2; }));
+    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(2u, s_Answers.size()) << "one answer per request";
+    EXPECT_EQ(std::make_pair(Handle(1), std::string("consents privacy,tos")), s_Answers[0]);
+    EXPECT_EQ(Handle(3), s_Answers[1].first);
+    const auto requests = backend.RequestsTo("player/consents");
+    ASSERT_EQ(sent + 1, requests.size()) << "the refused call sent nothing";
+    EXPECT_NE(std::string::npos, requests.back().body.find("\"answer\":\"UNKNOWN\"")) << requests.back().body;
+    EXPECT_NE(std::string::npos, requests.back().body.find("\"id\":\"tos\"")) << requests.back().body;
     _Mln_delete_Consents(consents);
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
+#include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/JSON.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,19 @@ class GameCenterNetworkCredentialsBuilderTests : public ::testing::Test
 protected:
     void SetUp() override { LocalPlayerFake::Reset(); }
     void TearDown() override { LocalPlayerFake::Reset(); }
+
+    lang::testing::RecordingLogListener log;
+    // The DEBUG lines written under the credentials' tag.
+    std::vector<std::string> DebugLines()
+    {
+        std::vector<std::string> lines;
+        for (const auto& event : log.events())
+        {
+            if (event.tag == "Session/NetworkCredentials" && event.priority == 4)
+                lines.push_back(event.message);
+        }
+        return lines;
+    }
 
     struct Outcome
     {
@@ -52,6 +66,7 @@ TEST_F(GameCenterNetworkCredentialsBuilderTests, AnAuthenticatedPlayersVerificat
     EXPECT_EQ("c2FsdA==", json.getString("salt"));
     EXPECT_EQ(1700000000000ll, json.getInteger<long long>("timestamp"));
     EXPECT_NE(std::string::npos, outcome.credentials[0].find("\"timestamp\":1700000000000}"));
+    EXPECT_EQ((std::vector<std::string> {"Successfully authenticated"}), DebugLines());
 }
 
 TEST_F(GameCenterNetworkCredentialsBuilderTests, WaitingBuildersShareTheSignInOutcome)
@@ -135,11 +150,13 @@ TEST_F(GameCenterNetworkCredentialsBuilderTests, FailuresReachEveryWaiterAndGone
     builder.authenticate(Success(kept), Error(kept));
     LocalPlayerFake::FinishSignIn(false, plat::ui::Error {"GKErrorDomain", 2, "The user canceled"});
     EXPECT_EQ("The user canceled", kept.errors.back());
+    EXPECT_TRUE(DebugLines().empty()) << "a refused sign-in is not logged";
 
     LocalPlayerFake::SetAuthenticated(true);
     LocalPlayerFake::SetVerificationError(plat::ui::Error {"GKErrorDomain", 3, "No verification"});
     builder.authenticate(Success(kept), Error(kept));
     EXPECT_EQ("No verification", kept.errors.back());
+    EXPECT_EQ((std::vector<std::string> {"Failed to authenticate. Error: No verification"}), DebugLines());
     EXPECT_TRUE(kept.credentials.empty());
 }
 }

@@ -719,6 +719,42 @@ TEST_F(SessionTests, APlayersQueryDeliversWhatTheAnswerHoldsOrNothingOfIt)
     EXPECT_EQ("{\"type\":\"ID\",\"values\":[]}", backend.RequestsTo("players/query").back().body);
 }
 
+TEST_F(SessionTests, APlayersQueryRefusedOrNotSentReportsItsCodeAndLogsWhy)
+{
+    std::shared_ptr<Session> session = SignedIn();
+    const std::pair<int, Session::ErrorCode> refusals[] = {{400, Session::BadRequest}, {403, Session::Unauthorized},
+        {404, Session::NotFound}, {410, Session::PlayerDeleted}, {460, Session::Rejected}, {500, Session::Other}};
+    for (const auto& [status, code] : refusals)
+    {
+        Reset();
+        const std::string answer = "{\"refused\":" + std::to_string(status) + "}";
+        backend.Override("POST", "players/query", status, answer, 1);
+        session->findPlayers(
+            Session::Id, {"a"}, [this](const std::map<std::string, OtherPlayer>&) { succeeded = true; },
+            OnFailure());
+        EXPECT_FALSE(Finished()) << status << ": answered through the event queue";
+        ASSERT_TRUE(PumpUntil([this] { return Finished(); })) << status;
+        EXPECT_FALSE(succeeded) << status;
+        EXPECT_EQ(code, failure) << status;
+        EXPECT_TRUE(Logged("findPlayers() error: " + answer)) << status;
+    }
+
+    // Still signing in: the query passes the state check, and the client refuses to send it
+    // without tokens.
+    auto signingIn = std::make_shared<Session>(Parameters());
+    backend.SetLatencyMilliseconds(150);
+    signingIn->registerPlayer(nullptr, nullptr);
+    Reset();
+    const size_t sent = backend.RequestsTo("players/query").size();
+    signingIn->findPlayers(
+        Session::Id, {"a"}, [this](const std::map<std::string, OtherPlayer>&) { succeeded = true; }, OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
+    EXPECT_EQ(Session::NetworkFailure, failure);
+    EXPECT_TRUE(Logged("findPlayers() failure: "));
+    EXPECT_EQ(sent, backend.RequestsTo("players/query").size());
+    backend.SetLatencyMilliseconds(0);
+}
+
 TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
 {
     std::shared_ptr<Session> session = SignedIn();

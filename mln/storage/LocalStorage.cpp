@@ -47,7 +47,8 @@ void LocalStorage::setKey(const std::vector<unsigned char>& key)
 }
 
 LocalStorageImpl::LocalStorageImpl(const std::string& fileName)
-    : m_fileName(fileName)
+    : key(localStorageKey())
+    , fileName(fileName)
 {
 }
 
@@ -55,12 +56,12 @@ void LocalStorageImpl::load()
 {
     try
     {
-        if (!io::AppDataFileSystem::exists(m_fileName))
+        if (!io::AppDataFileSystem::exists(fileName))
             return;
-        io::AppDataInputStream in(m_fileName);
+        io::AppDataInputStream in(fileName);
         const std::vector<unsigned char> sealed = io::toVector(in);
         std::vector<unsigned char> plain;
-        aes::AES cipher(localStorageKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
+        aes::AES cipher(key, aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
         if (sealed.empty() || !cipher.decrypt(sealed, plain))
             return;
         content.assign(plain.begin(), plain.end());
@@ -78,10 +79,10 @@ void LocalStorageImpl::save()
         std::vector<unsigned char> sealed;
         if (!content.empty())
         {
-            aes::AES cipher(localStorageKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
+            aes::AES cipher(key, aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
             cipher.encrypt(std::vector<unsigned char>(content.begin(), content.end()), sealed);
         }
-        io::AppDataOutputStream out(m_fileName);
+        io::AppDataOutputStream out(fileName);
         if (!sealed.empty())
             out.write(sealed.data(), sealed.size());
     }

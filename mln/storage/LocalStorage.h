@@ -40,11 +40,11 @@ public:
     void load();
     void save();
 
+    // Taken once at construction: the object reads and writes its file under one key.
+    std::vector<unsigned char> key;
     std::string content;
+    std::string fileName;
     bool dirty = false;
-
-private:
-    std::string m_fileName;
 };
 
 } // namespace mln::storage

@@ -132,6 +132,39 @@ TEST_F(LocalStorageTests, MissingAndDamagedFilesReadEmptyAndUntouchedObjectsWrit
     EXPECT_EQ(16u, Bytes("block").size()) << "a read does not rewrite";
 }
 
+TEST_F(LocalStorageTests, ThePaddingLengthIsCheckedAgainstTheBlockAndTheData)
+{
+    // Two blocks sealed without padding, so the deciphered last byte is chosen here.
+    const struct
+    {
+        unsigned char last;
+        std::string content;
+    } cases[] = {{0x00, std::string(31, 'p') + '\x00'}, {0x01, std::string(31, 'p')},
+        {0x10, std::string(16, 'p')}, {0x11, ""}, {0x20, ""}, {0xFF, ""}};
+    for (const auto& c : cases)
+    {
+        std::vector<unsigned char> plain(32, 'p');
+        plain.back() = c.last;
+        std::vector<unsigned char> sealed;
+        aes::AES raw(LocalStorage::defaultKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_NOPAD);
+        raw.encrypt(plain, sealed);
+        Write("crafted", std::string(sealed.begin(), sealed.end()));
+        EXPECT_EQ(c.content, LocalStorage("crafted").content()) << int(c.last);
+    }
+}
+
+TEST_F(LocalStorageTests, AnObjectWritesUnderTheKeyItWasOpenedWith)
+{
+    const std::vector<unsigned char> other(32, 0x42);
+    {
+        LocalStorage file("opened");
+        LocalStorage::setKey(other);
+        file.setContent("sealed under the first key");
+    }
+    LocalStorage::setKey(LocalStorage::defaultKey());
+    EXPECT_EQ("sealed under the first key", LocalStorage("opened").content());
+}
+
 TEST_F(LocalStorageTests, ASaveWhoseTemporaryCannotBeMadeIsDroppedAndKeepsTheOldFile)
 {
     // The longest name the folder takes: the writer's temporary, the name and a suffix, cannot

@@ -2,6 +2,7 @@
 // case boots the player, so the others have sources of their own.
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"

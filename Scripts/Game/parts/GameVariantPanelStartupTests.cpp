@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/TextAsset.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Material.h"
