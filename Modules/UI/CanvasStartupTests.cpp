@@ -521,6 +521,34 @@ TEST_F(CanvasStartup, OverlaysOfEqualOrderDrawInInstanceIDOrder)
     EXPECT_PRED2(Near, top, OverlayPixel(frame, 150, -150)) << frameprobe::PixelHex(OverlayPixel(frame, 150, -150));
 }
 
+// A camera canvas without its camera falls back to an overlay of its display; a display that has
+// no overlay canvas is left as its cameras drew it.
+TEST_F(CanvasStartup, ACameraCanvasWithoutACameraDrawsAsAnOverlayOfItsDisplayAndOtherDisplaysAreLeftAlone)
+{
+    UI::Canvas* canvas = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Camera-less", UI::kRenderModeScreenSpaceCamera));
+        canvas = object.QueryComponent<UI::Canvas>();
+        MakeImage(object.GetTransform(), m_Square, m_Material, -150, 150, ColorRGBAf(0, 0, 1, 1));
+    }));
+    ASSERT_NE(nullptr, canvas);
+    EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, canvas->GetRenderMode());
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -150, 150)) << frameprobe::PixelHex(OverlayPixel(frame, -150, 150));
+    EXPECT_EQ(1, UI::GetCanvasManagerPtr()->GetLastOverlayDrawCalls());
+
+    ASSERT_TRUE(Harness().Step([&] {
+        GfxDevice& device = GetGfxDevice();
+        const RectInt before = device.GetViewport();
+        RectInt odd;
+        odd.x = 3, odd.y = 5, odd.width = 7, odd.height = 11;
+        device.SetViewport(odd);
+        EXPECT_EQ(0, UI::GetCanvasManagerPtr()->RenderOverlays(2));
+        EXPECT_TRUE(odd == device.GetViewport());
+        device.SetViewport(before);
+    }));
+}
+
 // World canvases test the scene's depth.
 TEST_F(CanvasStartup, AWorldCanvasBehindASceneObjectIsHiddenWhereItIsCovered)
 {
