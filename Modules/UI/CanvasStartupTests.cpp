@@ -1299,6 +1299,46 @@ TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)
     }));
 }
 
+// A renderer's pop element comes after its children's elements; a canvas faded out to nothing
+// keeps its elements but builds and draws nothing.
+TEST_F(CanvasStartup, APopElementFollowsItsChildrenAndAFadedOutCanvasKeepsItsElementsButDrawsNothing)
+{
+    UI::Canvas* canvas = nullptr;
+    UI::CanvasRenderer* parent = nullptr;
+    UI::CanvasRenderer* child = nullptr;
+    UI::CanvasRenderer* after = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Popping", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        parent = &MakeImage(object.GetTransform(), m_Square, m_Material, -100, -60, ColorRGBAf(1, 0, 0, 1));
+        parent->SetHasPopInstruction(true);
+        parent->SetPopMaterialCount(1);
+        parent->SetPopMaterial(m_Material, 0);
+        child = &MakeImage(parent->GetGameObject().GetTransform(), m_Square, m_Material, 50, 0, ColorRGBAf(0, 1, 0, 1));
+        after = &MakeImage(object.GetTransform(), m_Square, m_Material, 100, -60, ColorRGBAf(0, 0, 1, 1));
+    }));
+    const plat::CapturedFrame shown = Frame();
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(shown, 100, -60)) << frameprobe::PixelHex(OverlayPixel(shown, 100, -60));
+    UI::CanvasGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(4u, canvas->GetElements().size());
+        EXPECT_EQ(0, parent->GetSlot(false).elementIndex);
+        EXPECT_EQ(1, child->GetSlot(false).elementIndex);
+        EXPECT_EQ(2, parent->GetSlot(true).elementIndex);
+        EXPECT_EQ(3, after->GetSlot(false).elementIndex);
+        EXPECT_GT(UI::GetCanvasManagerPtr()->GetLastOverlayDrawCalls(), 0);
+        group = static_cast<UI::CanvasGroup*>(AddComponent(canvas->GetGameObject(), TypeOf<UI::CanvasGroup>()));
+        group->SetAlpha(0);
+    }));
+    const plat::CapturedFrame faded = Frame();
+    EXPECT_FALSE(Near(kBlue, OverlayPixel(faded, 100, -60))) << frameprobe::PixelHex(OverlayPixel(faded, 100, -60));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(4u, canvas->GetElements().size());
+        EXPECT_TRUE(canvas->GetBatchData().subBatches.empty());
+        EXPECT_EQ(0, UI::GetCanvasManagerPtr()->GetLastOverlayDrawCalls());
+    }));
+}
+
 TEST_F(CanvasStartup, AStillCanvasKeepsItsListAndBatchesAndOnlyWhatChangedIsTakenIn)
 {
     UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
