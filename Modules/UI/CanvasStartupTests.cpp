@@ -1339,6 +1339,47 @@ TEST_F(CanvasStartup, APopElementFollowsItsChildrenAndAFadedOutCanvasKeepsItsEle
     }));
 }
 
+// A mesh of nine submeshes is warned about at each assignment and only its first eight count; a
+// renderer outside every canvas has no depth.
+TEST_F(CanvasStartup, ARendererTakesEightSubmeshesOfAMeshWithMoreAndOutsideACanvasHasNoDepth)
+{
+    Mesh* nine = nullptr;
+    UI::Canvas* canvas = nullptr;
+    UI::CanvasRenderer* renderer = nullptr;
+    UI::CanvasRenderer* loose = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        nine = MakeSquare(10);
+        nine->SetName("Nine");
+        nine->SetSubMeshCount(9, false);
+        const uint32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+        for (uint32_t sub = 0; sub < 9; ++sub)
+            ASSERT_TRUE(nine->SetTriangles(triangles, 6, sub, false));
+        GameObject& object = Root(MakeCanvas("Submeshes", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        renderer = &MakeImage(object.GetTransform(), m_Square, m_Material, 0, -120, ColorRGBAf(1, 1, 1, 1));
+        GameObject& outside = Root(CreateGameObjectWithComponents("Loose", "RectTransform", "CanvasRenderer", nullptr));
+        loose = outside.QueryComponent<UI::CanvasRenderer>();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        const std::string warning = "Mesh 'Nine' has more than the 8 submeshes. Extra submeshes will be ignored.";
+        for (int assignment = 1; assignment <= 2; ++assignment)
+        {
+            ScopedLogCapture capture;
+            renderer->SetMesh(nine);
+            EXPECT_EQ(std::vector<std::string> {warning}, capture.Messages()) << assignment;
+        }
+        EXPECT_EQ(-1, loose->GetAbsoluteDepth());
+        EXPECT_EQ(nullptr, loose->GetCanvas());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(8u * 4u, canvas->GetTotalVertices());
+        EXPECT_EQ(8u * 6u, canvas->GetTotalIndices());
+        EXPECT_EQ(0, renderer->GetAbsoluteDepth());
+    }));
+}
+
 TEST_F(CanvasStartup, AStillCanvasKeepsItsListAndBatchesAndOnlyWhatChangedIsTakenIn)
 {
     UI::CanvasManager* manager = UI::GetCanvasManagerPtr();
