@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <atomic>
 #include <thread>
 #include <cmath>
@@ -1042,6 +1043,100 @@ TEST_F(TextStartup, BestFitLaysTheTextOutAtTheLargestSizeThatFitsItsBox)
             EXPECT_FLOAT_EQ(direct[i].y, fitted[i].y) << c.what << " vertex " << i;
         }
     }
+}
+
+// The generator anchors its text by the extents it was given; a free horizontal overflow with
+// updated bounds anchors by the text's own width instead.
+TEST_F(TextStartup, TheTextGeneratorAnchorsByItsExtentsOrByTheTextsOwnWidth)
+{
+    RegisterZizavEngineTextRenderingModule();
+    auto* font = static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(TextRendering::GetBuiltinFont()));
+    ASSERT_NE(nullptr, font);
+    struct Bounds
+    {
+        float minX, maxX, minY, maxY, extentsWidth;
+    };
+    const auto layOut = [&](const char* text, int anchor, ZizavEngine::Vector2 pivot, ZizavEngine::Vector2 extents, int horizontalOverflow, bool updateBounds) {
+        ZizavEngine::TextGenerationSettings settings = GeneratorSettings(font);
+        settings.fontSize = 20;
+        settings.textAnchor = anchor;
+        settings.pivot = pivot;
+        settings.generationExtents = extents;
+        settings.horizontalOverflow = horizontalOverflow;
+        settings.updateBounds = updateBounds;
+        auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+        Bounds b {FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX, 0};
+        if (!generator->Populate(System::String::New(text), settings))
+            return b;
+        auto* vertices = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::UIVertex>>();
+        generator->GetVertices(vertices);
+        for (int i = 0; i < vertices->Count(); ++i)
+        {
+            const ZizavEngine::Vector3& p = (*vertices)[i].position;
+            b.minX = std::min(b.minX, p.x), b.maxX = std::max(b.maxX, p.x);
+            b.minY = std::min(b.minY, p.y), b.maxY = std::max(b.maxY, p.y);
+        }
+        b.extentsWidth = generator->get_rectExtents().m_Width;
+        generator->Dispose();
+        return b;
+    };
+
+    // Middle centre about the middle of a 200 x 100 box: the text sits on the origin.
+    const Bounds centred = layOut("Cobble", 4, {0.5f, 0.5f}, {200, 100}, 0, false);
+    EXPECT_NEAR(0.0f, (centred.minX + centred.maxX) / 2, 1.5f);
+    EXPECT_NEAR(0.0f, (centred.minY + centred.maxY) / 2, 6.0f);
+    EXPECT_LT(centred.maxX - centred.minX, 200.0f);
+
+    // A right-anchored line longer than its 40-wide box, overflowing freely.
+    const char* longLine = "a line far wider than its box";
+    const Bounds own = layOut(longLine, 2, {0, 1}, {40, 100}, 1, true);
+    const Bounds box = layOut(longLine, 2, {0, 1}, {40, 100}, 1, false);
+    EXPECT_GT(own.extentsWidth, 40.0f);
+    EXPECT_NEAR(0.0f, own.minX, 2.0f);
+    EXPECT_NEAR(own.extentsWidth, own.maxX, 2.0f);
+    EXPECT_FLOAT_EQ(40.0001f, box.extentsWidth);
+    EXPECT_NEAR(40.0f, box.maxX, 2.0f);
+    EXPECT_LT(box.minX, -40.0f);
+}
+
+// A script colour reaches the text mesh clamped and rounded to bytes; the results of a generator
+// go only into a list.
+TEST_F(TextStartup, TextScriptsClampColoursToBytesAndRefuseAMissingResultsList)
+{
+    RegisterZizavEngineTextRenderingModule();
+    plat::testing::LifecycleHarness& harness = Harness();
+    TextRenderingPrivate::TextMesh* text = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& holder = CreateGameObjectWithComponents("ColourProbe", "Transform", nullptr);
+        text = static_cast<TextRenderingPrivate::TextMesh*>(AddComponent(holder, TypeOf<TextRenderingPrivate::TextMesh>()));
+    }));
+    ASSERT_NE(nullptr, text);
+    auto* script = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(text));
+    ASSERT_NE(nullptr, script);
+    script->set_color(ZizavEngine::Color {1.2f, -0.1f, 0.5f, 1});
+    const ColorRGBA32 stored = text->GetColor();
+    EXPECT_EQ(255, int(stored.r));
+    EXPECT_EQ(0, int(stored.g));
+    EXPECT_EQ(128, int(stored.b));
+    EXPECT_EQ(255, int(stored.a));
+    const ZizavEngine::Color back = script->get_color();
+    EXPECT_FLOAT_EQ(128 / 255.0f, back.b);
+    EXPECT_FLOAT_EQ(0.0f, back.g);
+    DestroyObjectImmediate(&text->GetGameObject());
+
+    auto* generator = plat::do2rur::New<ZizavEngine::TextGenerator>();
+    std::string raised;
+    try
+    {
+        generator->GetVertices(nullptr);
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        raised = std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + (message != nullptr ? message->ToUtf8() : "");
+    }
+    EXPECT_EQ("ArgumentException: The results list cannot be null", raised);
+    generator->Dispose();
 }
 
 namespace

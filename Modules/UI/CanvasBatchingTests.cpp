@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -300,6 +301,27 @@ TEST(CanvasBatchingTests, VertexColourIsCanvasTimesElementTimesGroupAlpha)
     std::memcpy(p, data.vertices.data() + 24, 12);
     EXPECT_FLOAT_EQ(0, p[0]);
     EXPECT_FLOAT_EQ(10, p[1]);
+}
+
+TEST(CanvasBatchingTests, InLinearColourSpaceTheColoursGoToLinearAndAlphaStaysAsItIs)
+{
+    MeshDataPtr quad = MakeQuads(1);
+    CanvasRenderElement element = Image(quad.get(), 0, 0, 10, 10, 7, 3);
+    element.color = ColorRGBAf(0.5f, 1, 0.02f, 0.5f);
+    CanvasBatchOptions linear;
+    linear.linearColorSpace = true;
+    CanvasBatchData data;
+    BuildCanvasBatches(data, &element, 1, ColorRGBAf(1, 0.5f, 1, 1), linear, kAllAlive);
+    ASSERT_EQ(4u, data.vertexCount);
+    const uint8_t* colour = data.vertices.data() + 12;
+    // 0.5 is 0.214 in linear space; 0.02 lies on the straight part (0.02 / 12.92).
+    EXPECT_NEAR(0.21404114f * 255, colour[0], 1.0f);
+    EXPECT_NEAR(0.21404114f * 255, colour[1], 1.0f);
+    EXPECT_NEAR(0.02f / 12.92f * 255, colour[2], 1.0f);
+    EXPECT_NEAR(0.5f * 255, colour[3], 1.0f);
+    // A channel above one goes by the power 2.2.
+    EXPECT_FLOAT_EQ(std::pow(2.0f, 2.2f), CanvasGammaToLinear(2.0f));
+    EXPECT_EQ(1.0f, CanvasGammaToLinear(1.0f));
 }
 
 TEST(CanvasBatchingTests, StrideAndChannelMaskFollowTheFlags)

@@ -521,6 +521,34 @@ TEST_F(CanvasStartup, OverlaysOfEqualOrderDrawInInstanceIDOrder)
     EXPECT_PRED2(Near, top, OverlayPixel(frame, 150, -150)) << frameprobe::PixelHex(OverlayPixel(frame, 150, -150));
 }
 
+// A camera canvas without its camera falls back to an overlay of its display; a display that has
+// no overlay canvas is left as its cameras drew it.
+TEST_F(CanvasStartup, ACameraCanvasWithoutACameraDrawsAsAnOverlayOfItsDisplayAndOtherDisplaysAreLeftAlone)
+{
+    UI::Canvas* canvas = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Camera-less", UI::kRenderModeScreenSpaceCamera));
+        canvas = object.QueryComponent<UI::Canvas>();
+        MakeImage(object.GetTransform(), m_Square, m_Material, -150, 150, ColorRGBAf(0, 0, 1, 1));
+    }));
+    ASSERT_NE(nullptr, canvas);
+    EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, canvas->GetRenderMode());
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(frame, -150, 150)) << frameprobe::PixelHex(OverlayPixel(frame, -150, 150));
+    EXPECT_EQ(1, UI::GetCanvasManagerPtr()->GetLastOverlayDrawCalls());
+
+    ASSERT_TRUE(Harness().Step([&] {
+        GfxDevice& device = GetGfxDevice();
+        const RectInt before = device.GetViewport();
+        RectInt odd;
+        odd.x = 3, odd.y = 5, odd.width = 7, odd.height = 11;
+        device.SetViewport(odd);
+        EXPECT_EQ(0, UI::GetCanvasManagerPtr()->RenderOverlays(2));
+        EXPECT_TRUE(odd == device.GetViewport());
+        device.SetViewport(before);
+    }));
+}
+
 // World canvases test the scene's depth.
 TEST_F(CanvasStartup, AWorldCanvasBehindASceneObjectIsHiddenWhereItIsCovered)
 {
@@ -1268,6 +1296,87 @@ TEST_F(CanvasStartup, AMovedElementIsSeenAsMovedAndTakenInOnce)
         group->SetAlpha(0.5f);
         EXPECT_EQ(UI::CanvasRenderer::kDirtyGroupChange, image->GetDirtyBits());
         EXPECT_FALSE(script->get_hasMoved());
+    }));
+}
+
+// A renderer's pop element comes after its children's elements; a canvas faded out to nothing
+// keeps its elements but builds and draws nothing.
+TEST_F(CanvasStartup, APopElementFollowsItsChildrenAndAFadedOutCanvasKeepsItsElementsButDrawsNothing)
+{
+    UI::Canvas* canvas = nullptr;
+    UI::CanvasRenderer* parent = nullptr;
+    UI::CanvasRenderer* child = nullptr;
+    UI::CanvasRenderer* after = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = Root(MakeCanvas("Popping", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        parent = &MakeImage(object.GetTransform(), m_Square, m_Material, -100, -60, ColorRGBAf(1, 0, 0, 1));
+        parent->SetHasPopInstruction(true);
+        parent->SetPopMaterialCount(1);
+        parent->SetPopMaterial(m_Material, 0);
+        child = &MakeImage(parent->GetGameObject().GetTransform(), m_Square, m_Material, 50, 0, ColorRGBAf(0, 1, 0, 1));
+        after = &MakeImage(object.GetTransform(), m_Square, m_Material, 100, -60, ColorRGBAf(0, 0, 1, 1));
+    }));
+    const plat::CapturedFrame shown = Frame();
+    EXPECT_PRED2(Near, kBlue, OverlayPixel(shown, 100, -60)) << frameprobe::PixelHex(OverlayPixel(shown, 100, -60));
+    UI::CanvasGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(4u, canvas->GetElements().size());
+        EXPECT_EQ(0, parent->GetSlot(false).elementIndex);
+        EXPECT_EQ(1, child->GetSlot(false).elementIndex);
+        EXPECT_EQ(2, parent->GetSlot(true).elementIndex);
+        EXPECT_EQ(3, after->GetSlot(false).elementIndex);
+        EXPECT_GT(UI::GetCanvasManagerPtr()->GetLastOverlayDrawCalls(), 0);
+        group = static_cast<UI::CanvasGroup*>(AddComponent(canvas->GetGameObject(), TypeOf<UI::CanvasGroup>()));
+        group->SetAlpha(0);
+    }));
+    const plat::CapturedFrame faded = Frame();
+    EXPECT_FALSE(Near(kBlue, OverlayPixel(faded, 100, -60))) << frameprobe::PixelHex(OverlayPixel(faded, 100, -60));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(4u, canvas->GetElements().size());
+        EXPECT_TRUE(canvas->GetBatchData().subBatches.empty());
+        EXPECT_EQ(0, UI::GetCanvasManagerPtr()->GetLastOverlayDrawCalls());
+    }));
+}
+
+// A mesh of nine submeshes is warned about at each assignment and only its first eight count; a
+// renderer outside every canvas has no depth.
+TEST_F(CanvasStartup, ARendererTakesEightSubmeshesOfAMeshWithMoreAndOutsideACanvasHasNoDepth)
+{
+    Mesh* nine = nullptr;
+    UI::Canvas* canvas = nullptr;
+    UI::CanvasRenderer* renderer = nullptr;
+    UI::CanvasRenderer* loose = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        nine = MakeSquare(10);
+        nine->SetName("Nine");
+        nine->SetSubMeshCount(9, false);
+        const uint32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+        for (uint32_t sub = 0; sub < 9; ++sub)
+            ASSERT_TRUE(nine->SetTriangles(triangles, 6, sub, false));
+        GameObject& object = Root(MakeCanvas("Submeshes", UI::kRenderModeScreenSpaceOverlay));
+        canvas = object.QueryComponent<UI::Canvas>();
+        renderer = &MakeImage(object.GetTransform(), m_Square, m_Material, 0, -120, ColorRGBAf(1, 1, 1, 1));
+        GameObject& outside = Root(CreateGameObjectWithComponents("Loose", "RectTransform", "CanvasRenderer", nullptr));
+        loose = outside.QueryComponent<UI::CanvasRenderer>();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        const std::string warning = "Mesh 'Nine' has more than the 8 submeshes. Extra submeshes will be ignored.";
+        for (int assignment = 1; assignment <= 2; ++assignment)
+        {
+            ScopedLogCapture capture;
+            renderer->SetMesh(nine);
+            EXPECT_EQ(std::vector<std::string> {warning}, capture.Messages()) << assignment;
+        }
+        EXPECT_EQ(-1, loose->GetAbsoluteDepth());
+        EXPECT_EQ(nullptr, loose->GetCanvas());
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(8u * 4u, canvas->GetTotalVertices());
+        EXPECT_EQ(8u * 6u, canvas->GetTotalIndices());
+        EXPECT_EQ(0, renderer->GetAbsoluteDepth());
     }));
 }
 

@@ -396,6 +396,12 @@ TEST_F(CameraTests, TheSkyIsDrawnWithAnInfinitelyFarPlaneJustInsideTheCamerasFar
     const float depth = (projection.Get(2, 2) * z + projection.Get(2, 3)) / (projection.Get(3, 2) * z + projection.Get(3, 3));
     EXPECT_LT(depth, 1.0f);
     EXPECT_GT(depth, 0.99f);
+    // The device's depth epsilon factor scales the epsilon.
+    GetGraphicsCaps().depthEpsilonFactor = 4.0f;
+    const Matrix4x4f scaled = SkyboxProjection(camera);
+    GetGraphicsCaps().depthEpsilonFactor = 1.0f;
+    EXPECT_FLOAT_EQ(0.000004f - 1.0f, scaled.Get(2, 2));
+    EXPECT_FLOAT_EQ((0.000004f - 2.0f) * 0.003f, scaled.Get(2, 3));
     camera.SetOrthographic(true);
     ExpectPointNear(Vector3f(1, 2, 3), SkyboxProjection(camera).MultiplyPoint3(Vector3f(1, 2, 3)), "orthographic");
     // Three splits of the octahedron's eight triangles, then the horizon's triangles split in

@@ -201,6 +201,8 @@ struct GraphicsCaps
     bool isRecentIOSDevice = false;
     bool usesGLStyleClipSpace = false;
     bool usesReversedDepth = false;
+    // Scales the depth epsilon of infinitely far projections (the sky's).
+    float depthEpsilonFactor = 1.0f;
     bool hasZeroStrideVertexStreams = false;
     bool hasMemorylessSurfaces = false;
     bool hasNativeRenderPasses = false;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
@@ -276,7 +277,7 @@ Matrix4x4f SkyboxProjection(const Camera& camera)
     if (camera.GetOrthographic())
         return Matrix4x4f::identity;
     Matrix4x4f projection = camera.GetProjectionMatrix();
-    const float e = 0.000001f;
+    const float e = 0.000001f * GetGraphicsCaps().depthEpsilonFactor;
     const float nearPlane = camera.GetNear() * 0.01f;
     projection.Get(2, 2) = e - 1.0f;
     projection.Get(2, 3) = (e - 2.0f) * nearPlane;

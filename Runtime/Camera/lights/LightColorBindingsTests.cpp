@@ -3,9 +3,11 @@
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Camera/lights/LightmapSource.h"
 #include "Runtime/Camera/culling/RenderNode.h"
+#include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,43 @@ TEST(LightColorBindings, TheFinalColourIsColourTimesIntensityInGammaSpace)
     EXPECT_FLOAT_EQ(2 * tint.r, light.finalColor.r);
     EXPECT_FLOAT_EQ(tint.g, light.finalColor.g);
     EXPECT_FLOAT_EQ(2 * tint.a, light.finalColor.a);
+}
+
+class LinearLightColorBindings : public ObjectSystemTest
+{
+protected:
+    void RegisterManagers() override { PlayerSettings::RegisterClass(); }
+    void SetUp() override
+    {
+        ObjectSystemTest::SetUp();
+        PlayerSettings* settings = CreateObjectOfType<PlayerSettings>(kMemManager);
+        settings->m_ActiveColorSpace = 1;
+        SetGlobalManager(kPlayerSettingsSlot, settings);
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kPlayerSettingsSlot, nullptr);
+        ObjectSystemTest::TearDown();
+    }
+};
+
+// In linear colour space the colour goes to linear: after the intensity in gamma-intensity mode,
+// before it in linear-intensity mode; alpha never.
+TEST_F(LinearLightColorBindings, TheFinalColourIsConvertedToLinearAroundTheIntensityByTheMode)
+{
+    SharedLightData light;
+    light.color = ColorRGBAf(1, 0.5f, 0, 1);
+    light.intensity = 2;
+    UpdateLightFinalColor(light, false);
+    EXPECT_NEAR(std::pow(2.0f, 2.2f), light.finalColor.r, 1e-5f);
+    EXPECT_FLOAT_EQ(1.0f, light.finalColor.g);
+    EXPECT_FLOAT_EQ(0.0f, light.finalColor.b);
+    EXPECT_FLOAT_EQ(2.0f, light.finalColor.a);
+    UpdateLightFinalColor(light, true);
+    EXPECT_FLOAT_EQ(2.0f, light.finalColor.r);
+    EXPECT_NEAR(2 * 0.21404114f, light.finalColor.g, 1e-5f);
+    EXPECT_FLOAT_EQ(0.0f, light.finalColor.b);
+    EXPECT_FLOAT_EQ(2.0f, light.finalColor.a);
 }
 
 TEST(LightColorBindings, PrecalculationStoresTheSpotAndAreaValues)

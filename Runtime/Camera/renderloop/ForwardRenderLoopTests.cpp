@@ -1021,6 +1021,34 @@ TEST_F(ForwardShadowBindingTests, ALoopPublishesTheShadowFadeEvenWithoutAShadowL
     DestroySingleObject(quality);
 }
 
+// A camera's shadow cache keeps the first map stored for a light; a later one for the same light
+// is not taken (nor is its reference), and clearing gives the kept maps back.
+TEST_F(ForwardShadowBindingTests, TheShadowCacheKeepsTheFirstMapOfALight)
+{
+    CullingResults visible;
+    SharedLightData* light = AddVisibleLight(visible.activeLights, kLightSpot, 1).state;
+    ShadowCache cache;
+    RenderTextureDesc desc;
+    desc.width = desc.height = 4;
+    LocalShadowMap first, second;
+    first.texture = GetRenderBufferManager().GetTempBuffer(desc);
+    second.texture = GetRenderBufferManager().GetTempBuffer(desc);
+    ASSERT_NE(nullptr, first.texture);
+    ASSERT_NE(first.texture, second.texture);
+    first.light = second.light = light;
+    first.type = second.type = kLightSpot;
+    cache.InsertLocal(first);
+    const int held = light->refCount.load();
+    cache.InsertLocal(second);
+    ASSERT_NE(nullptr, cache.FindLocal(light));
+    EXPECT_EQ(first.texture, cache.FindLocal(light)->texture);
+    EXPECT_EQ(held, light->refCount.load());
+    cache.Clear();
+    EXPECT_EQ(nullptr, cache.FindLocal(light));
+    EXPECT_EQ(held - 1, light->refCount.load());
+    GetRenderBufferManager().ReleaseTempBuffer(second.texture);
+}
+
 // Past the fourth local light with a map, the later local lights get no entry, but a directional
 // light whose entry comes after them keeps its own.
 TEST_F(ForwardShadowBindingTests, ADirectionalEntryAfterTheFourthLocalMapIsKept)
