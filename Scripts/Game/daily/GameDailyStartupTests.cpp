@@ -933,8 +933,12 @@ TEST_F(DailyStartup, ACompletedChallengesSlotHidesEveryStateAndStillShowsItsDesc
         slot->Refresh();
     }));
     for (ZizavEngine::GameObject* state : {slot->watchButton, slot->hiddenObject, slot->loadingObject, slot->challengeObject})
+    {
         if (IsAlive(state))
+        {
             EXPECT_FALSE(state->get_activeSelf()) << Text(state->get_name());
+        }
+    }
     const std::string description = manager->get_Entries()[2].GetDescription();
     ASSERT_FALSE(description.empty());
     EXPECT_EQ(description, Text(slot->descriptionLabel->get_text()));
