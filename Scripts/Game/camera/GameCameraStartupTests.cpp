@@ -282,6 +282,19 @@ TEST_F(GameCameraStartup, PreparingAPathAdjustsItsEndWaypointForTheConfiguration
             EXPECT_FLOAT_EQ(c.y, y) << c.flag << " " << c.trayKinds;
             EXPECT_FLOAT_EQ(c.size, size) << c.flag << " " << c.trayKinds;
         }
+        // The end waypoint is the list's own object, so a second Prepare widens it again.
+        settings->Flag10 = true;
+        m_Level->partAllowances = plat::do2rur::NewArray<Cobblecart::PartAllowance*>(6);
+        auto* twice = plat::do2rur::New<Cobblecart::CameraPath>();
+        twice->Awake();
+        twice->AddWaypoint(0.0f, 0.0f, 6.0f);
+        twice->AddWaypoint(5.0f, 1.0f, 5.0f);
+        twice->AddWaypoint(9.0f, 2.0f, 4.0f);
+        twice->Prepare();
+        twice->Prepare();
+        ASSERT_EQ(7, twice->GetWaypointCount());
+        EXPECT_EQ(twice->GetWaypoint(5), twice->GetWaypoint(6));
+        EXPECT_FLOAT_EQ(4.7f, twice->GetWaypoint(6)->size);
         settings->Flag10 = kept;
         m_Level->partAllowances = tray;
     }));
