@@ -195,6 +195,26 @@ TEST_F(GameCameraStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATo
         EXPECT_EQ(6, fast->GetSpeedMultiplier());
         EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.7f / 1.5f), position.x, 1e-4f);
         EXPECT_EQ(-10.0f, position.z);
+        // A segment whose time has run out ends even with the camera far from its target and size.
+        Cobblecart::CameraPath* late = plat::do2rur::New<Cobblecart::CameraPath>();
+        late->Awake();
+        late->duration = 2.0f;
+        late->AddWaypoint(0.0f, 0.0f, 6.0f);
+        late->AddWaypoint(10.0f, 0.0f, 6.0f);
+        late->AddWaypoint(20.0f, 0.0f, 6.0f);
+        late->Prepare();
+        ZizavEngine::Vector3 far {100.0f, 100.0f, -10.0f};
+        float farSize = 50.0f;
+        late->StepBy(far, farSize, 1.5f, false);
+        EXPECT_FALSE(late->get_IsDone());
+        EXPECT_NEAR(10.0f, far.x, 1e-4f);
+        EXPECT_NEAR(0.0f, far.y, 1e-4f);
+        far = ZizavEngine::Vector3 {100.0f, 100.0f, -10.0f};
+        farSize = 50.0f;
+        late->StepBy(far, farSize, 1.5f, false);
+        EXPECT_TRUE(late->get_IsDone());
+        EXPECT_EQ(100.0f, far.x);
+        EXPECT_EQ(50.0f, farSize);
         // A route of two waypoints has no segment: it is flown at once, the camera left where it is.
         Cobblecart::CameraPath* bare = plat::do2rur::New<Cobblecart::CameraPath>();
         bare->Awake();
