@@ -320,6 +320,31 @@ TEST_F(GameCameraStartup, PreparingAPathAdjustsItsEndWaypointForTheConfiguration
     }));
 }
 
+// A machine of a single part is no crowd, however long the tray.
+TEST_F(GameCameraStartup, PreparingAPathLeavesTheEndWaypointForAMachineOfOnePart)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::TryGetSettings();
+        ASSERT_NE(nullptr, settings);
+        plat::do2rur::Array<Cobblecart::PartAllowance*>* tray = m_Level->partAllowances;
+        const bool kept = settings->Flag10;
+        settings->Flag10 = false;
+        m_Level->partAllowances = plat::do2rur::NewArray<Cobblecart::PartAllowance*>(8);
+        auto* path = plat::do2rur::New<Cobblecart::CameraPath>();
+        path->Awake();
+        path->AddWaypoint(0.0f, 0.0f, 6.0f);
+        path->AddWaypoint(5.0f, 1.0f, 5.0f);
+        path->AddWaypoint(9.0f, 2.0f, 4.0f);
+        path->Prepare();
+        Cobblecart::CameraPathWaypoint* end = path->GetWaypoint(path->GetWaypointCount() - 1);
+        EXPECT_FLOAT_EQ(2.0f, end->y);
+        EXPECT_FLOAT_EQ(4.0f, end->size);
+        settings->Flag10 = kept;
+        m_Level->partAllowances = tray;
+    }));
+}
+
 TEST_F(GameCameraStartup, TheLevelCameraHoldsTheBuildingViewAndGetsAPathFromTheStartOverTheLevelToTheGoal)
 {
     ASSERT_NE(nullptr, Build({}));
