@@ -869,6 +869,26 @@ TEST_F(PhysicsTests, ASphereRadiusFollowsTheLargestScaleAxisAndNeverReachesZero)
     }
 }
 
+// Setting the radius it already has still rebuilds a live shape's sphere.
+TEST_F(PhysicsTests, ASphereRadiusSetAgainRebuildsTheShapeOnlyWhileOneExists)
+{
+    GameObject& object = MakeObject("Sphere");
+    object.GetTransform().SetLocalScale(Vector3f(2, 2, 2));
+    SphereCollider& sphere = AddComponentOf<SphereCollider>(object);
+    ASSERT_NE(nullptr, sphere.GetShape());
+    sphere.GetShape()->setGeometry(physx::PxSphereGeometry(7.0f));
+    sphere.SetRadius(0.5f);
+    physx::PxSphereGeometry geometry;
+    ASSERT_TRUE(sphere.GetShape()->getSphereGeometry(geometry));
+    EXPECT_FLOAT_EQ(1.0f, geometry.radius);
+
+    sphere.SetEnabled(false);
+    EXPECT_EQ(nullptr, sphere.GetShape());
+    sphere.SetRadius(0.5f);
+    EXPECT_EQ(nullptr, sphere.GetShape());
+    EXPECT_EQ(0.5f, sphere.GetRadius());
+}
+
 // The shape's words and offsets are the same whether it joins a body or a static actor.
 TEST_F(PhysicsTests, AnAttachedShapeCarriesTheFilterWordsOfItsActor)
 {

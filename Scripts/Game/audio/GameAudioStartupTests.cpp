@@ -193,6 +193,18 @@ TEST_F(GameAudioStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         // On-demand references give the prefab on every call.
         EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
         EXPECT_EQ(nullptr, library->GetOnDemand(0));
+
+        // Loading again reloads every result; the index keeps its first entries.
+        ZizavEngine::AudioSource* picked = library->GetSound(2);
+        (*library->singles)[0] = SoundRef("Sounds/Nothing");
+        (*library->singles)[2] = SoundRef(capture.c_str());
+        (*library->arrays)[0]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
+        library->LoadAll();
+        EXPECT_EQ(nullptr, library->GetSound(0));
+        EXPECT_EQ(captured, library->GetSound(2));
+        EXPECT_EQ(captured, library->FindSound(first));
+        EXPECT_EQ(0, library->GetSoundArray(0)->Length());
+        EXPECT_EQ(picked, library->FindSound(SoundRef(pickup.c_str())));
     }));
 }
 

@@ -195,6 +195,26 @@ TEST_F(GameCameraStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATo
         EXPECT_EQ(6, fast->GetSpeedMultiplier());
         EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.7f / 1.5f), position.x, 1e-4f);
         EXPECT_EQ(-10.0f, position.z);
+        // A segment whose time has run out ends even with the camera far from its target and size.
+        Cobblecart::CameraPath* late = plat::do2rur::New<Cobblecart::CameraPath>();
+        late->Awake();
+        late->duration = 2.0f;
+        late->AddWaypoint(0.0f, 0.0f, 6.0f);
+        late->AddWaypoint(10.0f, 0.0f, 6.0f);
+        late->AddWaypoint(20.0f, 0.0f, 6.0f);
+        late->Prepare();
+        ZizavEngine::Vector3 far {100.0f, 100.0f, -10.0f};
+        float farSize = 50.0f;
+        late->StepBy(far, farSize, 1.5f, false);
+        EXPECT_FALSE(late->get_IsDone());
+        EXPECT_NEAR(10.0f, far.x, 1e-4f);
+        EXPECT_NEAR(0.0f, far.y, 1e-4f);
+        far = ZizavEngine::Vector3 {100.0f, 100.0f, -10.0f};
+        farSize = 50.0f;
+        late->StepBy(far, farSize, 1.5f, false);
+        EXPECT_TRUE(late->get_IsDone());
+        EXPECT_EQ(100.0f, far.x);
+        EXPECT_EQ(50.0f, farSize);
         // A route of two waypoints has no segment: it is flown at once, the camera left where it is.
         Cobblecart::CameraPath* bare = plat::do2rur::New<Cobblecart::CameraPath>();
         bare->Awake();
@@ -282,6 +302,44 @@ TEST_F(GameCameraStartup, PreparingAPathAdjustsItsEndWaypointForTheConfiguration
             EXPECT_FLOAT_EQ(c.y, y) << c.flag << " " << c.trayKinds;
             EXPECT_FLOAT_EQ(c.size, size) << c.flag << " " << c.trayKinds;
         }
+        // The end waypoint is the list's own object, so a second Prepare widens it again.
+        settings->Flag10 = true;
+        m_Level->partAllowances = plat::do2rur::NewArray<Cobblecart::PartAllowance*>(6);
+        auto* twice = plat::do2rur::New<Cobblecart::CameraPath>();
+        twice->Awake();
+        twice->AddWaypoint(0.0f, 0.0f, 6.0f);
+        twice->AddWaypoint(5.0f, 1.0f, 5.0f);
+        twice->AddWaypoint(9.0f, 2.0f, 4.0f);
+        twice->Prepare();
+        twice->Prepare();
+        ASSERT_EQ(7, twice->GetWaypointCount());
+        EXPECT_EQ(twice->GetWaypoint(5), twice->GetWaypoint(6));
+        EXPECT_FLOAT_EQ(4.7f, twice->GetWaypoint(6)->size);
+        settings->Flag10 = kept;
+        m_Level->partAllowances = tray;
+    }));
+}
+
+// A machine of a single part is no crowd, however long the tray.
+TEST_F(GameCameraStartup, PreparingAPathLeavesTheEndWaypointForAMachineOfOnePart)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::TryGetSettings();
+        ASSERT_NE(nullptr, settings);
+        plat::do2rur::Array<Cobblecart::PartAllowance*>* tray = m_Level->partAllowances;
+        const bool kept = settings->Flag10;
+        settings->Flag10 = false;
+        m_Level->partAllowances = plat::do2rur::NewArray<Cobblecart::PartAllowance*>(8);
+        auto* path = plat::do2rur::New<Cobblecart::CameraPath>();
+        path->Awake();
+        path->AddWaypoint(0.0f, 0.0f, 6.0f);
+        path->AddWaypoint(5.0f, 1.0f, 5.0f);
+        path->AddWaypoint(9.0f, 2.0f, 4.0f);
+        path->Prepare();
+        Cobblecart::CameraPathWaypoint* end = path->GetWaypoint(path->GetWaypointCount() - 1);
+        EXPECT_FLOAT_EQ(2.0f, end->y);
+        EXPECT_FLOAT_EQ(4.0f, end->size);
         settings->Flag10 = kept;
         m_Level->partAllowances = tray;
     }));
