@@ -517,6 +517,14 @@ void InitRenderSurface(RenderSurfaceBase* surface, TextureID texture, int width,
         surface->storeAction = kStoreActionDontCare;
     }
 }
+
+// A surface without storage, and a depth surface kept out of the list, are never registered.
+bool IsRegisteredWithRenderTextures(const RenderSurfaceBase* surface)
+{
+    const uint32_t flags = surface->flags;
+    return (flags & kSurfaceRegisterWithRenderTextures) != 0 && (flags & kSurfaceNoStorage) == 0 &&
+           (surface->color || (flags & kSurfaceNotRegisteredDepth) == 0);
+}
 }
 
 RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
@@ -529,7 +537,7 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int wi
         DeallocRenderSurface(surface);
         return nullptr;
     }
-    if ((flags & kRenderSurfaceDynamicScale) != 0)
+    if (IsRegisteredWithRenderTextures(surface))
         GetDynamicScaleManager().RegisterScalableSurface(surface);
     return surface;
 }
@@ -544,7 +552,7 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID texture, int wi
         DeallocRenderSurface(surface);
         return nullptr;
     }
-    if ((flags & kRenderSurfaceDynamicScale) != 0)
+    if (IsRegisteredWithRenderTextures(surface))
         GetDynamicScaleManager().RegisterScalableSurface(surface);
     return surface;
 }
@@ -561,7 +569,7 @@ void GfxDevice::ReleaseRenderSurface(RenderSurfaceHandle& handle)
             m_ActiveColors[i] = nullptr;
     if (m_ActiveDepth == surface)
         m_ActiveDepth = nullptr;
-    if ((surface->flags & kRenderSurfaceDynamicScale) != 0)
+    if (IsRegisteredWithRenderTextures(surface))
         GetDynamicScaleManager().UnregisterScalableSurface(surface, false);
     DestroyRenderSurface(surface);
     DeallocRenderSurface(surface);
@@ -1037,6 +1045,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderSurfaceAlias(TextureID data, const Ren
     const TextureID old = alias->textureID;
     alias->textureID = data;
     AliasRenderSurfaceTexture(alias, old);
+    if (IsRegisteredWithRenderTextures(alias))
+        GetDynamicScaleManager().RegisterScalableSurface(alias);
     return alias;
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -323,6 +324,41 @@ TEST_F(GfxDeviceTests, MemorylessSurfacesDontCareWhenTheCapsAllowThem)
     EXPECT_EQ(kLoadActionDontCare, surface->loadAction);
     EXPECT_EQ(kStoreActionDontCare, surface->storeAction);
     device.ReleaseRenderSurface(surface);
+}
+
+TEST_F(GfxDeviceTests, OnlySurfacesWithStorageJoinTheRenderTextureList)
+{
+    struct Case
+    {
+        bool color;
+        uint32_t flags;
+        bool registered;
+    };
+    const Case cases[] = {
+        {true, 0x100, true},
+        {false, 0x100, true},
+        {true, 0, false},
+        {true, 0x140, false},
+        {false, 0x140, false},
+        {false, 0x1100, false},
+        {true, 0x1100, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "color " << c.color << " flags 0x" << std::hex << c.flags);
+        RenderSurfaceHandle surface(c.color
+                                        ? device.CreateRenderColorSurface(TextureID(7), 8, 8, 1, 1, kTexDim2D, 0, c.flags)
+                                        : device.CreateRenderDepthSurface(TextureID(7), 8, 8, 1, 1, kTexDim2D, 2, c.flags));
+        RenderSurfaceBase* created = surface.object;
+        EXPECT_EQ(c.registered, GetDynamicScaleManager().IsRegistered(created));
+        RenderSurfaceHandle alias(device.CreateRenderSurfaceAlias(TextureID(8), created));
+        RenderSurfaceBase* aliased = alias.object;
+        EXPECT_EQ(c.registered, GetDynamicScaleManager().IsRegistered(aliased));
+        device.ReleaseRenderSurface(alias);
+        device.ReleaseRenderSurface(surface);
+        EXPECT_FALSE(GetDynamicScaleManager().IsRegistered(created));
+        EXPECT_FALSE(GetDynamicScaleManager().IsRegistered(aliased));
+    }
 }
 
 TEST_F(GfxDeviceTests, StateObjectsAreInternedByDescription)
